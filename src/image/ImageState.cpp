@@ -1,0 +1,3 @@
+#include "ImageState.h"
+
+TImageState ImageState;

@@ -1,0 +1,41 @@
+#include "FileError.h"
+
+#include <cstring>
+#include <filesystem>
+
+std::string ReasonText(int errorNumber)
+{
+    std::string text = std::strerror(errorNumber);
+    while (!text.empty()) {
+        const auto last = static_cast<unsigned char>(text.back());
+        if (last > 32 && last != '.')
+            break;
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string ExpandFileName(const std::string& fileName)
+{
+    std::error_code ignored;
+    const auto absolute = std::filesystem::absolute(std::filesystem::path(fileName), ignored);
+    if (absolute.empty())
+        return fileName;
+    return absolute.lexically_normal().string();
+}
+
+std::string FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason)
+{
+    std::string message = "Cannot ";
+    message += verb;
+    message += " file \"";
+    message += ExpandFileName(fileName);
+    message += "\". ";
+    message += reason;
+    return message;
+}
+
+std::string FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber)
+{
+    return FileErrorMessage(verb, fileName, ReasonText(errorNumber));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The system's text for an errno value, with every trailing character of code 32 or
+// below and every trailing period removed.
+std::string ReasonText(int errorNumber);
+
+// The absolute, lexically normalised form of a file name, as error messages show it.
+std::string ExpandFileName(const std::string& fileName);
+
+// "Cannot <verb> file "<absolute path>". <reason>"
+std::string FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber);
+std::string FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason);

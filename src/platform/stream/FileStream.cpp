@@ -1,0 +1,152 @@
+#include "FileStream.h"
+
+#include "FileError.h"
+#include "PlatformError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// A directory opens fine on POSIX and a FIFO blocks; neither is an image, so both are
+// refused the way the system refuses an unreadable file.
+int NonRegularFileError(const struct stat& info)
+{
+    return S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+}
+
+int OpenRegularFile(const std::string& fileName, int flags)
+{
+    const int handle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (handle < 0)
+        return -errno;
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISREG(info.st_mode) ? errno : NonRegularFileError(info);
+        ::close(handle);
+        return -error;
+    }
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    return handle;
+}
+
+} // namespace
+
+FileStream FileStream::OpenRead(const std::string& fileName)
+{
+    const int handle = OpenRegularFile(fileName, O_RDONLY);
+    if (handle < 0)
+        throw EFOpenError(FileErrorMessage("open", fileName, -handle));
+    return FileStream(handle, fileName);
+}
+
+FileStream FileStream::Create(const std::string& fileName)
+{
+    const int handle = OpenRegularFile(fileName, O_RDWR | O_CREAT | O_TRUNC);
+    if (handle < 0)
+        throw EFCreateError(FileErrorMessage("create", fileName, -handle));
+    return FileStream(handle, fileName);
+}
+
+FileStream::FileStream(int handle, std::string fileName)
+    : handle_(handle)
+    , fileName_(std::move(fileName))
+{
+}
+
+FileStream::FileStream(FileStream&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1))
+    , fileName_(std::move(other.fileName_))
+{
+}
+
+FileStream& FileStream::operator=(FileStream&& other) noexcept
+{
+    if (this != &other) {
+        if (handle_ >= 0)
+            ::close(handle_);
+        handle_ = std::exchange(other.handle_, -1);
+        fileName_ = std::move(other.fileName_);
+    }
+    return *this;
+}
+
+FileStream::~FileStream()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+}
+
+std::size_t FileStream::Read(void* buffer, std::size_t count)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(handle_, bytes + done, count - done);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EReadError(FileErrorMessage("read", fileName_, errno));
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t offset)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(handle_, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EReadError(FileErrorMessage("read", fileName_, errno));
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void FileStream::Write(const void* buffer, std::size_t count)
+{
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::write(handle_, bytes + done, count - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw EWriteError(FileErrorMessage("write", fileName_, put < 0 ? errno : ENOSPC));
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void FileStream::Seek(std::uint64_t position)
+{
+    if (::lseek(handle_, static_cast<off_t>(position), SEEK_SET) < 0)
+        throw EReadError(FileErrorMessage("read", fileName_, errno));
+}
+
+std::int64_t FileStream::Size() const
+{
+    struct stat info {};
+    if (::fstat(handle_, &info) != 0)
+        throw EReadError(FileErrorMessage("read", fileName_, errno));
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+void FileStream::Close()
+{
+    const int handle = std::exchange(handle_, -1);
+    if (handle >= 0 && ::close(handle) != 0)
+        throw EWriteError(FileErrorMessage("write", fileName_, errno));
+}

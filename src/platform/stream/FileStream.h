@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A file opened inside one operation and closed at its end. Failures raise the
+// platform's file errors (PlatformError.h); the destructor closes without raising.
+class FileStream {
+public:
+    // Opens an existing regular file for reading only. Raises EFOpenError.
+    static FileStream OpenRead(const std::string& fileName);
+    // Creates the file, or truncates it when present, for reading and writing. Raises EFCreateError.
+    static FileStream Create(const std::string& fileName);
+
+    FileStream(FileStream&& other) noexcept;
+    FileStream& operator=(FileStream&& other) noexcept;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+    ~FileStream();
+
+    // Reads up to count bytes from the current position; fewer only when the file ends.
+    // Raises EReadError when the system fails the read.
+    std::size_t Read(void* buffer, std::size_t count);
+    // As Read, from the given offset, leaving the current position alone.
+    std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset);
+    // Writes all count bytes. Raises EWriteError on a failing or short write.
+    void Write(const void* buffer, std::size_t count);
+    void Seek(std::uint64_t position);
+    std::int64_t Size() const;
+    // Closes the file. Raises EWriteError when the system reports a failure.
+    void Close();
+
+    int Handle() const { return handle_; }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    FileStream(int handle, std::string fileName);
+
+    int handle_ = -1;
+    std::string fileName_;
+};

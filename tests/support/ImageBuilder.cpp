@@ -1,0 +1,77 @@
+#include "ImageBuilder.h"
+
+#include "TempDir.h"
+
+#include <algorithm>
+
+ImageBuilder::ImageBuilder(std::size_t size)
+    : bytes_(size, 0)
+{
+}
+
+void ImageBuilder::Grow(std::size_t end)
+{
+    if (bytes_.size() < end)
+        bytes_.resize(end, 0);
+}
+
+ImageBuilder& ImageBuilder::PutBE32(std::uint32_t pos, std::uint32_t value)
+{
+    Grow(std::size_t{pos} + 4);
+    for (int i = 0; i < 4; ++i)
+        bytes_[pos + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    return *this;
+}
+
+ImageBuilder& ImageBuilder::PutText(std::uint32_t pos, const std::string& text)
+{
+    Grow(std::size_t{pos} + 16);
+    std::fill_n(bytes_.begin() + pos, 16, std::uint8_t{0});
+    const std::size_t count = std::min<std::size_t>(text.size(), 16);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes_[pos + i] = static_cast<std::uint8_t>(text[i]);
+    return *this;
+}
+
+ImageBuilder& ImageBuilder::Put(std::uint32_t pos, const Header& header)
+{
+    Grow(std::size_t{pos} + 64);
+    PutBE32(pos + 4, header.length);
+    PutBE32(pos + 8, header.span);
+    PutText(pos + 16, header.name);
+    PutText(pos + 32, header.date);
+    PutText(pos + 48, header.version);
+    return *this;
+}
+
+ImageBuilder& ImageBuilder::Pattern(std::size_t from)
+{
+    for (std::size_t i = from; i < bytes_.size(); ++i)
+        bytes_[i] = static_cast<std::uint8_t>(i % 251);
+    return *this;
+}
+
+ImageBuilder& ImageBuilder::Resize(std::size_t size)
+{
+    bytes_.resize(size, 0);
+    return *this;
+}
+
+ImageBuilder ImageBuilder::Chain(const std::vector<std::pair<std::string, std::uint32_t>>& blocks, std::size_t size)
+{
+    ImageBuilder image(size);
+    std::uint32_t pos = 0;
+    bool first = true;
+    for (const auto& [name, span] : blocks) {
+        image.Put(pos, {.length = span, .span = span, .name = name,
+                        .date = first ? "SMT " + name : "date " + name, .version = "v " + name});
+        first = false;
+        pos += span;
+    }
+    return image;
+}
+
+void ImageBuilder::WriteTo(const std::string& fileName) const
+{
+    WriteFile(fileName, bytes_);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Builds image bytes in memory: headers placed at chosen positions over a zero-filled
+// (or patterned) body. Texts are written as raw bytes, truncated to 16.
+class ImageBuilder {
+public:
+    explicit ImageBuilder(std::size_t size = 0);
+
+    struct Header {
+        std::uint32_t length = 0;
+        std::uint32_t span = 0;
+        std::string name;
+        std::string date;
+        std::string version;
+    };
+
+    ImageBuilder& Put(std::uint32_t pos, const Header& header);
+    ImageBuilder& PutBE32(std::uint32_t pos, std::uint32_t value);
+    ImageBuilder& PutText(std::uint32_t pos, const std::string& text);
+    // Fills bytes [from, size) with the byte pattern of offset % 251, so copies can be checked.
+    ImageBuilder& Pattern(std::size_t from = 0);
+    ImageBuilder& Resize(std::size_t size);
+
+    // Lays out a chain from position 0: one header per block, each spanning its size.
+    // The first block's date text starts with the signature "SMT".
+    static ImageBuilder Chain(const std::vector<std::pair<std::string, std::uint32_t>>& blocks, std::size_t size);
+
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    std::vector<std::uint8_t>& Bytes() { return bytes_; }
+    void WriteTo(const std::string& fileName) const;
+
+private:
+    void Grow(std::size_t end);
+    std::vector<std::uint8_t> bytes_;
+};
