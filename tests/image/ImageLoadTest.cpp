@@ -1,1 +1,93 @@
-#include <gtest/gtest.h>
+#include "FreshImageState.h"
+#include "ImageBuilder.h"
+#include "ImageReaders.h"
+#include "LoadImage.h"
+#include "PlatformError.h"
+
+#include <algorithm>
+
+namespace {
+
+using ImageLoad = FreshImageState;
+
+bool AllZero(std::uint32_t from, std::uint32_t to)
+{
+    const auto& buffer = ImageState.ImageBuffer;
+    return std::all_of(buffer.begin() + from, buffer.begin() + to, [](std::uint8_t b) { return b == 0; });
+}
+
+TEST_F(ImageLoad, FillsTheFrontAndSetsTheScanLimit)
+{
+    ImageBuilder image = ImageBuilder::Chain({{"boot", 0x100}, {"maincode", 0x200}}, 0x1000);
+    image.Pattern(0x400).WriteTo("a.bin");
+
+    EXPECT_EQ(LoadImage("a.bin"), 0x1000);
+    EXPECT_EQ(ImageState.ScanLimit, ImageLoadSize);
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), ImageState.ImageBuffer.begin()));
+    EXPECT_TRUE(HasSignature());
+    EXPECT_EQ(ImageState.ImageStream, nullptr);
+}
+
+TEST_F(ImageLoad, AFullSizeFileFillsOnlyTheLoadedFront)
+{
+    ImageBuilder image(ImageBufferSize);
+    image.Pattern().WriteTo("full.bin");
+
+    EXPECT_EQ(LoadImage("full.bin"), 2097152);
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + ImageLoadSize, ImageState.ImageBuffer.begin()));
+    EXPECT_TRUE(AllZero(ImageLoadSize, ImageBufferSize));
+}
+
+TEST_F(ImageLoad, AShorterFileLeavesNothingOfTheEarlierOne)
+{
+    ImageBuilder(ImageBufferSize).Pattern().PutText(32, "SMT").WriteTo("big.bin");
+    LoadImage("big.bin");
+    ASSERT_TRUE(HasSignature());
+
+    ImageBuilder small(100);
+    small.Pattern();
+    small.Bytes()[32] = 0; // the short file's own bytes 32..34 are not the signature
+    small.WriteTo("small.bin");
+    EXPECT_EQ(LoadImage("small.bin"), 100);
+    EXPECT_TRUE(std::equal(small.Bytes().begin(), small.Bytes().end(), ImageState.ImageBuffer.begin()));
+    EXPECT_TRUE(AllZero(100, ImageBufferSize));
+    EXPECT_FALSE(HasSignature());
+
+    WriteFile("empty.bin", {});
+    LoadImage("big.bin");
+    EXPECT_EQ(LoadImage("empty.bin"), 0);
+    EXPECT_EQ(ImageState.ScanLimit, ImageLoadSize);
+    EXPECT_FALSE(HasSignature());
+    EXPECT_TRUE(AllZero(0, ImageBufferSize));
+}
+
+TEST_F(ImageLoad, AFailedOpenLeavesTheStateAsItWas)
+{
+    ImageBuilder::Chain({{"boot", 0x40}}, 0x80).WriteTo("a.bin");
+    LoadImage("a.bin");
+    const auto before = ImageState.ImageBuffer;
+
+    EXPECT_THROW(LoadImage("gone.bin"), EFOpenError);
+    EXPECT_EQ(ImageState.ScanLimit, ImageLoadSize);
+    EXPECT_TRUE(ImageState.ImageBuffer == before);
+    EXPECT_EQ(ImageState.ImageStream, nullptr);
+}
+
+TEST_F(ImageLoad, AFailedOpenBeforeAnyLoadKeepsTheScanLimitAtZero)
+{
+    EXPECT_THROW(LoadImage("gone.bin"), EFOpenError);
+    EXPECT_EQ(ImageState.ScanLimit, 0U);
+}
+
+TEST_F(ImageLoad, AReadFailureIsRaised)
+{
+    try {
+        LoadImage("/proc/self/mem");
+        FAIL() << "no error raised";
+    } catch (const EReadError& error) {
+        EXPECT_STREQ(error.what(), "Cannot read file \"/proc/self/mem\". Input/output error");
+    }
+    EXPECT_EQ(ImageState.ImageStream, nullptr);
+}
+
+} // namespace

@@ -13,9 +13,9 @@ public:
     struct Header {
         std::uint32_t length = 0;
         std::uint32_t span = 0;
-        std::string name;
-        std::string date;
-        std::string version;
+        std::string name{};
+        std::string date{};
+        std::string version{};
     };
 
     ImageBuilder& Put(std::uint32_t pos, const Header& header);

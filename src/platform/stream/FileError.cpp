@@ -3,9 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-std::string ReasonText(int errorNumber)
+std::string TrimReasonText(std::string text)
 {
-    std::string text = std::strerror(errorNumber);
     while (!text.empty()) {
         const auto last = static_cast<unsigned char>(text.back());
         if (last > 32 && last != '.')
@@ -13,6 +12,11 @@ std::string ReasonText(int errorNumber)
         text.pop_back();
     }
     return text;
+}
+
+std::string ReasonText(int errorNumber)
+{
+    return TrimReasonText(std::strerror(errorNumber));
 }
 
 std::string ExpandFileName(const std::string& fileName)

@@ -3,8 +3,11 @@
 #include <string>
 #include <string_view>
 
-// The system's text for an errno value, with every trailing character of code 32 or
-// below and every trailing period removed.
+// A reason text with every trailing character of code 32 or below and every trailing
+// period removed.
+std::string TrimReasonText(std::string text);
+
+// The system's text for an errno value, trimmed.
 std::string ReasonText(int errorNumber);
 
 // The absolute, lexically normalised form of a file name, as error messages show it.
