@@ -1,1 +1,209 @@
-#include <gtest/gtest.h>
+#include "FreshImageState.h"
+#include "ImageBuilder.h"
+#include "ImageReaders.h"
+#include "LoadImage.h"
+#include "PlatformError.h"
+#include "WalkChain.h"
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <set>
+
+namespace {
+
+// What a visit of a lookup walk sees: the header's sizes as the walk read them, and its
+// texts as the file holds them at that step.
+struct Seen {
+    std::uint32_t pos;
+    std::string name;
+    std::uint32_t span;
+    std::uint32_t length;
+    std::string date;
+    std::string version;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen Record(std::uint32_t pos, std::string_view name)
+{
+    return {pos, std::string(name), ImageState.BlockSpan, ImageState.BlockLength,
+            ReadText16(pos + HeaderDateOffset).Str(), ReadText16(pos + HeaderVersionOffset).Str()};
+}
+
+using Change = std::function<void(std::size_t visitIndex)>;
+
+std::vector<Seen> LookupWalk(const std::string& file, const Change& change)
+{
+    std::vector<Seen> seen;
+    WalkChain([&](std::uint32_t pos, std::string_view name) {
+        seen.push_back(Record(pos, name));
+        change(seen.size() - 1);
+    }, true, file);
+    return seen;
+}
+
+// The lookup walk written the plain way, loading the whole front of the file at every step.
+std::vector<Seen> PlainLookupWalk(const std::string& file, const Change& change)
+{
+    std::vector<Seen> seen;
+    std::set<std::uint32_t> visited;
+    std::uint32_t pos = 0;
+    while (std::uint64_t{pos} + 16 < ImageState.ScanLimit && visited.insert(pos).second) {
+        ImageState.BlockLength = ReadBE32(pos + 4);
+        ImageState.BlockSpan = ReadBE32(pos + 8);
+        const std::string name = ReadText16(pos + 16).Str();
+        LoadImage(file);
+        seen.push_back(Record(pos, name));
+        change(seen.size() - 1);
+        const std::uint32_t step = ImageState.BlockSpan != 0 ? ImageState.BlockSpan : ImageState.BlockLength;
+        if (step == 0)
+            break;
+        pos += step;
+    }
+    return seen;
+}
+
+using LookupReload = FreshImageState;
+
+TEST_F(LookupReload, EachVisitSeesTheFileAsItIsAtThatStep)
+{
+    ImageBuilder image = ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x40}, {"D", 0x1F0000}}, 0x2000);
+    image.WriteTo("image.bin");
+    LoadImage("image.bin");
+
+    ImageBuilder changed = image;
+    changed.PutText(0x40 + 32, "new date")    // B's date: its visit sees it
+        .PutBE32(0x40 + 8, 0x100)             // B's span: read before this change, so not followed
+        .PutText(0x80 + 16, "C2")             // C's header: read from the reload at B's step
+        .PutText(0x1000, "far away");         // in the buffer once the walk has ended
+    const auto seen = LookupWalk("image.bin", [&](std::size_t visit) {
+        if (visit == 0)
+            changed.WriteTo("image.bin");
+    });
+
+    ASSERT_EQ(seen.size(), 4U);
+    EXPECT_EQ(seen[0].name, "A");
+    EXPECT_EQ(seen[1].date, "new date");
+    EXPECT_EQ(seen[1].span, 0x40U);
+    EXPECT_EQ(seen[2].pos, 0x80U);
+    EXPECT_EQ(seen[2].name, "C2");
+    EXPECT_EQ(ReadText16(0x1000).View(), "far away");
+    EXPECT_TRUE(std::equal(changed.Bytes().begin(), changed.Bytes().end(), ImageState.ImageBuffer.begin()));
+}
+
+TEST_F(LookupReload, AFileThatVanishesFailsTheWalkAtTheNextStep)
+{
+    ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x200).WriteTo("image.bin");
+    LoadImage("image.bin");
+    std::vector<std::string> names;
+    EXPECT_THROW(WalkChain([&](std::uint32_t, std::string_view name) {
+        names.emplace_back(name);
+        if (names.size() == 2)
+            std::remove("image.bin");
+    }, true, "image.bin"), EFOpenError);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(LookupReload, AShrunkenFileReadsAsZeroPastItsEnd)
+{
+    ImageBuilder image = ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x400);
+    image.Pattern(0xC0).WriteTo("image.bin");
+    LoadImage("image.bin");
+    ImageBuilder shorter = image;
+    shorter.Resize(0x50); // cuts B's header short: its name survives, its texts do not
+    const auto seen = LookupWalk("image.bin", [&](std::size_t visit) {
+        if (visit == 0)
+            shorter.WriteTo("image.bin");
+    });
+    ASSERT_EQ(seen.size(), 3U); // C's header was read before the file shrank
+    EXPECT_EQ(seen[1].name, "B");
+    EXPECT_EQ(seen[1].date, "");
+    EXPECT_EQ(seen[2].name, "");
+    EXPECT_TRUE(std::all_of(ImageState.ImageBuffer.begin() + 0x50, ImageState.ImageBuffer.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+}
+
+// Random chains over small files, changed at random from inside random visits: the cheap
+// per-step reload must leave every visit, every step and the final buffer exactly as
+// loading the whole front at every step does.
+class RandomImages {
+public:
+    explicit RandomImages(unsigned seed)
+        : random_(seed)
+    {
+    }
+
+    std::vector<std::uint8_t> Image()
+    {
+        const std::size_t size = Pick(64, 3000);
+        std::vector<std::uint8_t> bytes(size);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(Pick(0, 3) == 0 ? Pick(0, 255) : Pick(0, 1) * 0x10);
+        for (std::size_t i = 0; i + 12 <= size; i += Pick(4, 200))
+            PutSize(bytes, i + 8, Pick(0, 5) == 0 ? 0 : static_cast<std::uint32_t>(Pick(1, 40) * 4));
+        return bytes;
+    }
+
+    // What a visit does to the file: nothing, a few bytes changed near the headers, cut short or grown.
+    std::function<void(std::vector<std::uint8_t>&)> Change()
+    {
+        const auto kind = Pick(0, 6);
+        const auto seed = static_cast<unsigned>(Pick(0, 1 << 30));
+        return [kind, seed](std::vector<std::uint8_t>& bytes) {
+            std::mt19937 local(seed);
+            auto pick = [&](std::size_t lo, std::size_t hi) {
+                return std::uniform_int_distribution<std::size_t>(lo, hi)(local);
+            };
+            if (kind <= 2 && !bytes.empty()) {
+                for (int i = 0; i < 20; ++i)
+                    bytes[pick(0, bytes.size() - 1)] = static_cast<std::uint8_t>(pick(0, 255));
+            } else if (kind == 3) {
+                bytes.resize(pick(0, bytes.size()));
+            } else if (kind == 4) {
+                bytes.resize(bytes.size() + pick(1, 300), static_cast<std::uint8_t>(pick(0, 255)));
+            }
+        };
+    }
+
+    std::size_t Pick(std::size_t lo, std::size_t hi) { return std::uniform_int_distribution<std::size_t>(lo, hi)(random_); }
+
+private:
+    static void PutSize(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    }
+
+    std::mt19937 random_;
+};
+
+TEST_F(LookupReload, MatchesLoadingTheWholeFrontAtEveryStep)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        RandomImages random(seed);
+        const auto initial = random.Image();
+        std::vector<std::function<void(std::vector<std::uint8_t>&)>> changes;
+        for (int i = 0; i < 64; ++i)
+            changes.push_back(random.Change());
+
+        auto run = [&](auto walk, std::vector<Seen>& seen) {
+            Reset();
+            WriteFile("image.bin", initial);
+            LoadImage("image.bin");
+            std::vector<std::uint8_t> file = initial;
+            seen = walk("image.bin", [&](std::size_t visit) {
+                changes[visit % changes.size()](file);
+                WriteFile("image.bin", file);
+            });
+            return std::make_tuple(ImageState.ImageBuffer, ImageState.BlockSpan, ImageState.BlockLength, ImageState.ScanLimit);
+        };
+        std::vector<Seen> plainSeen;
+        std::vector<Seen> cheapSeen;
+        const auto plain = run(PlainLookupWalk, plainSeen);
+        const auto cheap = run(LookupWalk, cheapSeen);
+        ASSERT_EQ(cheapSeen, plainSeen) << "seed " << seed;
+        ASSERT_TRUE(cheap == plain) << "seed " << seed;
+    }
+}
+
+} // namespace
