@@ -1,1 +1,73 @@
 #include "BenchImages.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace BenchImages {
+
+namespace {
+
+constexpr std::size_t ImageSize = 0x200000;
+
+void PutBE32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, const std::string& text)
+{
+    std::memcpy(bytes.data() + at, text.data(), std::min<std::size_t>(text.size(), 16));
+}
+
+std::vector<std::uint8_t> EvenBlocks(std::uint32_t span)
+{
+    std::vector<std::uint8_t> bytes(ImageSize, 0);
+    for (std::uint32_t pos = 0, n = 0; pos < ImageSize; pos += span, ++n) {
+        PutBE32(bytes, pos + 4, span);
+        PutBE32(bytes, pos + 8, span);
+        PutText(bytes, pos + 16, "block" + std::to_string(n));
+        PutText(bytes, pos + 32, pos == 0 ? "SMT" : "2026-12-15");
+        PutText(bytes, pos + 48, "v" + std::to_string(n));
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> SixteenBlocks() { return EvenBlocks(0x20000); }
+
+std::vector<std::uint8_t> SmallBlocks() { return EvenBlocks(64); }
+
+std::vector<std::uint8_t> DensestChain()
+{
+    std::vector<std::uint8_t> bytes(ImageSize, 0);
+    for (std::size_t pos = 0; pos < ImageSize; pos += 4)
+        PutBE32(bytes, pos, 4);
+    return bytes;
+}
+
+std::vector<std::uint8_t> DensestRecognised()
+{
+    std::vector<std::uint8_t> bytes = DensestChain();
+    std::memset(bytes.data(), 0, 64);
+    PutBE32(bytes, 4, 64);
+    PutBE32(bytes, 8, 64);
+    PutText(bytes, 16, "boot");
+    PutText(bytes, 32, "SMT");
+    return bytes;
+}
+
+std::string WriteTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("quarnet-bench-" + name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+    return path.string();
+}
+
+} // namespace BenchImages

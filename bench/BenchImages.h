@@ -1,1 +1,22 @@
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Images for the benchmarks, written once to a temporary file.
+namespace BenchImages {
+
+// 2 MiB of 16 blocks of 128 KiB, named block0..block15; the first carries the signature.
+std::vector<std::uint8_t> SixteenBlocks();
+// 2 MiB of 64-byte blocks: 31,744 headers inside the walk's bound.
+std::vector<std::uint8_t> SmallBlocks();
+// 2 MiB of the bytes 00 00 00 04: every header steps by 4, 507,900 headers.
+std::vector<std::uint8_t> DensestChain();
+// The densest chain behind a first header that carries the signature and spans 64 bytes.
+std::vector<std::uint8_t> DensestRecognised();
+
+// Writes the bytes to a file under the temporary directory and returns its name.
+std::string WriteTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes);
+
+} // namespace BenchImages

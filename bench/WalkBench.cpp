@@ -1,2 +1,60 @@
+// The listing walk and the details walk over three 2 MiB images. Each run reports the
+// headers visited per walk and the heap allocations per visited header.
+#include "AllocationCounter.h"
+#include "BenchImages.h"
+#include "ImageReaders.h"
+#include "ImageState.h"
+#include "LoadImage.h"
+#include "WalkChain.h"
+
 #include <benchmark/benchmark.h>
+
+
+namespace {
+
+const std::string& ImageFile(int which)
+{
+    static const std::string files[] = {
+        BenchImages::WriteTemporary("16-blocks.bin", BenchImages::SixteenBlocks()),
+        BenchImages::WriteTemporary("64-byte-blocks.bin", BenchImages::SmallBlocks()),
+        BenchImages::WriteTemporary("densest.bin", BenchImages::DensestChain()),
+    };
+    return files[which];
+}
+
+void Walk(benchmark::State& state, bool reloadEachStep)
+{
+    const std::string& file = ImageFile(static_cast<int>(state.range(0)));
+    LoadImage(file);
+    // The details walk looks for a name that never matches, so it visits every header.
+    const std::string wanted = "maincode";
+    std::size_t visits = 0;
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        visits = 0;
+        const std::size_t before = HeapAllocations();
+        WalkChain([&](std::uint32_t pos, std::string_view name) {
+            ++visits;
+            if (reloadEachStep && name == wanted)
+                benchmark::DoNotOptimize(ReadText16(pos + HeaderDateOffset));
+        }, reloadEachStep, file);
+        allocations = HeapAllocations() - before;
+    }
+    state.counters["headers"] = static_cast<double>(visits);
+    state.counters["allocs_per_header"] = static_cast<double>(allocations) / static_cast<double>(visits);
+}
+
+void ListingWalk(benchmark::State& state) { Walk(state, false); }
+void DetailsWalk(benchmark::State& state) { Walk(state, true); }
+
+void ArgNames(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("image")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(ListingWalk)->Apply(ArgNames);
+BENCHMARK(DetailsWalk)->Apply(ArgNames);
+
+} // namespace
+
 BENCHMARK_MAIN();

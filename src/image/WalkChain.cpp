@@ -2,6 +2,7 @@
 
 #include "ImageReaders.h"
 #include "ImageState.h"
+#include "ImageReloader.h"
 #include "LoadImage.h"
 #include "VisitedPositions.h"
 
@@ -31,12 +32,13 @@ bool EndsAfterStep(std::uint32_t step, std::uint32_t next)
 // The visit must see the file as it is now. Only the last step needs the whole front;
 // every other step refreshes just the header it visits and the one the walk reads next,
 // which leaves the same bytes where the walk and its visits look.
-void ReloadForStep(const std::string& imageFileName, std::uint32_t pos, std::uint32_t step, std::uint32_t next)
+void ReloadForStep(ImageReloader& reloader, const std::string& imageFileName, std::uint32_t pos,
+                   std::uint32_t step, std::uint32_t next)
 {
     if (EndsAfterStep(step, next))
         LoadImage(imageFileName);
     else
-        ReloadHeaderWindows(imageFileName, pos, next);
+        reloader.ReloadHeaderWindows(pos, next);
 }
 
 } // namespace
@@ -44,6 +46,7 @@ void ReloadForStep(const std::string& imageFileName, std::uint32_t pos, std::uin
 WalkEnd WalkChain(const WalkVisit& visit, bool reloadEachStep, const std::string& imageFileName)
 {
     Visited.Clear();
+    ImageReloader reloader(imageFileName);
     ImageState.BlockPos = 0;
     while (InsideBound(ImageState.BlockPos)) {
         const std::uint32_t pos = ImageState.BlockPos;
@@ -54,7 +57,7 @@ WalkEnd WalkChain(const WalkVisit& visit, bool reloadEachStep, const std::string
         const std::uint32_t step = ImageState.BlockSpan != 0 ? ImageState.BlockSpan : ImageState.BlockLength;
         const std::uint32_t next = pos + step;
         if (reloadEachStep)
-            ReloadForStep(imageFileName, pos, step, next);
+            ReloadForStep(reloader, imageFileName, pos, step, next);
         visit(pos, ImageState.CurrentText);
         if (step == 0)
             return WalkEnd::ZeroStep;
