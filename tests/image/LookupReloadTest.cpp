@@ -193,7 +193,12 @@ TEST_F(LookupReload, MatchesLoadingTheWholeFrontAtEveryStep)
             std::vector<std::uint8_t> file = initial;
             seen = walk("image.bin", [&](std::size_t visit) {
                 changes[visit % changes.size()](file);
-                WriteFile("image.bin", file);
+                if (visit % 3 == 2) { // replaced by a new file under the same name
+                    WriteFile("image.new", file);
+                    std::rename("image.new", "image.bin");
+                } else {
+                    WriteFile("image.bin", file);
+                }
             });
             return std::make_tuple(ImageState.ImageBuffer, ImageState.BlockSpan, ImageState.BlockLength, ImageState.ScanLimit);
         };
