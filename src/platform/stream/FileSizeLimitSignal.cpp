@@ -1,0 +1,11 @@
+#include "FileSizeLimitSignal.h"
+
+#include <csignal>
+
+void IgnoreFileSizeLimitSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}

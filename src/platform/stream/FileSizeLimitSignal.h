@@ -1,0 +1,7 @@
+#pragma once
+
+// Under a file-size limit (RLIMIT_FSIZE) the kernel sends SIGXFSZ to a process whose
+// write goes past the limit, and by default that signal ends the process on the spot.
+// Ignoring it makes such a write fail with EFBIG instead, which FileStream::Write
+// raises as EWriteError for the default handler to show. Programs call this at start.
+void IgnoreFileSizeLimitSignal();

@@ -1,0 +1,350 @@
+#include "ExtractBlock.h"
+
+#include "FileSizeLimitSignal.h"
+#include "ImageBuilder.h"
+#include "ImageState.h"
+#include "PlatformError.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Shows a raw-byte name readably in test names and failure messages.
+std::string Printable(const std::string& text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '\\') {
+            shown += "\\x";
+            shown += Hex[byte >> 4];
+            shown += Hex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count)
+{
+    from = std::min(from, bytes.size());
+    count = std::min(count, bytes.size() - from);
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(from);
+    return {begin, begin + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::set<std::string> FilesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The message the platform gives for a file, with the path as the working directory makes it absolute.
+std::string Message(const std::string& verb, const std::string& fileName, const std::string& reason)
+{
+    return "Cannot " + verb + " file \"" + (fs::current_path() / fileName).string() + "\". " + reason;
+}
+
+// Runs body in a forked child and returns the text it reports, so limits and signal
+// settings the body makes end with the child.
+std::string RunInChild(const std::function<std::string()>& body)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& error) {
+            report = std::string("unexpected exception: ") + error.what();
+        }
+        const ssize_t ignored = ::write(pipeEnds[1], report.data(), report.size());
+        static_cast<void>(ignored);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char piece[512];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], piece, sizeof piece)) > 0)
+        report.append(piece, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status);
+    return report;
+}
+
+class ExtractBlockTest : public testing::Test {
+protected:
+    static constexpr const char* ImageName = "firmware.img";
+
+    // A patterned image with a header at 0x10000, written into the working directory.
+    std::vector<std::uint8_t> WriteImage(std::size_t size, const std::string& fileName = ImageName)
+    {
+        ImageBuilder image(size);
+        image.Pattern();
+        if (size >= 0x10000 + 64)
+            image.Put(0x10000, {.length = 0x100, .span = 0x20000, .name = "maincode", .date = "date", .version = "v1"});
+        image.WriteTo(fileName);
+        return image.Bytes();
+    }
+
+    TempDir dir_;
+    WorkingDirectory cwd_{dir_.Path()};
+};
+
+struct CopyCase {
+    const char* label;
+    std::size_t imageSize;
+    std::uint32_t pos;
+    std::uint32_t span;
+};
+
+void PrintTo(const CopyCase& copy, std::ostream* out) { *out << copy.label; }
+
+class ExtractBlockCopy : public ExtractBlockTest, public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(ExtractBlockCopy, WritesTheSpanFromPosOrUpToTheEndOfTheFile)
+{
+    const CopyCase& copy = GetParam();
+    const std::vector<std::uint8_t> image = WriteImage(copy.imageSize);
+
+    ASSERT_TRUE(ExtractBlock(ImageName, copy.pos, copy.span, "maincode"));
+
+    const std::vector<std::uint8_t> output = ReadFile("maincode.bin");
+    const std::vector<std::uint8_t> expected = Slice(image, copy.pos, copy.span);
+    ASSERT_EQ(output.size(), expected.size());
+    EXPECT_TRUE(output == expected) << "the output differs from the image bytes";
+    EXPECT_EQ(ReadFile(ImageName), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, ExtractBlockCopy,
+    testing::Values(
+        CopyCase{"MiddleBlock", 0x200000, 0x10000, 0x20000},
+        CopyCase{"SpanPastTheEnd", 0x200000, 0x10000, 0x1F0001},
+        CopyCase{"SpanOfAllOnesOverASmallFile", 5000, 1000, 0xFFFFFFFF},
+        CopyCase{"SpanZero", 0x200000, 0x10000, 0},
+        CopyCase{"WholeFile", 0x30007, 0, 0x30007},
+        CopyCase{"SpanNotAMultipleOfTheCopyPiece", 0x40000, 5, 0x30007},
+        CopyCase{"EndsExactlyWithTheFile", 0x20000, 0x10000, 0x10000},
+        CopyCase{"PosAtTheEnd", 5000, 5000, 100},
+        CopyCase{"PosPastTheEnd", 5000, 0xFFFFFFF0, 0xFFFFFFFF},
+        CopyCase{"EmptyImage", 0, 0, 100}),
+    [](const testing::TestParamInfo<CopyCase>& param) { return std::string(param.param.label); });
+
+TEST_F(ExtractBlockTest, SizesAreTheSpanOrWhatIsLeftOfTheFile)
+{
+    WriteImage(0x200000);
+    ASSERT_TRUE(ExtractBlock(ImageName, 0x10000, 0x20000, "a"));
+    EXPECT_EQ(fs::file_size("a.bin"), 131072U);
+    ASSERT_TRUE(ExtractBlock(ImageName, 0x10000, 0x300000, "b"));
+    EXPECT_EQ(fs::file_size("b.bin"), 2031616U);
+}
+
+TEST_F(ExtractBlockTest, LeavesImageStateAlone)
+{
+    WriteImage(0x40000);
+    ImageState.ImageBuffer.fill(0x5A);
+    ImageState.ScanLimit = 0x1F0000;
+    ImageState.BlockPos = 0x10000;
+    ImageState.BlockSpan = 0x20000;
+    ImageState.BlockLength = 0x100;
+    ImageState.CurrentText = "maincode";
+
+    ASSERT_TRUE(ExtractBlock(ImageName, 0x10000, 0x20000, "maincode"));
+
+    EXPECT_TRUE(std::all_of(ImageState.ImageBuffer.begin(), ImageState.ImageBuffer.end(),
+                            [](std::uint8_t byte) { return byte == 0x5A; }));
+    EXPECT_EQ(ImageState.ScanLimit, 0x1F0000U);
+    EXPECT_EQ(ImageState.BlockPos, 0x10000U);
+    EXPECT_EQ(ImageState.BlockSpan, 0x20000U);
+    EXPECT_EQ(ImageState.BlockLength, 0x100U);
+    EXPECT_EQ(ImageState.CurrentText, "maincode");
+    EXPECT_EQ(ImageState.ImageStream, nullptr);
+    ImageState.ImageBuffer.fill(0);
+    ImageState.ScanLimit = ImageState.BlockPos = ImageState.BlockSpan = ImageState.BlockLength = 0;
+    ImageState.CurrentText.clear();
+}
+
+TEST_F(ExtractBlockTest, ReplacesAnExistingOutputAndTruncatesLongerContent)
+{
+    const std::vector<std::uint8_t> image = WriteImage(0x1000);
+    WriteFile("maincode.bin", std::vector<std::uint8_t>(0x5000, 0xAA));
+
+    ASSERT_TRUE(ExtractBlock(ImageName, 0x20, 0x30, "maincode"));
+    EXPECT_EQ(ReadFile("maincode.bin"), Slice(image, 0x20, 0x30));
+
+    ASSERT_TRUE(ExtractBlock(ImageName, 0x100, 0, "maincode"));
+    EXPECT_TRUE(ReadFile("maincode.bin").empty());
+}
+
+class ExtractBlockRefusedName : public ExtractBlockTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ExtractBlockRefusedName, ReturnsFalseAndOpensNothing)
+{
+    const std::vector<std::uint8_t> image = WriteImage(0x1000);
+    fs::create_directory("sub");
+    const std::set<std::string> before = FilesIn(".");
+
+    EXPECT_FALSE(ExtractBlock(ImageName, 0, 0x100, GetParam()));
+    // Not even the image is opened: a missing one raises nothing.
+    EXPECT_FALSE(ExtractBlock("missing.img", 0, 0x100, GetParam()));
+
+    EXPECT_EQ(FilesIn("."), before);
+    EXPECT_TRUE(FilesIn("sub").empty());
+    EXPECT_FALSE(fs::exists(dir_.Path().parent_path() / "x.bin"));
+    EXPECT_EQ(ReadFile(ImageName), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExtractBlockRefusedName,
+    testing::Values("sub/x", "/", "\\", ":", "../x", "..\\x", "sub\\x", "C:x", "x:", "/tmp/x",
+                    std::string("x\0y", 3)),
+    [](const testing::TestParamInfo<std::string>& param) { return "Name" + std::to_string(param.index); });
+
+// How the output name can come to be the image itself.
+enum class SameFile { Direct, HardLink, SymbolicLink, ImageThroughSymbolicLink };
+
+std::string SameFileLabel(const testing::TestParamInfo<SameFile>& param)
+{
+    static constexpr const char* Labels[] = {"Direct", "HardLink", "SymbolicLink", "ImageThroughSymbolicLink"};
+    return Labels[static_cast<int>(param.param)];
+}
+
+class ExtractBlockOntoImage : public ExtractBlockTest, public testing::WithParamInterface<SameFile> {};
+
+TEST_P(ExtractBlockOntoImage, RefusesAndLeavesTheImageAsItWas)
+{
+    std::string imageFileName = "maincode.bin";
+    const std::vector<std::uint8_t> image = WriteImage(0x40000, "image-data");
+    switch (GetParam()) {
+    case SameFile::Direct:
+        fs::rename("image-data", imageFileName);
+        break;
+    case SameFile::HardLink:
+        fs::create_hard_link("image-data", "maincode.bin");
+        imageFileName = "image-data";
+        break;
+    case SameFile::SymbolicLink:
+        fs::create_symlink("image-data", "maincode.bin");
+        imageFileName = "image-data";
+        break;
+    case SameFile::ImageThroughSymbolicLink:
+        fs::rename("image-data", "maincode.bin");
+        fs::create_symlink("maincode.bin", "image-link");
+        imageFileName = "image-link";
+        break;
+    }
+
+    try {
+        ExtractBlock(imageFileName, 0x10000, 0x20000, "maincode");
+        ADD_FAILURE() << "the image was overwritten without an error";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()), Message("create", "maincode.bin", "The file is the image being read"));
+    }
+    EXPECT_EQ(ReadFile(imageFileName), image);
+    EXPECT_EQ(ReadFile("maincode.bin"), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ExtractBlockOntoImage,
+    testing::Values(SameFile::Direct, SameFile::HardLink, SameFile::SymbolicLink, SameFile::ImageThroughSymbolicLink),
+    SameFileLabel);
+
+class ExtractBlockRawName : public ExtractBlockTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ExtractBlockRawName, UsesExactlyTheNameBytes)
+{
+    const std::vector<std::uint8_t> image = WriteImage(0x1000);
+
+    ASSERT_TRUE(ExtractBlock(ImageName, 0x40, 0x80, GetParam()));
+
+    const std::string expected = GetParam() + ".bin";
+    std::set<std::string> created = FilesIn(".");
+    created.erase(ImageName);
+    ASSERT_EQ(created.size(), 1U);
+    EXPECT_EQ(Printable(*created.begin()), Printable(expected));
+    EXPECT_EQ(ReadFile(expected), Slice(image, 0x40, 0x80));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExtractBlockRawName,
+    testing::Values("maincode", "MainCode", "", ".", "..", " spaced name ", "\x80\x9F\xA0\xC3\xA9\xFF",
+                    "\x01\x02\t\n\r\x1B\x7F", "0123456789ABCDEF", "*?<>|\"'", "-rf", "~"),
+    [](const testing::TestParamInfo<std::string>& param) { return "Name" + std::to_string(param.index); });
+
+TEST_F(ExtractBlockTest, ReportsAnOutputTheSystemCannotCreate)
+{
+    WriteImage(0x1000);
+    fs::create_directory("maincode.bin");
+
+    try {
+        ExtractBlock(ImageName, 0, 0x100, "maincode");
+        ADD_FAILURE() << "no error for an output that cannot be created";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()), Message("create", "maincode.bin", "Is a directory"));
+    }
+    EXPECT_TRUE(fs::is_directory("maincode.bin"));
+}
+
+TEST_F(ExtractBlockTest, ReportsAMissingImageAndCreatesNothing)
+{
+    try {
+        ExtractBlock("missing.img", 0, 0x100, "maincode");
+        ADD_FAILURE() << "no error for a missing image";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), Message("open", "missing.img", "No such file or directory"));
+    }
+    EXPECT_TRUE(FilesIn(".").empty());
+}
+
+TEST_F(ExtractBlockTest, ReportsAWriteOverTheFileSizeLimitAndRemovesThePartialOutput)
+{
+    WriteImage(0x40000);
+    WriteFile("maincode.bin", {1, 2, 3});
+
+    const std::string report = RunInChild([] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0x8000;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("cannot set the file-size limit");
+        IgnoreFileSizeLimitSignal();
+        try {
+            ExtractBlock(ImageName, 0, 0x30000, "maincode");
+            return std::string("no error");
+        } catch (const EWriteError& error) {
+            return std::string(error.what());
+        }
+    });
+
+    EXPECT_EQ(report, Message("write", "maincode.bin", "File too large"));
+    EXPECT_FALSE(fs::exists("maincode.bin"));
+}
+
+} // namespace
