@@ -1,11 +1,13 @@
 #include "ExtractBlock.h"
 
 #include "FileError.h"
+#include "FileIdentity.h"
 #include "FileStream.h"
 #include "PlatformError.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -21,10 +23,10 @@ bool IsPlainFileName(std::string_view name)
 
 // Creating the output would truncate the image before a byte of it is read, so an output
 // that is the image under any name (the same file, a hard link, a symbolic link) is refused.
-void RefuseOutputThatIsImage(const std::string& imageFileName, const std::string& outputFileName)
+void RefuseOutputThatIsImage(const FileStream& image, const std::string& outputFileName)
 {
-    std::error_code error;
-    if (std::filesystem::equivalent(imageFileName, outputFileName, error))
+    const std::optional<FileIdentity> output = IdentityOfName(outputFileName);
+    if (output && output->SameFile(IdentityOfHandle(image.Handle())))
         throw EFCreateError(FileErrorMessage("create", outputFileName, std::string_view("The file is the image being read")));
 }
 
@@ -75,7 +77,7 @@ bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint
     FileStream image = FileStream::OpenRead(imageFileName);
     image.Seek(pos);
     const std::string outputFileName = std::string(name) + ".bin";
-    RefuseOutputThatIsImage(imageFileName, outputFileName);
+    RefuseOutputThatIsImage(image, outputFileName);
     FileStream output = FileStream::Create(outputFileName);
     PartialOutput partial(outputFileName);
     CopySpan(image, output, span);

@@ -1,6 +1,7 @@
 #include "ExtractBlock.h"
 
 #include "FileSizeLimitSignal.h"
+#include "FreshImageState.h"
 #include "ImageBuilder.h"
 #include "ImageState.h"
 #include "PlatformError.h"
@@ -98,7 +99,7 @@ std::string RunInChild(const std::function<std::string()>& body)
     return report;
 }
 
-class ExtractBlockTest : public testing::Test {
+class ExtractBlockTest : public FreshImageState {
 protected:
     static constexpr const char* ImageName = "firmware.img";
 
@@ -112,9 +113,6 @@ protected:
         image.WriteTo(fileName);
         return image.Bytes();
     }
-
-    TempDir dir_;
-    WorkingDirectory cwd_{dir_.Path()};
 };
 
 struct CopyCase {
@@ -186,9 +184,6 @@ TEST_F(ExtractBlockTest, LeavesImageStateAlone)
     EXPECT_EQ(ImageState.BlockLength, 0x100U);
     EXPECT_EQ(ImageState.CurrentText, "maincode");
     EXPECT_EQ(ImageState.ImageStream, nullptr);
-    ImageState.ImageBuffer.fill(0);
-    ImageState.ScanLimit = ImageState.BlockPos = ImageState.BlockSpan = ImageState.BlockLength = 0;
-    ImageState.CurrentText.clear();
 }
 
 TEST_F(ExtractBlockTest, ReplacesAnExistingOutputAndTruncatesLongerContent)
@@ -217,7 +212,7 @@ TEST_P(ExtractBlockRefusedName, ReturnsFalseAndOpensNothing)
 
     EXPECT_EQ(FilesIn("."), before);
     EXPECT_TRUE(FilesIn("sub").empty());
-    EXPECT_FALSE(fs::exists(dir_.Path().parent_path() / "x.bin"));
+    EXPECT_FALSE(fs::exists(dir.Path().parent_path() / "x.bin"));
     EXPECT_EQ(ReadFile(ImageName), image);
 }
 
