@@ -1,0 +1,70 @@
+#include "Application.h"
+
+#include "ErrorBox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication()
+{
+    Q_ASSERT(qApp);
+    // Only the main form's closing ends the loop, not the last message box closing before it shows.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    mainForm_ = nullptr;
+    while (!forms_.empty())
+        forms_.pop_back();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    title_ = title;
+    // The application name (not the display name, which Qt would append to every window
+    // caption) is what the desktop shows for the program, as in its window class.
+    QCoreApplication::setApplicationName(title);
+}
+
+TForm* TApplication::Adopt(std::unique_ptr<TForm> form)
+{
+    TForm* adopted = form.get();
+    forms_.push_back(std::move(form));
+    if (!mainForm_)
+        mainForm_ = adopted;
+    return adopted;
+}
+
+int TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    return QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    QCoreApplication::exit(0);
+}
+
+void TApplication::HandleException(const std::exception& error) noexcept
+{
+    try {
+        ShowException(error);
+    } catch (const std::exception& failure) {
+        // Nothing is left to show it with; the program still carries on.
+        std::fprintf(stderr, "%s\n%s\n", error.what(), failure.what());
+    }
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowErrorBox(title_, ErrorBoxText(error.what()));
+}

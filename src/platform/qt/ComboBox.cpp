@@ -1,0 +1,125 @@
+#include "ComboBox.h"
+
+#include "OutOfResources.h"
+
+#include <QByteArray>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int RawBytesRole = Qt::UserRole;
+
+// Rows as high as the entries' text needs, 13 pixels in the window's font.
+class TItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(option.fontMetrics.height());
+        return size;
+    }
+};
+
+bool IsTypedText(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text[0].isPrint();
+}
+
+} // namespace
+
+TComboBox::TComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(8);
+    setItemDelegate(new TItemDelegate(this));
+    clock_.start();
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!programChange_)
+            emit Change();
+    });
+}
+
+void TComboBox::Add(std::string_view rawBytes)
+{
+    if (count() >= maxCount())
+        throw EOutOfResources("Unable to insert a line");
+    QScopedValueRollback<bool> quiet(programChange_, true);
+    const int chosen = currentIndex();
+    const auto size = static_cast<qsizetype>(rawBytes.size());
+    addItem(QString::fromLatin1(rawBytes.data(), size), QByteArray(rawBytes.data(), size));
+    // Qt chooses the first entry added to an empty list; the list keeps its choice instead.
+    if (currentIndex() != chosen)
+        setCurrentIndex(chosen);
+}
+
+void TComboBox::Clear()
+{
+    QScopedValueRollback<bool> quiet(programChange_, true);
+    clear();
+}
+
+std::string TComboBox::Item(int index) const
+{
+    return itemData(index, RawBytesRole).toByteArray().toStdString();
+}
+
+void TComboBox::SetItemIndex(int index)
+{
+    QScopedValueRollback<bool> quiet(programChange_, true);
+    setCurrentIndex(index);
+}
+
+std::string TComboBox::Text() const
+{
+    return currentIndex() < 0 ? std::string() : Item(currentIndex());
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        hasPrefix_ = false;
+        emit Change();
+        return;
+    }
+    if (IsTypedText(*event)) {
+        ChooseByPrefix(event->text(), KeyTime(*event));
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+qint64 TComboBox::KeyTime(const QKeyEvent& event) const
+{
+    // The window system stamps its key events; keys made up by the program carry no stamp.
+    return event.timestamp() != 0 ? static_cast<qint64>(event.timestamp()) : clock_.elapsed();
+}
+
+void TComboBox::ChooseByPrefix(const QString& typed, qint64 time)
+{
+    const bool newPrefix = !hasPrefix_ || time < lastKeyTime_ || time - lastKeyTime_ >= NewPrefixAfterMs;
+    hasPrefix_ = true;
+    lastKeyTime_ = time;
+    prefix_ = newPrefix ? typed : prefix_ + typed;
+    const int rows = count();
+    if (rows == 0)
+        return;
+    // A new prefix looks from the entry after the chosen one, so the same key steps through
+    // the entries it starts; a longer prefix may still match the chosen entry.
+    const int first = newPrefix ? currentIndex() + 1 : std::max(currentIndex(), 0);
+    for (int step = 0; step < rows; ++step) {
+        const int row = (first + step) % rows;
+        if (itemText(row).startsWith(prefix_, Qt::CaseInsensitive)) {
+            setCurrentIndex(row);
+            return;
+        }
+    }
+}

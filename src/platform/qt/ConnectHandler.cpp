@@ -1,0 +1,24 @@
+#include "ConnectHandler.h"
+
+#include "Application.h"
+#include "ErrorBox.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+void RunHandler(const std::function<void()>& handler) noexcept
+{
+    // The box comes up here, once the handler has unwound.
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        if (Application) {
+            Application->HandleException(error);
+            return;
+        }
+        try {
+            ShowErrorBox(QCoreApplication::applicationName(), ErrorBoxText(error.what()));
+        } catch (const std::exception&) {
+        }
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+// Runs one event handler. An error that escapes it ends the handler there and goes to the
+// application's default handler, which shows the error box; nothing passes on into Qt.
+void RunHandler(const std::function<void()>& handler) noexcept;
+
+// Connects a signal to a form's handler so that it runs through RunHandler. This is the one
+// way the program wires events to handlers.
+template <typename Sender, typename Signal, typename Form>
+QMetaObject::Connection ConnectHandler(const Sender* sender, Signal signal, Form* form, void (Form::*handler)())
+{
+    return QObject::connect(sender, signal, form, [form, handler] { RunHandler([form, handler] { (form->*handler)(); }); });
+}

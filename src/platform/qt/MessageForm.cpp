@@ -1,0 +1,63 @@
+#include "MessageForm.h"
+
+#include "Application.h"
+#include "MessageText.h"
+#include "Screens.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+int WrapWidth()
+{
+    return ActiveScreen()->geometry().width() / 2;
+}
+
+} // namespace
+
+TMessageForm::TMessageForm(const QString& caption, const QString& text)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , text_(new TMessageText(text, WrapWidth(), this))
+    , ok_(new QPushButton(QStringLiteral("OK"), this))
+{
+    setWindowTitle(caption);
+    setModal(true);
+    ok_->setDefault(true);
+    ok_->setMinimumWidth(75);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(12, 12, 12, 10);
+    layout->setSpacing(14);
+    layout->addWidget(text_);
+    layout->addLayout(buttons);
+}
+
+QString TMessageForm::Text() const
+{
+    return text_->Caption();
+}
+
+void TMessageForm::Execute()
+{
+    adjustSize();
+    const QRect screen = ActiveScreen()->availableGeometry();
+    move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+    ok_->setFocus();
+    exec();
+}
+
+void ShowMessage(const QString& text)
+{
+    TMessageForm box(Application ? Application->Title() : QCoreApplication::applicationName(), text);
+    box.Execute();
+}

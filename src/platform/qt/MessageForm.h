@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+class TMessageText;
+
+// The plain message box: the application title as caption, no icon, the text wrapped at
+// half the screen's width, and one "OK" button that answers both Enter and Esc.
+class TMessageForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TMessageForm(const QString& caption, const QString& text);
+
+    QString Text() const;
+    QPushButton* OkButton() const { return ok_; }
+
+    // Shows the box centred on the screen and waits until it is dismissed.
+    void Execute();
+
+private:
+    TMessageText* text_;
+    QPushButton* ok_;
+};
+
+// Shows text in the plain message box and returns when the user has dismissed it.
+void ShowMessage(const QString& text);

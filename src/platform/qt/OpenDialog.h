@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+// The open-file dialog. Its filter pairs a description with patterns, "|" between them,
+// as in "File(*.bin)|*.bin". It accepts a typed name of a file that does not exist, adds no
+// extension, and opens with the last chosen file filled in. Choosing a file makes that
+// file's folder the process's working directory.
+class TOpenDialog : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TOpenDialog(QObject* owner = nullptr);
+
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString& filter) { filter_ = filter; }
+
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& fileName) { fileName_ = fileName; }
+    // The file name as the file system's bytes, for the file streams.
+    std::string FileNameBytes() const;
+
+    // Shows the dialog and waits; true when the user chose a file, false when cancelled.
+    bool Execute();
+
+    // The filter as Qt's name filters, one "Description (patterns)" per entry.
+    static QStringList NameFilters(const QString& filter);
+
+private:
+    QString filter_;
+    QString fileName_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "PlatformError.h"
+
+// A control that cannot take another entry, such as a list that is full.
+class EOutOfResources : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Form.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TComboBox;
+class TOpenDialog;
+class TPanel;
+
+// The main window: the image's file size, CPU and type, its list of blocks and the chosen
+// block's version and date, with the commands Open, Save Block and Exit.
+class TForm1 : public TForm {
+    Q_OBJECT
+
+public:
+    // The window owns every component.
+    TOpenDialog* OpenDialog1;
+    // No visual-styles switch is needed: Qt draws the controls in the desktop's style.
+    QGroupBox* GroupBox2;
+    QLabel* Label1;
+    QLabel* Label8;
+    QLabel* Label2;
+    QLabel* Label9;
+    QLabel* Label10;
+    TComboBox* ComboBox1;
+    QLabel* Label4;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn1;
+    TPanel* Panel1;
+    TPanel* Panel2;
+    TPanel* Panel3;
+    TPanel* Panel4;
+    TPanel* Panel5;
+    QLabel* Image1;
+    QPushButton* Button1;
+
+    explicit TForm1(QWidget* parent = nullptr);
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void ComboBox1Change();
+    void Button1Click();
+    void FormCreate();
+
+private:
+    void PlaceControls();
+    void SetTabOrder();
+    void ConnectHandlers();
+};
+
+extern TForm1* Form1;
