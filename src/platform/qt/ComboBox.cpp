@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QKeyEvent>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
@@ -24,6 +27,30 @@ public:
     }
 };
 
+// The application's style, except that the list always drops down below the control with
+// at most maxVisibleItems() rows, even in styles that would lay the whole list over it.
+class TDropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for every list, living as long as the application so that no list outlives it.
+QStyle* DropDownStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TDropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 bool IsTypedText(const QKeyEvent& event)
 {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -39,6 +66,7 @@ TComboBox::TComboBox(QWidget* parent)
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
+    setStyle(DropDownStyle());
     setMaxVisibleItems(8);
     setItemDelegate(new TItemDelegate(this));
     clock_.start();

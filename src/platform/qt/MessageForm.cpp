@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "MessageText.h"
-#include "Screens.h"
+#include "Placement.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -49,9 +49,7 @@ QString TMessageForm::Text() const
 
 void TMessageForm::Execute()
 {
-    adjustSize();
-    const QRect screen = ActiveScreen()->availableGeometry();
-    move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+    PlaceWhenShown(*this, TPlacement::Centred);
     ok_->setFocus();
     exec();
 }

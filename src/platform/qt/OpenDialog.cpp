@@ -1,6 +1,6 @@
 #include "OpenDialog.h"
 
-#include "Screens.h"
+#include "Placement.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,19 +34,6 @@ QStringList TOpenDialog::NameFilters(const QString& filter)
     return result;
 }
 
-namespace {
-
-// Centred across the active window's screen, its top at one third of the free height.
-void Place(QFileDialog& dialog)
-{
-    dialog.adjustSize();
-    const QRect screen = ActiveScreen()->availableGeometry();
-    dialog.move(screen.left() + (screen.width() - dialog.width()) / 2,
-                screen.top() + (screen.height() - dialog.height()) / 3);
-}
-
-} // namespace
-
 bool TOpenDialog::Execute()
 {
     // Qt's own dialog: the desktop's native one insists that an opened file exists.
@@ -58,7 +45,7 @@ bool TOpenDialog::Execute()
     dialog.setDirectory(QDir::currentPath());
     if (!fileName_.isEmpty())
         dialog.selectFile(fileName_);
-    Place(dialog);
+    PlaceWhenShown(dialog, TPlacement::UpperThird);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();

@@ -1,0 +1,308 @@
+// The main window: its controls, start-up with the credit box, and Exit.
+#include "Application.h"
+#include "ComboBox.h"
+#include "MessageForm.h"
+#include "OpenDialog.h"
+#include "Panel.h"
+#include "Unit1.h"
+#include "UiTestSupport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QWidget* Control(TForm1& form, const QString& name)
+{
+    const std::map<QString, QWidget*> controls{
+        {"Image1", form.Image1},   {"GroupBox2", form.GroupBox2}, {"Label1", form.Label1},
+        {"Label2", form.Label2},   {"Label8", form.Label8},       {"Panel1", form.Panel1},
+        {"Panel2", form.Panel2},   {"Panel3", form.Panel3},       {"Label4", form.Label4},
+        {"Label9", form.Label9},   {"Label10", form.Label10},     {"ComboBox1", form.ComboBox1},
+        {"Panel5", form.Panel5},   {"Panel4", form.Panel4},       {"BitBtn2", form.BitBtn2},
+        {"BitBtn1", form.BitBtn1}, {"Button1", form.Button1},
+    };
+    const auto found = controls.find(name);
+    return found == controls.end() ? nullptr : found->second;
+}
+
+QString ShownText(QWidget* control)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        return group->title();
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        return button->text();
+    if (auto* panel = qobject_cast<TPanel*>(control))
+        return panel->Caption();
+    if (auto* list = qobject_cast<TComboBox*>(control))
+        return QString::fromLatin1(list->Text());
+    return QStringLiteral("?");
+}
+
+std::unique_ptr<TForm1> ShownForm()
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    form->activateWindow();
+    return form;
+}
+
+} // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void Controls_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Image1") << "QLabel" << "window" << QRect(248, 0, 137, 65) << "";
+        QTest::newRow("GroupBox2") << "QGroupBox" << "window" << QRect(8, 64, 377, 161) << "Info File";
+        QTest::newRow("Label1") << "QLabel" << "GroupBox2" << QRect(40, 16, 39, 13) << "File Size";
+        QTest::newRow("Label2") << "QLabel" << "GroupBox2" << QRect(168, 16, 22, 13) << "CPU";
+        QTest::newRow("Label8") << "QLabel" << "GroupBox2" << QRect(288, 16, 24, 13) << "Type";
+        QTest::newRow("Panel1") << "TPanel" << "GroupBox2" << QRect(8, 32, 113, 17) << "";
+        QTest::newRow("Panel2") << "TPanel" << "GroupBox2" << QRect(128, 32, 113, 17) << "";
+        QTest::newRow("Panel3") << "TPanel" << "GroupBox2" << QRect(248, 32, 113, 17) << "";
+        QTest::newRow("Label4") << "QLabel" << "GroupBox2" << QRect(48, 66, 27, 13) << "Block";
+        QTest::newRow("Label9") << "QLabel" << "GroupBox2" << QRect(160, 64, 35, 13) << "Version";
+        QTest::newRow("Label10") << "QLabel" << "GroupBox2" << QRect(288, 64, 23, 13) << "Date";
+        QTest::newRow("ComboBox1") << "TComboBox" << "GroupBox2" << QRect(8, 86, 113, 21) << "";
+        QTest::newRow("Panel5") << "TPanel" << "GroupBox2" << QRect(128, 88, 113, 17) << "";
+        QTest::newRow("Panel4") << "TPanel" << "GroupBox2" << QRect(248, 88, 113, 17) << "";
+        QTest::newRow("BitBtn2") << "QPushButton" << "GroupBox2" << QRect(8, 120, 113, 25) << "Save Block";
+        QTest::newRow("BitBtn1") << "QPushButton" << "window" << QRect(8, 8, 201, 33) << "Open";
+        QTest::newRow("Button1") << "QPushButton" << "window" << QRect(136, 224, 121, 33) << "Exit";
+    }
+
+    void Controls()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QFETCH(QString, text);
+        TForm1 form;
+        QWidget* control = Control(form, QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(control);
+        QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+        QCOMPARE(control->parentWidget(), parent == "window" ? static_cast<QWidget*>(&form) : form.GroupBox2);
+        QCOMPARE(control->pos(), place.topLeft());
+        if (kind == "QLabel" && !text.isEmpty()) {
+            // A label grows to the right when the font's text is wider than its room.
+            QCOMPARE(control->height(), place.height());
+            QVERIFY(control->width() >= place.width());
+            QVERIFY(control->width() >= control->sizeHint().width());
+        } else {
+            QCOMPARE(control->size(), place.size());
+        }
+        QCOMPARE(ShownText(control), text);
+    }
+
+    void LabelsStandOverTheirControls_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("File Size") << "Label1" << "Panel1";
+        QTest::newRow("CPU") << "Label2" << "Panel2";
+        QTest::newRow("Type") << "Label8" << "Panel3";
+        QTest::newRow("Block") << "Label4" << "ComboBox1";
+        QTest::newRow("Version") << "Label9" << "Panel5";
+        QTest::newRow("Date") << "Label10" << "Panel4";
+    }
+
+    void LabelsStandOverTheirControls()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, control);
+        TForm1 form;
+        const QRect above = Control(form, label)->geometry();
+        const QRect below = Control(form, control)->geometry();
+        QVERIFY(above.bottom() < below.top());
+        QVERIFY(above.left() >= below.left() && above.right() <= below.right());
+    }
+
+    void PanelsAndList()
+    {
+        TForm1 form;
+        for (TPanel* panel : {form.Panel1, form.Panel2, form.Panel3, form.Panel4, form.Panel5}) {
+            QCOMPARE(panel->frameShape(), QFrame::Panel);
+            QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+            QCOMPARE(panel->lineWidth(), 1);
+            QVERIFY(panel->font().bold());
+            QCOMPARE(QFontInfo(panel->font()).pixelSize(), 11);
+            QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
+        }
+        QVERIFY(!form.ComboBox1->isEditable());
+        QCOMPARE(form.ComboBox1->maxVisibleItems(), 8);
+        QCOMPARE(form.ComboBox1->Count(), 0);
+        QCOMPARE(form.ComboBox1->ItemIndex(), -1);
+        QCOMPARE(TOpenDialog::NameFilters(form.OpenDialog1->Filter()), QStringList{QStringLiteral("File(*.bin)")});
+        QCOMPARE(form.OpenDialog1->FileName(), QString());
+    }
+
+    void Window()
+    {
+        TForm1 form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("3Quarnet V1 by the Quarnet developers"));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form.minimumSize(), QSize(384, 257));
+        QCOMPARE(form.maximumSize(), QSize(384, 257));
+        QCOMPARE(form.pos(), QPoint(266, 221));
+        QCOMPARE(form.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+        QVERIFY(form.autoFillBackground());
+        QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(QFontInfo(form.font()).pixelSize(), 11);
+        QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 25)));
+    }
+
+    void CaptionIsNotChangedByTheTitle()
+    {
+        TApplication application;
+        application.SetTitle(QStringLiteral("Quarnet"));
+        TForm1 form;
+        form.show();
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Quarnet"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("3Quarnet V1 by the Quarnet developers"));
+        QCOMPARE(form.windowHandle()->title(), QStringLiteral("3Quarnet V1 by the Quarnet developers"));
+    }
+
+    void LogoIsDrawnUnscaledAtTheTopLeft()
+    {
+        const QImage logo(QStringLiteral(":/quarnet/logo.jpg"));
+        QCOMPARE(logo.size(), QSize(133, 63));
+        auto form = ShownForm();
+        QCOMPARE(form->Image1->pixmap().size(), QSize(133, 63));
+        const QImage shown = form->Image1->grab().toImage();
+        const QColor background = form->palette().color(QPalette::Window);
+        auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+        };
+        for (const QPoint point : {QPoint(0, 0), QPoint(132, 0), QPoint(0, 62), QPoint(132, 62), QPoint(66, 31)})
+            QVERIFY2(near(shown.pixelColor(point), logo.pixelColor(point)), qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+        for (const QPoint point : {QPoint(133, 0), QPoint(136, 30), QPoint(0, 63), QPoint(100, 64), QPoint(136, 64)})
+            QVERIFY2(near(shown.pixelColor(point), background), qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+    }
+
+    void TabOrder()
+    {
+        auto form = ShownForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->ComboBox1));
+        const QList<QWidget*> order{form->BitBtn2, form->BitBtn1, form->Button1, form->ComboBox1};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void CreditBoxComesBeforeTheWindow()
+    {
+        TApplication application;
+        application.SetTitle(QStringLiteral("Quarnet"));
+        TForm1* form = nullptr;
+        bool windowWasShown = true;
+        QString title;
+        QString text;
+        int lines = 0;
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<TMessageForm*>(modal);
+            windowWasShown = !form || form->isVisible();
+            if (box) {
+                title = box->windowTitle();
+                text = box->Text();
+                for (const QWidget* child : box->findChildren<QWidget*>()) {
+                    if (child->inherits("TMessageText"))
+                        lines = child->height() / QFontMetrics(child->font()).height();
+                }
+            }
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        application.CreateForm(form);
+        QVERIFY(ModalCameAndWent());
+        QVERIFY(form);
+        QCOMPARE(application.MainForm(), form);
+        QVERIFY(!windowWasShown);
+        QCOMPARE(title, QStringLiteral("Quarnet"));
+        const QStringList credit = text.split(u'\r');
+        QCOMPARE(credit.size(), 2);
+        QVERIFY(!text.contains(u'\n'));
+        QVERIFY(credit[0].contains(QStringLiteral("Quarnet")));
+        QVERIFY(credit[1].startsWith(QStringLiteral("https://")));
+        QCOMPARE(lines, 2);
+    }
+
+    void WindowClosingEndsTheLoopWithCodeZero_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void WindowClosingEndsTheLoopWithCodeZero()
+    {
+        QFETCH(bool, byExit);
+        TApplication application;
+        TForm1* form = nullptr;
+        WhenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        application.CreateForm(form);
+        bool wasShown = false;
+        QTimer::singleShot(0, form, [&] {
+            wasShown = form->isVisible();
+            if (byExit)
+                QTest::mouseClick(form->Button1, Qt::LeftButton);
+            else
+                form->windowHandle()->close();
+        });
+        QCOMPARE(application.Run(), 0);
+        QVERIFY(wasShown);
+        QVERIFY(!form->isVisible());
+    }
+
+    void ProgramStartsWithTheCreditBox()
+    {
+        // The real program: it must come up and wait on its credit box until dismissed.
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(QUARNET_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(!program.waitForFinished(1500), "the program ended instead of waiting for its credit box");
+        program.kill();
+        program.waitForFinished();
+    }
+
+    void PictureOfTheWindow()
+    {
+        auto form = ShownForm();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QString empty = PictureFolder() + QStringLiteral("/quarnet-window.png");
+        QVERIFY(form->grab().save(empty));
+        form->Panel1->SetCaption(QStringLiteral("2097152"));
+        form->Panel2->SetCaption(QStringLiteral("M3329E"));
+        form->Panel3->SetCaption(QStringLiteral("Receiver"));
+        form->Panel4->SetCaption(QStringLiteral("2007-05-21"));
+        form->Panel5->SetCaption(QStringLiteral("<b>x &&1.0"));
+        form->BitBtn1->setText(QStringLiteral("a_rather_long_firmware_image_name.bin"));
+        form->ComboBox1->Add("bootloader");
+        form->ComboBox1->SetItemIndex(0);
+        const QString filled = PictureFolder() + QStringLiteral("/quarnet-window-filled.png");
+        QVERIFY(form->grab().save(filled));
+        qInfo("Pictures of the window: %s, %s", qPrintable(empty), qPrintable(filled));
+    }
+};
+
+QTEST_MAIN(FormTest)
+#include "FormTest.moc"

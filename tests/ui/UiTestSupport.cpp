@@ -1,0 +1,52 @@
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+bool modalSeen = false;
+
+} // namespace
+
+void WhenModalShows(std::function<void(QWidget*)> action)
+{
+    modalSeen = false;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        modalSeen = true;
+        action(modal);
+    });
+    timer->start();
+}
+
+bool ModalCameAndWent()
+{
+    return modalSeen && !QApplication::activeModalWidget();
+}
+
+QRect InkRect(const QImage& image, const QRect& area)
+{
+    const QRgb background = image.pixel(area.topLeft());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+QString PictureFolder()
+{
+    return QStringLiteral(QUARNET_PICTURE_DIR);
+}
