@@ -300,7 +300,11 @@ private slots:
         form->ComboBox1->SetItemIndex(0);
         const QString filled = PictureFolder() + QStringLiteral("/quarnet-window-filled.png");
         QVERIFY(form->grab().save(filled));
-        qInfo("Pictures of the window: %s, %s", qPrintable(empty), qPrintable(filled));
+        TMessageForm credit(QStringLiteral("Quarnet"), QStringLiteral("Quarnet V1 by the Quarnet developers\rhttps://quarnet.example.org"));
+        credit.show();
+        const QString box = PictureFolder() + QStringLiteral("/quarnet-credit-box.png");
+        QVERIFY(credit.grab().save(box));
+        qInfo("Pictures of the window: %s, %s, %s", qPrintable(empty), qPrintable(filled), qPrintable(box));
     }
 };
 
