@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
