@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+class JsonWriter;
+class Output;
+struct DiffEntry;
+struct DiffSide;
+
+// What diff prints: for people, one entry per pair or one-sided block with a line per
+// side, and as one JSON object for scripts.
+void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries);
+void PutDiffJson(JsonWriter& json, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries);

@@ -1,0 +1,16 @@
+#include "DiffSide.h"
+
+DiffSide ReadDiffSide(const std::string& fileName)
+{
+    const ImageListing listing = ListImage(fileName);
+    DiffSide side{listing.FileName, listing.Size, listing.Signature, listing.End, listing.EndPos, {}};
+    if (listing.Blocks.empty())
+        return side;
+    ExtractReader reader(fileName);
+    side.Blocks.reserve(listing.Blocks.size());
+    for (const BlockRow& row : listing.Blocks) {
+        side.Blocks.push_back({row, BlockName(row), BlockVersion(row), BlockDate(row), listing.PastEnd(row),
+                               reader.Summarise(row.Pos, row.Span)});
+    }
+    return side;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ExtractReader.h"
+#include "ImageListing.h"
+#include "Text16.h"
+#include "WalkChain.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One block of an image as diff compares it: the texts copied out of the image buffer,
+// so they outlive the next load, and the summary of its extract.
+struct DiffBlock {
+    BlockRow Row;
+    Text16 Name;
+    Text16 Version;
+    Text16 Date;
+    bool PastEnd = false;
+    ExtractSummary Extract;
+};
+
+// One of the two images of a diff.
+struct DiffSide {
+    std::string FileName;
+    std::int64_t Size = 0;
+    bool Signature = false;
+    std::optional<WalkEnd> End;
+    std::uint32_t EndPos = 0;
+    std::vector<DiffBlock> Blocks; // in chain order; none when not recognised
+};
+
+// Lists the image as info does and summarises each block's extract.
+DiffSide ReadDiffSide(const std::string& fileName);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DeviceTable.h"
+#include "Text16.h"
+#include "WalkChain.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One header the listing walk visited, with its sizes as the walk read them.
+struct BlockRow {
+    std::uint32_t Pos = 0;
+    std::uint32_t Span = 0;
+    std::uint32_t Length = 0;
+};
+
+// What Open finds in an image: its size, the signature, the chain and the device.
+struct ImageListing {
+    std::string FileName;
+    std::int64_t Size = 0;
+    bool Signature = false;
+    std::optional<WalkEnd> End;    // none for a file that is not recognised: no walk ran
+    std::uint32_t EndPos = 0;      // BlockPos where the walk ended
+    std::vector<BlockRow> Blocks;  // in chain order
+    std::optional<DeviceInfo> Device;
+
+    // Whether the block's extract would run past the end of the file.
+    bool PastEnd(const BlockRow& block) const;
+};
+
+// Loads the file as Open does, tests the signature and, when it holds, runs the listing
+// walk (no reload) and identifies the device by the second name. The texts stay in
+// ImageBuffer until the next load; the readers below take them from there.
+ImageListing ListImage(const std::string& fileName);
+
+Text16 BlockName(const BlockRow& block);
+Text16 BlockVersion(const BlockRow& block);
+Text16 BlockDate(const BlockRow& block);

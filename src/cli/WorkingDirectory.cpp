@@ -1,0 +1,33 @@
+#include "WorkingDirectory.h"
+
+#include "FileError.h"
+#include "PlatformError.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string AbsoluteFileName(const std::string& fileName)
+{
+    if (fileName.empty())
+        return fileName;
+    const fs::path absolute = fs::absolute(fs::path(fileName));
+    fs::path kept;
+    for (auto element = absolute.begin(); element != absolute.end(); ++element) {
+        const bool last = std::next(element) == absolute.end();
+        if (*element == "." && !last)
+            continue;
+        kept /= *element;
+    }
+    return kept.string();
+}
+
+void ChangeDirectory(const std::string& dir)
+{
+    if (::chdir(dir.c_str()) == 0)
+        return;
+    const int error = errno;
+    throw EPlatformError("Cannot change to directory \"" + ExpandFileName(dir) + "\". " + ReasonText(error));
+}

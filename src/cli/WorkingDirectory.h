@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The file name made absolute against the working directory, so that it names the same
+// file after a change of directory. Only "." elements before the last are dropped: ".."
+// and links stay as given, since resolving them by text could name another file.
+std::string AbsoluteFileName(const std::string& fileName);
+
+// Makes dir the working directory. Raises EPlatformError
+// "Cannot change to directory "<absolute path>". <reason>".
+void ChangeDirectory(const std::string& dir);
