@@ -102,10 +102,24 @@ void CheckOperands(const CommandLine& line)
     }
 }
 
+// --help among a command's options asks for its help, whatever else the line holds.
+bool AsksForHelp(const std::vector<std::string>& arguments)
+{
+    for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+        if (IsHelp(arguments[i]))
+            return true;
+    }
+    return false;
+}
+
 CommandLine ParseCommand(Command command, const std::vector<std::string>& arguments)
 {
     CommandLine line;
     line.Run = command;
+    if (AsksForHelp(arguments)) {
+        line.Help = true;
+        return line;
+    }
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -113,13 +127,10 @@ CommandLine ParseCommand(Command command, const std::vector<std::string>& argume
             line.Operands.push_back(argument);
         else if (argument == "--")
             optionsEnded = true;
-        else if (IsHelp(argument))
-            line.Help = true;
         else
             TakeOption(line, arguments, i);
     }
-    if (!line.Help)
-        CheckOperands(line);
+    CheckOperands(line);
     return line;
 }
 

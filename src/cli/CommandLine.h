@@ -33,6 +33,7 @@ private:
 const char* CommandName(Command command);
 
 // Reads the arguments after the program name. Options may come before, between or after
-// the operands; "--" ends the options, so names that begin with "-" can follow it.
+// the operands; "--" ends the options, so names that begin with "-" can follow it. A
+// command's --help (or -h) before "--" asks for its help, whatever else is given.
 // Raises UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

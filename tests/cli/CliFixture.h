@@ -1,0 +1,81 @@
+#pragma once
+
+#include "CliProcess.h"
+#include "ImageBuilder.h"
+#include "MiniJson.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+// Runs quarnet-cli in a temporary working directory, on images built in the test.
+class CliTest : public ::testing::Test {
+protected:
+    // Writes the image into the working directory and returns its absolute name.
+    std::string Write(const std::string& name, const ImageBuilder& image) const
+    {
+        image.WriteTo(dir.File(name));
+        return dir.File(name);
+    }
+
+    CliResult Run(const std::vector<std::string>& arguments) const { return RunCli(arguments, dir.Path()); }
+
+    // Runs a command that must succeed and parses its JSON output.
+    JsonValue RunJson(const std::vector<std::string>& arguments) const
+    {
+        const CliResult result = Run(arguments);
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Err, "");
+        return ParseJson(result.Out);
+    }
+
+    std::set<std::string> FilesIn(const std::filesystem::path& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::size_t from = 0;
+        for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+            lines.push_back(text.substr(from, end - from));
+        if (from < text.size())
+            lines.push_back(text.substr(from));
+        return lines;
+    }
+
+    TempDir dir;
+};
+
+// The bytes ExtractBlock writes for a header: span bytes from pos, fewer when the file ends.
+inline std::vector<std::uint8_t> ExtractOf(const std::vector<std::uint8_t>& image, std::size_t pos, std::size_t span)
+{
+    pos = std::min(pos, image.size());
+    span = std::min(span, image.size() - pos);
+    const auto begin = image.begin() + static_cast<std::ptrdiff_t>(pos);
+    return {begin, begin + static_cast<std::ptrdiff_t>(span)};
+}
+
+// A patterned image whose chain holds the given blocks, then a last one, "tail", that
+// runs past the end of the file and out of the walk's bound.
+inline ImageBuilder PatternedChain(std::vector<std::pair<std::string, std::uint32_t>> blocks, std::size_t size)
+{
+    blocks.emplace_back("tail", 0x1F0000);
+    ImageBuilder image(size);
+    image.Pattern();
+    std::uint32_t pos = 0;
+    for (const auto& [name, span] : blocks) {
+        image.Put(pos, {.length = span, .span = span, .name = name,
+                        .date = pos == 0 ? "SMT " + name : "date " + name, .version = "v " + name});
+        pos += span;
+    }
+    return image;
+}

@@ -1,0 +1,290 @@
+#include "CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Three blocks in a 4 KiB file; the last spans far past its end and out of the walk's bound.
+ImageBuilder SmallImage()
+{
+    return ImageBuilder::Chain({{"boot", 0x100}, {"maincode", 0x200}, {"fs", 0x1F0000}}, 0x1000);
+}
+
+TEST_F(CliTest, InfoShowsTheImageForPeople)
+{
+    const std::string image = Write("image.bin", SmallImage());
+
+    const CliResult result = Run({"info", "image.bin"});
+
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out,
+              "File       " + image + "\n"
+              "Size       4096 bytes\n"
+              "Signature  yes\n"
+              "CPU        Ali3329B\n"
+              "Type       alpha\n"
+              "Blocks     3\n"
+              "Walk end   bound: the next position, 0x001F0300, is not below 0x1F0000 - 16\n"
+              "\n"
+              "#  Position    Span        Length      Name      Version     Date           Past end\n"
+              "1  0x00000000  0x00000100  0x00000100  boot      v boot      SMT boot\n"
+              "2  0x00000100  0x00000200  0x00000200  maincode  v maincode  date maincode\n"
+              "3  0x00000300  0x001F0000  0x001F0000  fs        v fs        date fs        yes\n");
+}
+
+TEST_F(CliTest, InfoJsonHoldsTheSameAsOneObject)
+{
+    const std::string image = Write("image.bin", SmallImage());
+
+    const JsonValue info = RunJson({"info", "--json", "image.bin"});
+
+    EXPECT_EQ(info.Names(), (std::vector<std::string>{"file", "size", "signature", "cpu", "type", "end", "blocks"}));
+    EXPECT_EQ(info["file"].Bytes(), image);
+    EXPECT_EQ(info["size"].Number, 4096);
+    EXPECT_TRUE(info["signature"].Boolean);
+    EXPECT_EQ(info["cpu"].Bytes(), "Ali3329B");
+    EXPECT_EQ(info["type"].Bytes(), "alpha");
+    EXPECT_EQ(info["end"].Bytes(), "bound");
+    const JsonValue& blocks = info["blocks"];
+    ASSERT_EQ(blocks.Items.size(), 3U);
+    EXPECT_EQ(blocks[0].Names(),
+              (std::vector<std::string>{"pos", "span", "length", "name", "version", "date", "past_end"}));
+    struct Row {
+        std::int64_t pos, span;
+        std::string name, version, date;
+        bool pastEnd;
+    };
+    const Row rows[] = {{0, 0x100, "boot", "v boot", "SMT boot", false},
+                        {0x100, 0x200, "maincode", "v maincode", "date maincode", false},
+                        {0x300, 0x1F0000, "fs", "v fs", "date fs", true}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(blocks[i]["pos"].Number, rows[i].pos);
+        EXPECT_EQ(blocks[i]["span"].Number, rows[i].span);
+        EXPECT_EQ(blocks[i]["length"].Number, rows[i].span);
+        EXPECT_EQ(blocks[i]["name"].Bytes(), rows[i].name);
+        EXPECT_EQ(blocks[i]["version"].Bytes(), rows[i].version);
+        EXPECT_EQ(blocks[i]["date"].Bytes(), rows[i].date);
+        EXPECT_EQ(blocks[i]["past_end"].Boolean, rows[i].pastEnd);
+    }
+}
+
+TEST_F(CliTest, InfoMarksAnExtractPastTheEndOnlyWhenItRunsBeyondTheFile)
+{
+    // In a 0x200-byte file, a block at 0x100 spanning 0x100 ends with the file; one
+    // spanning 0x101 runs a byte past it.
+    Write("image.bin", ImageBuilder::Chain({{"boot", 0x100}, {"exact", 0x100}}, 0x200));
+    Write("over.bin", ImageBuilder::Chain({{"boot", 0x100}, {"over", 0x101}}, 0x200));
+
+    const JsonValue exact = RunJson({"info", "--json", "image.bin"});
+    EXPECT_FALSE(exact["blocks"][1]["past_end"].Boolean);
+    const JsonValue over = RunJson({"info", "--json", "over.bin"});
+    EXPECT_TRUE(over["blocks"][1]["past_end"].Boolean);
+}
+
+// 2 MiB of 00 00 00 04 behind a first header that carries the signature and spans 64
+// bytes: every later header steps by 4.
+ImageBuilder DensestRecognised()
+{
+    ImageBuilder image(0x200000);
+    for (std::uint32_t pos = 64; pos < 0x200000; pos += 4)
+        image.PutBE32(pos, 4);
+    image.Put(0, {.length = 64, .span = 64, .name = "boot", .date = "SMT"});
+    return image;
+}
+
+// Headers at 0 and at 64, 68, ... up to the last position below 0x1F0000 - 16.
+constexpr std::size_t DensestRows = 1 + (0x1EFFEC - 64) / 4 + 1;
+
+TEST_F(CliTest, InfoListsEveryHeaderOfTheDensestImage)
+{
+    Write("dense.bin", DensestRecognised());
+
+    const JsonValue info = RunJson({"info", "--json", "dense.bin"});
+    ASSERT_EQ(info["blocks"].Items.size(), DensestRows);
+    EXPECT_EQ(info["end"].Bytes(), "bound");
+    EXPECT_EQ(info["blocks"][DensestRows - 1]["pos"].Number, 0x1EFFEC);
+
+    const CliResult plain = Run({"info", "dense.bin"});
+    EXPECT_EQ(plain.Status, 0);
+    const std::vector<std::string> lines = Lines(plain.Out);
+    ASSERT_EQ(lines.size(), 9 + DensestRows); // 7 fields, a blank line and the table's head
+    EXPECT_EQ(lines[8].substr(0, 7), "     # ");
+    EXPECT_EQ(lines.back(), "507885  0x001EFFEC  0x00000004  0x00000004");
+}
+
+struct EndCase {
+    const char* Label;
+    ImageBuilder Image;
+    std::string End;
+    std::vector<std::int64_t> Positions;
+    std::string Told; // how plain output tells the end
+};
+
+void PrintTo(const EndCase& end, std::ostream* out) { *out << end.Label; }
+
+std::vector<EndCase> EndCases()
+{
+    ImageBuilder zeroStep = ImageBuilder::Chain({{"boot", 0x100}}, 0x400);
+    zeroStep.Put(0x100, {.length = 0, .span = 0, .name = "last"});
+    ImageBuilder loop = ImageBuilder::Chain({{"boot", 0x100}, {"a", 0x100}}, 0x400);
+    loop.Put(0x200, {.length = 0, .span = 0xFFFFFF00, .name = "back"}); // wraps round to 0x100
+    ImageBuilder byLength = ImageBuilder::Chain({{"boot", 0x100}}, 0x400);
+    byLength.Put(0x100, {.length = 0x1EFF00, .span = 0, .name = "bylength"}); // steps by length to the bound
+    return {
+        {"ZeroStep", zeroStep, "zero-step", {0, 0x100}, "zero-step: the header at 0x00000100 has span and length 0"},
+        {"Repeat", loop, "repeat", {0, 0x100, 0x200}, "repeat: the chain came back to 0x00000100"},
+        {"Bound", byLength, "bound", {0, 0x100},
+         "bound: the next position, 0x001F0000, is not below 0x1F0000 - 16"},
+    };
+}
+
+class CliInfoEnd : public CliTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(CliInfoEnd, TellsHowTheWalkEnded)
+{
+    Write("image.bin", GetParam().Image);
+
+    const JsonValue info = RunJson({"info", "--json", "image.bin"});
+    EXPECT_EQ(info["end"].Bytes(), GetParam().End);
+    std::vector<std::int64_t> positions;
+    for (const JsonValue& block : info["blocks"].Items)
+        positions.push_back(block["pos"].Number);
+    EXPECT_EQ(positions, GetParam().Positions);
+
+    const CliResult plain = Run({"info", "image.bin"});
+    EXPECT_NE(plain.Out.find("\nWalk end   " + GetParam().Told + "\n"), std::string::npos) << plain.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CliInfoEnd, testing::ValuesIn(EndCases()),
+                         [](const testing::TestParamInfo<EndCase>& param) { return std::string(param.param.Label); });
+
+struct DeviceCase {
+    const char* Label;
+    std::vector<std::pair<std::string, std::uint32_t>> Blocks;
+    std::optional<std::string> Cpu;
+    std::optional<std::string> Type;
+    std::string Told; // the CPU line of plain output
+};
+
+void PrintTo(const DeviceCase& device, std::ostream* out) { *out << device.Label; }
+
+class CliInfoDevice : public CliTest, public testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(CliInfoDevice, IsToldByTheSecondName)
+{
+    const DeviceCase& device = GetParam();
+    // The last block reaches past the bound, so the walk visits exactly these blocks.
+    std::vector<std::pair<std::string, std::uint32_t>> blocks = device.Blocks;
+    blocks.back().second = 0x1F0000;
+    Write("image.bin", ImageBuilder::Chain(blocks, 0x1000));
+
+    const JsonValue info = RunJson({"info", "--json", "image.bin"});
+    EXPECT_EQ(info["cpu"].IsNull(), !device.Cpu);
+    EXPECT_EQ(info["type"].IsNull(), !device.Type);
+    if (device.Cpu) {
+        EXPECT_EQ(info["cpu"].Bytes(), *device.Cpu);
+        EXPECT_EQ(info["type"].Bytes(), *device.Type);
+    }
+    const CliResult plain = Run({"info", "image.bin"});
+    EXPECT_NE(plain.Out.find("\nCPU        " + device.Told + "\n"), std::string::npos) << plain.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, CliInfoDevice,
+    testing::Values(
+        DeviceCase{"SecondNameInTable", {{"boot", 0x100}, {"maincodeES", 0x100}}, "Ali3329E", "eta", "Ali3329E"},
+        DeviceCase{"FirstNamePlaysNoPart", {{"maincodeC", 0x100}, {"MAINCODE", 0x100}}, std::nullopt, std::nullopt,
+                   "none: the second block's name \"MAINCODE\" is not in the device table"},
+        DeviceCase{"OneBlock", {{"maincode", 0x100}}, std::nullopt, std::nullopt,
+                   "none: the image has fewer than two blocks"},
+        DeviceCase{"ThirdNameIgnored", {{"boot", 0x100}, {"x", 0x100}, {"maincode", 0x100}}, std::nullopt,
+                   std::nullopt, "none: the second block's name \"x\" is not in the device table"}),
+    [](const testing::TestParamInfo<DeviceCase>& param) { return std::string(param.param.Label); });
+
+TEST_F(CliTest, InfoOnAFileThatIsNotAnImageReportsItsSizeAndNoBlocks)
+{
+    ImageBuilder notImage(100);
+    notImage.Pattern();
+    const std::string image = Write("notes.txt", notImage);
+
+    const JsonValue info = RunJson({"info", "notes.txt", "--json"});
+    EXPECT_EQ(info["size"].Number, 100);
+    EXPECT_FALSE(info["signature"].Boolean);
+    EXPECT_TRUE(info["cpu"].IsNull());
+    EXPECT_TRUE(info["type"].IsNull());
+    EXPECT_TRUE(info["end"].IsNull());
+    EXPECT_TRUE(info["blocks"].Items.empty());
+
+    const CliResult plain = Run({"info", "notes.txt"});
+    EXPECT_EQ(plain.Status, 0);
+    EXPECT_EQ(plain.Out, "File       " + image + "\n"
+                         "Size       100 bytes\n"
+                         "Signature  no: bytes 32 to 34 do not hold \"SMT\", so no blocks are listed\n");
+}
+
+// Names, versions and dates that hold every byte value from 1 to 255, sixteen to a header.
+ImageBuilder EveryByteImage(std::vector<std::string>& names)
+{
+    ImageBuilder image(0x2000);
+    for (int block = 0; block < 16; ++block) {
+        std::string name;
+        for (int i = 1; i <= 16; ++i) {
+            const int value = block * 16 + i;
+            if (value < 256)
+                name += static_cast<char>(value);
+        }
+        names.push_back(name);
+        const std::uint32_t pos = static_cast<std::uint32_t>(block) * 0x100;
+        image.Put(pos, {.length = 0x100, .span = block == 15 ? 0x1F0000U : 0x100U, .name = name,
+                        .date = block == 0 ? "SMT" + name.substr(3) : name, .version = name});
+    }
+    return image;
+}
+
+TEST_F(CliTest, InfoJsonGivesBackEveryByteOfTheTexts)
+{
+    std::vector<std::string> names;
+    Write("image.bin", EveryByteImage(names));
+
+    const CliResult result = Run({"info", "--json", "image.bin"});
+    const JsonValue info = ParseJson(result.Out);
+    const JsonValue& blocks = info["blocks"];
+    ASSERT_EQ(blocks.Items.size(), 16U);
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(blocks[i]["name"].Bytes(), names[i]) << i;
+        EXPECT_EQ(blocks[i]["version"].Bytes(), names[i]) << i;
+        if (i > 0) {
+            EXPECT_EQ(blocks[i]["date"].Bytes(), names[i]) << i;
+        }
+    }
+    // Control characters, C1 controls included, are escaped; the rest of Latin-1 is UTF-8.
+    EXPECT_NE(result.Out.find(R"("name": "\u0001\u0002\u0003\u0004\u0005\u0006\u0007\u0008\u0009\u000a)"),
+              std::string::npos);
+    EXPECT_NE(result.Out.find(R"(~\u007f\u0080")"), std::string::npos);
+    EXPECT_NE(result.Out.find("\\u009f\xC2\xA0\""), std::string::npos);
+    EXPECT_NE(result.Out.find("\xC3\xBE\xC3\xBF\""), std::string::npos);
+    EXPECT_NE(result.Out.find(R"(*+,-./0)"), std::string::npos);
+    EXPECT_NE(result.Out.find(R"(\"#$)"), std::string::npos);
+    EXPECT_NE(result.Out.find(R"([\\]^)"), std::string::npos);
+}
+
+TEST_F(CliTest, InfoShowsOddBytesOfNamesAsHexForPeople)
+{
+    ImageBuilder image = ImageBuilder::Chain({{"boot", 0x100}, {std::string("a\\b\x01\x7F\xE9\xFF c"), 0x1F0000}}, 0x200);
+    Write("image.bin", image);
+
+    const CliResult result = Run({"info", "image.bin"});
+    const std::vector<std::string> lines = Lines(result.Out);
+    ASSERT_EQ(lines.size(), 11U);
+    EXPECT_EQ(lines[10],
+              "2  0x00000100  0x001F0000  0x001F0000  a\\\\b\\x01\\x7F\\xE9\\xFF c  v a\\\\b\\x01\\x7F\\xE9\\xFF c  "
+              "date a\\\\b\\x01\\x7F\\xE9\\xFF c  yes");
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "CliProcess.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef QUARNET_CLI_PATH
+#error "QUARNET_CLI_PATH must name the built quarnet-cli"
+#endif
+
+namespace {
+
+struct Pipe {
+    int Read = -1;
+    int Write = -1;
+};
+
+Pipe MakePipe()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    return {ends[0], ends[1]};
+}
+
+[[noreturn]] void RunChild(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
+                           const std::optional<std::string>& stdoutFile, Pipe out, Pipe err)
+{
+    int outHandle = out.Write;
+    if (stdoutFile)
+        outHandle = ::open(stdoutFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outHandle < 0 || ::dup2(outHandle, 1) < 0 || ::dup2(err.Write, 2) < 0 || ::chdir(workingDir.c_str()) != 0)
+        ::_exit(126);
+    std::vector<char*> argv;
+    std::string program = QUARNET_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(arguments);
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+// Reads both pipes until both end, so neither can fill up and stall the child.
+void ReadBoth(int outHandle, int errHandle, std::string& out, std::string& err)
+{
+    pollfd fds[2] = {{outHandle, POLLIN, 0}, {errHandle, POLLIN, 0}};
+    std::string* texts[2] = {&out, &err};
+    int open = 2;
+    char piece[65536];
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("poll failed");
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            const ssize_t got = ::read(fds[i].fd, piece, sizeof piece);
+            if (got > 0) {
+                texts[i]->append(piece, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
+                 const std::optional<std::string>& stdoutFile)
+{
+    const Pipe out = MakePipe();
+    const Pipe err = MakePipe();
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0)
+        RunChild(arguments, workingDir, stdoutFile, out, err);
+    ::close(out.Write);
+    ::close(err.Write);
+    CliResult result;
+    ReadBoth(out.Read, err.Read, result.Out, result.Err);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}

@@ -1,0 +1,49 @@
+#include "ShownText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ShownCase {
+    std::string Bytes;
+    ShowAs As;
+    std::string Shown;
+};
+
+const ShownCase Cases[] = {
+    {"maincode", ShowAs::ImageText, "maincode"},
+    {"", ShowAs::ImageText, ""},
+    {"a b~!\"'", ShowAs::ImageText, "a b~!\"'"},
+    {"a\\b", ShowAs::ImageText, "a\\\\b"},
+    {std::string("\x00\x01\x1F", 3), ShowAs::ImageText, "\\x00\\x01\\x1F"},
+    {"\x7F\x80\x9F\xA0\xFF", ShowAs::ImageText, "\\x7F\\x80\\x9F\\xA0\\xFF"},
+    {"x\\x41", ShowAs::ImageText, "x\\\\x41"}, // a literal \x41 stays told apart from byte 0x41
+    {"/tmp/J\xC3\xBCrgen\\a", ShowAs::Path, "/tmp/J\xC3\xBCrgen\\a"},
+    {"/tmp/a\nb\x7F", ShowAs::Path, "/tmp/a\\x0Ab\\x7F"},
+};
+
+TEST(ShownText, ShowsImageBytesAsPrintableAsciiAndPathsWithTheirCharacters)
+{
+    for (const ShownCase& shown : Cases) {
+        EXPECT_EQ(Shown(shown.Bytes, shown.As), shown.Shown);
+        EXPECT_EQ(ShownWidth(shown.Bytes, shown.As), shown.Shown.size());
+    }
+}
+
+TEST(ShownText, ShowsEveryByteValueOfAnImageText)
+{
+    for (int value = 0; value < 256; ++value) {
+        const std::string shown = Shown(std::string(1, static_cast<char>(value)));
+        const bool printable = value >= 0x20 && value < 0x7F;
+        if (value == '\\')
+            EXPECT_EQ(shown, "\\\\");
+        else if (printable)
+            EXPECT_EQ(shown, std::string(1, static_cast<char>(value)));
+        else
+            EXPECT_EQ(shown.size(), 4U) << value;
+    }
+}
+
+} // namespace
