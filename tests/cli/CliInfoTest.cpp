@@ -105,10 +105,17 @@ TEST_F(CliTest, InfoListsEveryHeaderOfTheDensestImage)
 {
     Write("dense.bin", DensestRecognised());
 
-    const JsonValue info = RunJson({"info", "--json", "dense.bin"});
-    ASSERT_EQ(info["blocks"].Items.size(), DensestRows);
-    EXPECT_EQ(info["end"].Bytes(), "bound");
-    EXPECT_EQ(info["blocks"][DensestRows - 1]["pos"].Number, 0x1EFFEC);
+    // Checked line by line: the JSON shape itself is proven on smaller images.
+    const CliResult json = Run({"info", "--json", "dense.bin"});
+    EXPECT_EQ(json.Status, 0);
+    const std::vector<std::string> jsonLines = Lines(json.Out);
+    ASSERT_EQ(jsonLines.size(), 10 + DensestRows); // "{", 7 members, the rows, "  ]" and "}"
+    EXPECT_EQ(jsonLines[6], "  \"end\": \"bound\",");
+    EXPECT_EQ(jsonLines[8], "    {\"pos\": 0, \"span\": 64, \"length\": 64, \"name\": \"boot\", \"version\": \"\", "
+                            "\"date\": \"SMT\", \"past_end\": false},");
+    EXPECT_EQ(jsonLines[8 + DensestRows - 1], "    {\"pos\": 2031596, \"span\": 4, \"length\": 4, \"name\": \"\", "
+                                              "\"version\": \"\", \"date\": \"\", \"past_end\": false}");
+    EXPECT_EQ(jsonLines[8 + DensestRows], "  ]");
 
     const CliResult plain = Run({"info", "dense.bin"});
     EXPECT_EQ(plain.Status, 0);
