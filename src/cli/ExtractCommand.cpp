@@ -8,6 +8,7 @@
 #include "ImageReaders.h"
 #include "ImageState.h"
 #include "LoadImage.h"
+#include "PrefaultImageBuffer.h"
 #include "ShownText.h"
 #include "WalkChain.h"
 #include "WorkingDirectory.h"
@@ -65,6 +66,7 @@ int RunExtract(const CommandLine& line, Console& console)
     const std::string image = AbsoluteFileName(line.Operands[0]);
     if (line.Directory)
         ChangeDirectory(*line.Directory);
+    PrefaultImageBuffer();
     LoadImage(image);
     if (!HasSignature()) {
         console.Error(Shown(image, ShowAs::Path) +

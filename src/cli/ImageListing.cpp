@@ -3,6 +3,7 @@
 #include "ImageReaders.h"
 #include "ImageState.h"
 #include "LoadImage.h"
+#include "PrefaultImageBuffer.h"
 
 bool ImageListing::PastEnd(const BlockRow& block) const
 {
@@ -13,6 +14,7 @@ ImageListing ListImage(const std::string& fileName)
 {
     ImageListing listing;
     listing.FileName = fileName;
+    PrefaultImageBuffer();
     listing.Size = LoadImage(fileName);
     listing.Signature = HasSignature();
     if (!listing.Signature)

@@ -84,6 +84,8 @@ void Sha256::Compress(const std::uint8_t* block)
 
 void Sha256::Update(const void* data, std::size_t size)
 {
+    if (size == 0)
+        return; // data may be null then
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     totalBytes_ += size;
     if (pendingSize_ > 0) {

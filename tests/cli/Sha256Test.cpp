@@ -43,6 +43,15 @@ TEST(Sha256, MatchesTheStandardVectors)
         EXPECT_EQ(HashOf(vector.Input), vector.Digest) << "input of " << vector.Input.size() << " bytes";
 }
 
+TEST(Sha256, TakesNothingFromAnEmptyPiece)
+{
+    Sha256 hash;
+    hash.Update(nullptr, 0);
+    hash.Update("abc", 3);
+    hash.Update(nullptr, 0);
+    EXPECT_EQ(Sha256::Hex(hash.Finish()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 TEST(Sha256, GivesTheSameDigestWhateverPiecesTheBytesComeIn)
 {
     for (const Vector& vector : Vectors) {

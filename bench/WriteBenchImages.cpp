@@ -1,0 +1,35 @@
+// Writes the benchmark images to files, for measuring whole programs (quarnet-cli against
+// cat) with hyperfine: bench/cli_bench.sh.
+#include "BenchImages.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool WriteImage(const std::string& fileName, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const bool written = WriteImage(dir + "/sixteen.bin", BenchImages::SixteenBlocks()) &&
+                         WriteImage(dir + "/densest.bin", BenchImages::DensestRecognised());
+    if (!written) {
+        std::fprintf(stderr, "cannot write the images into %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
