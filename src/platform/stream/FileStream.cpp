@@ -80,40 +80,42 @@ FileStream::~FileStream()
         ::close(handle_);
 }
 
-std::size_t FileStream::Read(void* buffer, std::size_t count)
+namespace {
+
+// Reads until count bytes are in or the file ends; readPiece(at, wanted, done) reads once.
+template <typename ReadPiece>
+std::size_t ReadFully(const std::string& fileName, void* buffer, std::size_t count, ReadPiece readPiece)
 {
     auto* bytes = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::read(handle_, bytes + done, count - done);
+        const ssize_t got = readPiece(bytes + done, count - done, done);
         if (got == 0)
             break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw EReadError(FileErrorMessage("read", fileName_, errno));
+            throw EReadError(FileErrorMessage("read", fileName, errno));
         }
         done += static_cast<std::size_t>(got);
     }
     return done;
 }
 
+} // namespace
+
+std::size_t FileStream::Read(void* buffer, std::size_t count)
+{
+    return ReadFully(fileName_, buffer, count, [this](unsigned char* at, std::size_t wanted, std::size_t) {
+        return ::read(handle_, at, wanted);
+    });
+}
+
 std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t offset)
 {
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(handle_, bytes + done, count - done, static_cast<off_t>(offset + done));
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError(FileErrorMessage("read", fileName_, errno));
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return ReadFully(fileName_, buffer, count, [this, offset](unsigned char* at, std::size_t wanted, std::size_t done) {
+        return ::pread(handle_, at, wanted, static_cast<off_t>(offset + done));
+    });
 }
 
 void FileStream::Write(const void* buffer, std::size_t count)
