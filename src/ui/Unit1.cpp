@@ -2,10 +2,19 @@
 
 #include "ComboBox.h"
 #include "ConnectHandler.h"
+#include "DeviceTable.h"
+#include "ExtractBlock.h"
+#include "ImageReaders.h"
+#include "ImageState.h"
+#include "Latin1Text.h"
+#include "LoadImage.h"
 #include "MessageForm.h"
 #include "OpenDialog.h"
 #include "Panel.h"
+#include "WalkChain.h"
 
+#include <QFileInfo>
+#include <optional>
 #include <QFont>
 #include <QGroupBox>
 #include <QIcon>
@@ -130,19 +139,72 @@ void TForm1::FormCreate()
     ShowMessage(QStringLiteral("Quarnet V1 by the Quarnet developers\rhttps://quarnet.example.org"));
 }
 
-// Open: chooses an image and lists its blocks.
+// Open: chooses an image, shows its size and, when it is recognised, lists its blocks and
+// names the device.
 void TForm1::BitBtn1Click()
 {
+    if (!OpenDialog1->Execute())
+        return;
+    ImageFileName = OpenDialog1->FileNameBytes();
+    ComboBox1->Clear();
+    Panel1->SetCaption(QString::number(LoadImage(ImageFileName)));
+    if (!HasSignature())
+        return;
+    BitBtn1->setText(QFileInfo(OpenDialog1->FileName()).fileName());
+    ListBlocks();
+    ShowDevice();
 }
 
-// Save Block: writes the chosen block next to the image.
+// Save Block: writes every block named as the chosen entry to "<name>.bin", confirming each.
 void TForm1::BitBtn2Click()
 {
+    if (!HasSignature())
+        return;
+    const std::string chosen = ComboBox1->Text();
+    WalkChain([this, &chosen](std::uint32_t pos, std::string_view name) {
+        if (name == chosen)
+            SaveBlock(pos, name);
+    }, true, ImageFileName);
 }
 
-// Choosing a block: shows its version and date.
+// Choosing a block: shows its version and date; of blocks sharing the name, the last one's.
 void TForm1::ComboBox1Change()
 {
+    const std::string chosen = ComboBox1->Text();
+    WalkChain([this, &chosen](std::uint32_t pos, std::string_view name) {
+        if (name == chosen)
+            ShowBlockTexts(pos);
+    }, true, ImageFileName);
+}
+
+void TForm1::ListBlocks()
+{
+    const TComboBox::TUpdate update(*ComboBox1);
+    WalkChain([this](std::uint32_t, std::string_view name) { ComboBox1->Add(name); }, false, ImageFileName);
+}
+
+// The device is told by the second block's name; the list is left with no entry chosen.
+void TForm1::ShowDevice()
+{
+    ComboBox1->SetItemIndex(1);
+    if (const std::optional<DeviceInfo> device = IdentifyDevice(ComboBox1->Text())) {
+        Panel2->SetCaption(Latin1Text(device->Cpu));
+        Panel3->SetCaption(Latin1Text(device->Type));
+    }
+    ComboBox1->SetItemIndex(-1);
+}
+
+void TForm1::ShowBlockTexts(std::uint32_t pos)
+{
+    Panel4->SetCaption(Latin1Text(ReadText16(pos + HeaderDateOffset).View()));
+    Panel5->SetCaption(Latin1Text(ReadText16(pos + HeaderVersionOffset).View()));
+}
+
+// The walk goes on once the user has dismissed the confirmation.
+void TForm1::SaveBlock(std::uint32_t pos, std::string_view name)
+{
+    if (ExtractBlock(ImageFileName, pos, ImageState.BlockSpan, name))
+        ShowMessage(QStringLiteral("Ok  ") + Latin1Text(name) + QStringLiteral(".bin"));
 }
 
 // Exit.

@@ -2,6 +2,10 @@
 
 #include "Form.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -36,6 +40,10 @@ public:
     QLabel* Image1;
     QPushButton* Button1;
 
+    // The file last chosen in the open dialog, as the file system's bytes. Every command
+    // reads this file again.
+    std::string ImageFileName;
+
     explicit TForm1(QWidget* parent = nullptr);
 
     void BitBtn1Click();
@@ -48,6 +56,11 @@ private:
     void PlaceControls();
     void SetTabOrder();
     void ConnectHandlers();
+
+    void ListBlocks();
+    void ShowDevice();
+    void ShowBlockTexts(std::uint32_t pos);
+    void SaveBlock(std::uint32_t pos, std::string_view name);
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ComboBox.h"
 #include "ErrorBox.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ TApplication::TApplication()
     Q_ASSERT(qApp);
     // Only the main form's closing ends the loop, not the last message box closing before it shows.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own search by typed keys in a dropped-down list starts a new prefix after the same
+    // pause as the block list's.
+    QApplication::setKeyboardInputInterval(static_cast<int>(TComboBox::NewPrefixAfterMs));
     Application = this;
 }
 

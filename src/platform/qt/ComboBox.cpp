@@ -1,10 +1,11 @@
 #include "ComboBox.h"
 
+#include "ByteListModel.h"
 #include "OutOfResources.h"
 
-#include <QByteArray>
-#include <QKeyEvent>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
@@ -12,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int RawBytesRole = Qt::UserRole;
 
 // Rows as high as the entries' text needs, 13 pixels in the window's font.
 class TItemDelegate : public QStyledItemDelegate {
@@ -64,11 +63,18 @@ bool IsTypedText(const QKeyEvent& event)
 
 TComboBox::TComboBox(QWidget* parent)
     : QComboBox(parent)
+    , entries_(new TByteListModel(this))
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     setStyle(DropDownStyle());
     setMaxVisibleItems(8);
+    // Sized by its place in the window, never by measuring its entries.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(0);
+    setModel(entries_);
+    if (auto* rows = qobject_cast<QListView*>(view()))
+        rows->setUniformItemSizes(true);
     setItemDelegate(new TItemDelegate(this));
     clock_.start();
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
@@ -77,28 +83,50 @@ TComboBox::TComboBox(QWidget* parent)
     });
 }
 
-void TComboBox::Add(std::string_view rawBytes)
+template <typename Action>
+void TComboBox::KeepingTheChoice(Action action)
 {
-    if (count() >= maxCount())
-        throw EOutOfResources("Unable to insert a line");
     QScopedValueRollback<bool> quiet(programChange_, true);
     const int chosen = currentIndex();
-    const auto size = static_cast<qsizetype>(rawBytes.size());
-    addItem(QString::fromLatin1(rawBytes.data(), size), QByteArray(rawBytes.data(), size));
-    // Qt chooses the first entry added to an empty list; the list keeps its choice instead.
+    action();
+    // Qt chooses the first entry when a list that was empty gets entries; the list keeps its choice instead.
     if (currentIndex() != chosen)
         setCurrentIndex(chosen);
+}
+
+void TComboBox::Add(std::string_view rawBytes)
+{
+    if (Count() >= maxCount())
+        throw EOutOfResources("Unable to insert a line");
+    KeepingTheChoice([&] { entries_->Append(rawBytes); });
+}
+
+void TComboBox::BeginUpdate()
+{
+    entries_->BeginUpdate();
+}
+
+void TComboBox::EndUpdate()
+{
+    KeepingTheChoice([&] { entries_->EndUpdate(); });
 }
 
 void TComboBox::Clear()
 {
     QScopedValueRollback<bool> quiet(programChange_, true);
-    clear();
+    entries_->Clear();
+}
+
+int TComboBox::Count() const
+{
+    return entries_->Count();
 }
 
 std::string TComboBox::Item(int index) const
 {
-    return itemData(index, RawBytesRole).toByteArray().toStdString();
+    if (index < 0 || index >= Count())
+        return {};
+    return std::string(entries_->Entry(index));
 }
 
 void TComboBox::SetItemIndex(int index)
@@ -138,17 +166,10 @@ void TComboBox::ChooseByPrefix(const QString& typed, qint64 time)
     hasPrefix_ = true;
     lastKeyTime_ = time;
     prefix_ = newPrefix ? typed : prefix_ + typed;
-    const int rows = count();
-    if (rows == 0)
-        return;
     // A new prefix looks from the entry after the chosen one, so the same key steps through
     // the entries it starts; a longer prefix may still match the chosen entry.
-    const int first = newPrefix ? currentIndex() + 1 : std::max(currentIndex(), 0);
-    for (int step = 0; step < rows; ++step) {
-        const int row = (first + step) % rows;
-        if (itemText(row).startsWith(prefix_, Qt::CaseInsensitive)) {
-            setCurrentIndex(row);
-            return;
-        }
-    }
+    const int from = newPrefix ? currentIndex() + 1 : std::max(currentIndex(), 0);
+    const int found = entries_->FindStartingWith(prefix_, from);
+    if (found >= 0)
+        setCurrentIndex(found);
 }

@@ -7,9 +7,12 @@
 #include <string_view>
 
 class QKeyEvent;
+class TByteListModel;
 
 // A choose-only drop-down list whose entries are raw bytes, shown one character per byte
-// (Latin-1), in the order added.
+// (Latin-1), in the order added. It holds half a million entries lightly: they live in a
+// TByteListModel, the dropped-down list lays its rows out as one height, and the control's
+// size never depends on its entries.
 //
 // Change fires on every change of the chosen entry by the user (mouse, arrow keys, wheel,
 // or typing the start of an entry: the typed prefix matches without regard to case, and a
@@ -29,7 +32,30 @@ public:
     void Add(std::string_view rawBytes);
     void Clear();
 
-    int Count() const { return count(); }
+    // Between BeginUpdate and EndUpdate, entries added are kept but shown all at once when
+    // the update ends, so adding many entries costs no redrawing per entry. Count, Item and
+    // the limit of Add see every entry at once.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Holds an update open for its lifetime; the entries added so far are shown when it ends,
+    // also when an error ends the adding early.
+    class TUpdate {
+    public:
+        explicit TUpdate(TComboBox& list)
+            : list_(list)
+        {
+            list_.BeginUpdate();
+        }
+        ~TUpdate() { list_.EndUpdate(); }
+        TUpdate(const TUpdate&) = delete;
+        TUpdate& operator=(const TUpdate&) = delete;
+
+    private:
+        TComboBox& list_;
+    };
+
+    int Count() const;
     std::string Item(int index) const;
 
     // The chosen entry's position, or -1 when none is chosen.
@@ -48,7 +74,12 @@ protected:
 private:
     void ChooseByPrefix(const QString& typed, qint64 time);
     qint64 KeyTime(const QKeyEvent& event) const;
+    // Runs a change of the program's own without firing Change, and keeps the chosen entry
+    // where Qt would move it when a list that was empty gets entries.
+    template <typename Action>
+    void KeepingTheChoice(Action action);
 
+    TByteListModel* entries_;
     bool programChange_ = false;
     QString prefix_;
     qint64 lastKeyTime_ = 0;

@@ -1,0 +1,190 @@
+// The window's commands on the densest recognised image (507,885 headers), with the real
+// form on Qt's offscreen platform. Open is driven through the real file dialog; its time runs
+// from the moment the dialog is confirmed until the window has handled every pending event
+// and drawn itself again, that is until it is back with the user. Choosing an entry is a Down
+// key on the block list. Each run reports the process's peak resident memory.
+#include "Application.h"
+#include "BenchImages.h"
+#include "ComboBox.h"
+#include "ImageState.h"
+#include "Unit1.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+}
+
+// The image in a folder of its own, so the dialog lists one file.
+const std::string& DensestImageFile()
+{
+    static const std::string file = [] {
+        const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form";
+        std::filesystem::create_directories(folder);
+        const std::string name = BenchImages::WriteTemporary("densest-recognised.bin", BenchImages::DensestRecognised());
+        const auto target = folder / "densest-recognised.bin";
+        std::filesystem::rename(name, target);
+        return target.string();
+    }();
+    return file;
+}
+
+TForm1& Form()
+{
+    static std::unique_ptr<TForm1> form = [] {
+        auto shown = std::make_unique<TForm1>();
+        shown->show();
+        QCoreApplication::processEvents();
+        return shown;
+    }();
+    return *form;
+}
+
+// Answers the next file dialog with fileName and notes when it was confirmed.
+void ConfirmNextDialog(const std::string& fileName, Clock::time_point& confirmed)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName, &confirmed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(fileName));
+        QPushButton* open = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+        confirmed = Clock::now();
+        open->click();
+    });
+    timer->start();
+}
+
+void BackWithTheUser(TForm1& form)
+{
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(form.grab());
+}
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+// Opens the densest image once, for the benchmarks that work on its list.
+TForm1& FormWithDensestList()
+{
+    TForm1& form = Form();
+    if (form.ComboBox1->Count() == 0) {
+        Clock::time_point confirmed;
+        ConfirmNextDialog(DensestImageFile(), confirmed);
+        form.BitBtn1->click();
+        QCoreApplication::processEvents();
+    }
+    form.ComboBox1->setFocus();
+    return form;
+}
+
+void OpenDensest(benchmark::State& state)
+{
+    TForm1& form = Form();
+    const std::string& file = DensestImageFile();
+    for (auto _ : state) {
+        Clock::time_point confirmed;
+        ConfirmNextDialog(file, confirmed);
+        form.BitBtn1->click();
+        BackWithTheUser(form);
+        state.SetIterationTime(Seconds(Clock::now() - confirmed));
+    }
+    state.counters["entries"] = form.ComboBox1->Count();
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+// Chooses entry 0 ("boot", one header of that name) or entry 1 (an empty name, which all
+// headers but the first share) with the Down key.
+void ChooseEntry(benchmark::State& state)
+{
+    TForm1& form = FormWithDensestList();
+    const int entry = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        form.ComboBox1->SetItemIndex(entry - 1);
+        const Clock::time_point start = Clock::now();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(form.ComboBox1, &down);
+        BackWithTheUser(form);
+        state.SetIterationTime(Seconds(Clock::now() - start));
+    }
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+// Drops the list down with the chosen entry in the middle of the list, draws it and closes it.
+void DropDown(benchmark::State& state)
+{
+    TForm1& form = FormWithDensestList();
+    form.ComboBox1->SetItemIndex(form.ComboBox1->Count() / 2);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        form.ComboBox1->showPopup();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.ComboBox1->view()->grab());
+        form.ComboBox1->hidePopup();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(Seconds(Clock::now() - start));
+    }
+    state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+
+// Types "b" with no entry chosen: the list looks through every entry for the next "b...".
+void TypePrefix(benchmark::State& state)
+{
+    TForm1& form = FormWithDensestList();
+    for (auto _ : state) {
+        form.ComboBox1->SetItemIndex(1);
+        const Clock::time_point start = Clock::now();
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        QApplication::sendEvent(form.ComboBox1, &typed);
+        BackWithTheUser(form);
+        state.SetIterationTime(Seconds(Clock::now() - start));
+    }
+}
+
+BENCHMARK(OpenDensest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ChooseEntry)->ArgName("entry")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DropDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TypePrefix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qtApplication(argc, argv);
+    TApplication application;
+    application.SetTitle(QStringLiteral("Quarnet"));
+    benchmark::Initialize(&argc, argv);
+    Form();
+    benchmark::AddCustomContext("peak_rss_MB_before_open", std::to_string(PeakResidentMegabytes()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
