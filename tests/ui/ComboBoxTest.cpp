@@ -123,6 +123,83 @@ private slots:
         QCOMPARE(list.Item(1), Bytes("second"));
     }
 
+    void UpdateShowsItsEntriesTogetherWhenItEnds()
+    {
+        TComboBox list;
+        list.Add(Bytes("first"));
+        list.SetItemIndex(0);
+        QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changes(&list, &TComboBox::Change);
+        {
+            const TComboBox::TUpdate update(list);
+            for (const char* name : {"second", "", "second"})
+                list.Add(Bytes(name));
+            QCOMPARE(list.Count(), 4);
+            QCOMPARE(list.Item(3), Bytes("second"));
+            QCOMPARE(list.count(), 1); // the views do not know them yet
+            QCOMPARE(inserted.count(), 0);
+        }
+        QCOMPARE(list.count(), 4);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 1);
+        QCOMPARE(inserted[0][2].toInt(), 3);
+        QCOMPARE(list.itemText(2), QString());
+        QCOMPARE(list.itemText(3), QStringLiteral("second"));
+        QCOMPARE(list.ItemIndex(), 0);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void UpdateOfAnEmptyListLeavesNoChoice()
+    {
+        TComboBox list;
+        QSignalSpy changes(&list, &TComboBox::Change);
+        {
+            const TComboBox::TUpdate update(list);
+            list.Add(Bytes("first"));
+            list.Add(Bytes("second"));
+        }
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.ItemIndex(), -1);
+        QCOMPARE(list.Text(), std::string());
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void FullListDuringAnUpdateKeepsAndShowsTheEntriesSoFar()
+    {
+        TComboBox list;
+        list.setMaxCount(2);
+        bool refused = false;
+        try {
+            const TComboBox::TUpdate update(list);
+            for (const char* name : {"first", "second", "third"})
+                list.Add(Bytes(name));
+        } catch (const EOutOfResources& error) {
+            refused = QString::fromUtf8(error.what()) == QStringLiteral("Unable to insert a line");
+        }
+        QVERIFY(refused);
+        QCOMPARE(list.Count(), 2);
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.itemText(1), QStringLiteral("second"));
+    }
+
+    void LoweringTheLimitDropsTheLastEntries()
+    {
+        TComboBox list;
+        for (const char* name : {"first", "second", "third", "fourth"})
+            list.Add(Bytes(name));
+        list.setMaxCount(2);
+        QCOMPARE(list.Count(), 2);
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.Item(0), Bytes("first"));
+        QCOMPARE(list.Item(1), Bytes("second"));
+        try {
+            list.Add(Bytes("x"));
+            QFAIL("a full list took another entry");
+        } catch (const EOutOfResources&) {
+        }
+        QCOMPARE(list.Count(), 2);
+    }
+
     void KeysChangeTheChoice_data()
     {
         QTest::addColumn<int>("start");
@@ -174,6 +251,23 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onGamma);
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(shown.list->Text(), Bytes("gamma"));
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void RowsOfTheDroppedDownListSpanItsWidth()
+    {
+        // Rows share one size, taken from the first entry, which is empty here.
+        TShownList shown({"", "a", "bravo"});
+        QSignalSpy changes(shown.list, &TComboBox::Change);
+        shown.list->showPopup();
+        QAbstractItemView* view = shown.list->view();
+        QTRY_VERIFY(view->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect bravo = view->visualRect(view->model()->index(2, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(view->viewport()->width() - 3, bravo.center().y()));
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(shown.list->Text(), Bytes("bravo"));
         QCOMPARE(changes.count(), 1);
     }
 

@@ -1,0 +1,609 @@
+// The window's commands end to end: Open, choosing a block and Save Block, driven through the
+// real window: clicks and keys on its controls, the real file dialog filled in and confirmed,
+// and every message and error box answered while it is up.
+#include "Application.h"
+#include "ComboBox.h"
+#include "ImageBuilder.h"
+#include "ImageState.h"
+#include "ModalAnswerer.h"
+#include "Panel.h"
+#include "TempDir.h"
+#include "Unit1.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <QtTest>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TBlock {
+    std::string name;
+    std::string date;
+    std::string version;
+    std::uint32_t span = 0x100;
+};
+
+// A chain of blocks from position 0 over a patterned body, so extracts can be told apart.
+// The file ends with the last block, whose header leads to the walk's bound, so the walk
+// visits exactly these blocks. The first block's date must start with "SMT" for the image
+// to be recognised.
+std::vector<std::uint8_t> ImageOf(const std::vector<TBlock>& blocks)
+{
+    std::size_t size = 0;
+    for (const TBlock& block : blocks)
+        size += block.span;
+    ImageBuilder image(size);
+    image.Pattern();
+    std::uint32_t pos = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const TBlock& block = blocks[i];
+        const std::uint32_t span = i + 1 < blocks.size() ? block.span : ImageLoadSize - pos;
+        image.Put(pos, {.length = span, .span = span, .name = block.name, .date = block.date,
+                        .version = block.version});
+        pos += block.span;
+    }
+    image.Resize(size);
+    return image.Bytes();
+}
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t pos, std::size_t count)
+{
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + count)};
+}
+
+// boot, maincode and rootfs: a device "Ali3329B" of type "alpha".
+const std::vector<TBlock> ThreeBlocks{
+    {"boot", "SMT 2007-05-21", "b1.0", 0x100},
+    {"maincode", "2007-06-02", "m2.1", 0x200},
+    {"rootfs", "2007-06-03", "r3.4", 0x100},
+};
+
+QString Latin1(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void ResetImageState()
+{
+    ImageState.ImageBuffer.fill(0);
+    ImageState.ScanLimit = 0;
+    ImageState.BlockPos = 0;
+    ImageState.BlockSpan = 0;
+    ImageState.BlockLength = 0;
+    ImageState.CurrentText.clear();
+}
+
+QString MessageBoxText(const std::string& name)
+{
+    return QStringLiteral("Ok  ") + Latin1(name) + QStringLiteral(".bin");
+}
+
+} // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TApplication> application;
+    std::unique_ptr<TempDir> start;
+    std::filesystem::path folder;
+    QString savedDirectory;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TModalAnswerer> answerer;
+
+    // The images lie in a folder below the one the program starts in.
+    std::string FileIn(const std::string& name) const { return (folder / name).string(); }
+
+    std::string WriteImage(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        const std::string fileName = FileIn(name);
+        WriteFile(fileName, bytes);
+        return fileName;
+    }
+
+    // Clicks Open and answers the dialog with fileName; true when the dialog came and was answered.
+    bool Open(const std::string& fileName)
+    {
+        const int before = answerer->DialogsAnswered();
+        answerer->ChooseFile(QString::fromStdString(fileName));
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        return answerer->DialogsAnswered() == before + 1 && answerer->AllDialogsAnswered();
+    }
+
+    // Chooses an entry as the user does, with the Down key from the entry before it.
+    bool Choose(int row)
+    {
+        form->ComboBox1->setFocus();
+        form->ComboBox1->SetItemIndex(row - 1);
+        QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+        return form->ComboBox1->ItemIndex() == row;
+    }
+
+    void SaveBlock() { QTest::mouseClick(form->BitBtn2, Qt::LeftButton); }
+
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> entries;
+        for (int row = 0; row < form->ComboBox1->Count(); ++row)
+            entries.push_back(form->ComboBox1->Item(row));
+        return entries;
+    }
+
+    // The texts the window shows: File Size, CPU, Type, Date, Version and the Open button.
+    QStringList Shown() const
+    {
+        return {form->Panel1->Caption(), form->Panel2->Caption(), form->Panel3->Caption(),
+                form->Panel4->Caption(), form->Panel5->Caption(), form->BitBtn1->text()};
+    }
+
+    std::vector<std::string> FilesIn(const std::filesystem::path& dir) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    QString OpenErrorText() const
+    {
+        return QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(QString::fromStdString(form->ImageFileName));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        application = std::make_unique<TApplication>();
+        application->SetTitle(QStringLiteral("Quarnet"));
+    }
+
+    void cleanupTestCase() { application.reset(); }
+
+    void init()
+    {
+        ResetImageState();
+        start = std::make_unique<TempDir>();
+        folder = start->Path() / "images";
+        std::filesystem::create_directory(folder);
+        savedDirectory = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(start->Path().string()));
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        answerer = std::make_unique<TModalAnswerer>();
+    }
+
+    void cleanup()
+    {
+        answerer.reset();
+        form.reset();
+        QDir::setCurrent(savedDirectory);
+        start.reset();
+    }
+
+    void OneUseEndToEnd()
+    {
+        const std::vector<std::uint8_t> bytes = ImageOf(ThreeBlocks);
+        const std::string image = WriteImage("fw.bin", bytes);
+
+        QVERIFY(Open(image));
+        QCOMPARE(Shown(), (QStringList{"1024", "Ali3329B", "alpha", "", "", "fw.bin"}));
+        QCOMPARE(Entries(), (std::vector<std::string>{"boot", "maincode", "rootfs"}));
+        QCOMPARE(form->ComboBox1->count(), 3);
+        QCOMPARE(form->ComboBox1->ItemIndex(), -1);
+        QCOMPARE(form->ComboBox1->currentText(), QString());
+        QCOMPARE(form->ImageFileName, image);
+
+        QVERIFY(Choose(1));
+        QCOMPARE(form->Panel5->Caption(), QStringLiteral("m2.1"));
+        QCOMPARE(form->Panel4->Caption(), QStringLiteral("2007-06-02"));
+
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(answerer->Boxes()[0].kind, TBoxSeen::Kind::Message);
+        QCOMPARE(answerer->Boxes()[0].title, QStringLiteral("Quarnet"));
+        QCOMPARE(answerer->Boxes()[0].text, QStringLiteral("Ok  maincode.bin"));
+        QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(bytes, 0x100, 0x200));
+        // Next to the image, not in the folder the program started in.
+        QCOMPARE(FilesIn(start->Path()), std::vector<std::string>{"images"});
+        QCOMPARE(Shown(), (QStringList{"1024", "Ali3329B", "alpha", "2007-06-02", "m2.1", "fw.bin"}));
+    }
+
+    void LookupsReadTheFileAsItIsNow()
+    {
+        const std::string image = WriteImage("fw.bin", ImageOf(ThreeBlocks));
+        QVERIFY(Open(image));
+        std::vector<TBlock> changed = ThreeBlocks;
+        changed[1].date = "2008-01-01";
+        changed[1].version = "m9.9";
+        const std::vector<std::uint8_t> now = ImageOf(changed);
+        WriteFile(image, now);
+
+        QVERIFY(Choose(1));
+        QCOMPARE(form->Panel4->Caption(), QStringLiteral("2008-01-01"));
+        QCOMPARE(form->Panel5->Caption(), QStringLiteral("m9.9"));
+        SaveBlock();
+        QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(now, 0x100, 0x200));
+    }
+
+    void UnrecognisedFileAfterARecognisedOne_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("a text file") << 300 << true;
+        QTest::newRow("an empty file") << 0 << false;
+        QTest::newRow("larger than what is examined") << 3000000 << false;
+    }
+
+    void UnrecognisedFileAfterARecognisedOne()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, text);
+        QVERIFY(Open(WriteImage("fw.bin", ImageOf(ThreeBlocks))));
+        QVERIFY(Choose(2));
+        const QStringList before = Shown();
+
+        std::vector<std::uint8_t> other(static_cast<std::size_t>(size), 0);
+        if (text)
+            std::fill(other.begin(), other.end(), std::uint8_t{'t'});
+        const std::string unrecognised = WriteImage("other.bin", other);
+        QVERIFY(Open(unrecognised));
+        QCOMPARE(form->ComboBox1->Count(), 0);
+        QCOMPARE(form->ComboBox1->count(), 0);
+        QStringList expected = before;
+        expected[0] = QString::number(size);
+        QCOMPARE(Shown(), expected);
+        QCOMPARE(form->ImageFileName, unrecognised);
+
+        const std::vector<std::string> files = FilesIn(folder);
+        SaveBlock();
+        QVERIFY(answerer->Boxes().isEmpty());
+        QCOMPARE(FilesIn(folder), files);
+    }
+
+    void CancelledDialogChangesNothing()
+    {
+        const std::string image = WriteImage("fw.bin", ImageOf(ThreeBlocks));
+        QVERIFY(Open(image));
+        QVERIFY(Choose(1));
+        const QStringList shown = Shown();
+
+        answerer->CancelDialog();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(answerer->DialogsAnswered(), 2);
+        QCOMPARE(Shown(), shown);
+        QCOMPARE(Entries(), (std::vector<std::string>{"boot", "maincode", "rootfs"}));
+        QCOMPARE(form->ComboBox1->ItemIndex(), 1);
+        QCOMPARE(form->ImageFileName, image);
+        QVERIFY(answerer->Boxes().isEmpty());
+
+        // The later commands still use the earlier file.
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(ImageOf(ThreeBlocks), 0x100, 0x200));
+    }
+
+    void DuplicateNamesTheLastWinsAndEachIsConfirmed()
+    {
+        const std::vector<std::uint8_t> bytes = ImageOf({
+            {"boot", "SMT 2007", "b1", 0x100},
+            {"maincode", "first-date", "first-version", 0x180},
+            {"rootfs", "", "", 0x100},
+            {"maincode", "second-date", "second-version", 0x200},
+        });
+        QVERIFY(Open(WriteImage("fw.bin", bytes)));
+        QVERIFY(Choose(1));
+        QCOMPARE(form->Panel4->Caption(), QStringLiteral("second-date"));
+        QCOMPARE(form->Panel5->Caption(), QStringLiteral("second-version"));
+
+        // While each box is up, the walk waits: the file holds the block just confirmed.
+        std::vector<std::vector<std::uint8_t>> whileUp;
+        answerer->WhileUp = [&](int) { whileUp.push_back(ReadFile(FileIn("maincode.bin"))); };
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 2);
+        for (const TBoxSeen& box : answerer->Boxes())
+            QCOMPARE(box.text, QStringLiteral("Ok  maincode.bin"));
+        QCOMPARE(whileUp.size(), std::size_t{2});
+        QCOMPARE(whileUp[0], Slice(bytes, 0x100, 0x180));
+        QCOMPARE(whileUp[1], Slice(bytes, 0x380, 0x200));
+        QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(bytes, 0x380, 0x200));
+    }
+
+    void BackspaceInTheList_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("before any image") << false << -1 << "" << "";
+        QTest::newRow("no entry chosen: the block with no name") << true << -1 << "nameless-date" << "nameless-v";
+        QTest::newRow("an entry chosen: that block again") << true << 0 << "SMT boot" << "boot-v";
+    }
+
+    void BackspaceInTheList()
+    {
+        QFETCH(bool, opened);
+        QFETCH(int, chosen);
+        QFETCH(QString, date);
+        QFETCH(QString, version);
+        // The list is the first tab stop, so it has the focus when the window comes up.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->ComboBox1));
+        if (opened) {
+            QVERIFY(Open(WriteImage("fw.bin", ImageOf({{"boot", "SMT boot", "boot-v"},
+                                                       {"maincode", "main-date", "main-v"},
+                                                       {"", "nameless-date", "nameless-v"},
+                                                       {"rootfs", "root-date", "root-v"}}))));
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            form->ComboBox1->setFocus();
+            form->ComboBox1->SetItemIndex(chosen);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(form->Panel4->Caption(), date);
+        QCOMPARE(form->Panel5->Caption(), version);
+        QCOMPARE(form->ComboBox1->ItemIndex(), chosen);
+        QVERIFY(answerer->Boxes().isEmpty());
+    }
+
+    void SaveBlockWithNoEntryChosen()
+    {
+        const std::vector<std::uint8_t> bytes = ImageOf({
+            {"boot", "SMT", "", 0x100},
+            {"", "", "", 0x140},
+            {"rootfs", "", "", 0x100},
+            {"", "", "", 0x80},
+        });
+        QVERIFY(Open(WriteImage("fw.bin", bytes)));
+        QCOMPARE(form->ComboBox1->ItemIndex(), -1);
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 2);
+        for (const TBoxSeen& box : answerer->Boxes())
+            QCOMPARE(box.text, QStringLiteral("Ok  .bin"));
+        QCOMPARE(ReadFile(FileIn(".bin")), Slice(bytes, 0x340, 0x80));
+    }
+
+    void ChoosingABlockByEveryMeans_data()
+    {
+        QTest::addColumn<QString>("means");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("Down key from no entry") << "Down" << -1 << 0;
+        QTest::newRow("Up key") << "Up" << 2 << 1;
+        QTest::newRow("wheel") << "wheel" << 0 << 1;
+        QTest::newRow("typing the start of a name in any case") << "typing R" << -1 << 2;
+        QTest::newRow("mouse in the dropped-down list") << "mouse" << 0 << 2;
+    }
+
+    void ChoosingABlockByEveryMeans()
+    {
+        QFETCH(QString, means);
+        QFETCH(int, from);
+        QFETCH(int, chosen);
+        QVERIFY(Open(WriteImage("fw.bin", ImageOf(ThreeBlocks))));
+        TComboBox* list = form->ComboBox1;
+        list->setFocus();
+        list->SetItemIndex(from);
+        if (means == "Down" || means == "Up") {
+            QTest::keyClick(list, means == "Down" ? Qt::Key_Down : Qt::Key_Up);
+        } else if (means == "wheel") {
+            const QPointF inside(10, 10);
+            QWheelEvent wheel(inside, list->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list, &wheel);
+        } else if (means == "typing R") {
+            QTest::keyClick(list, 'R');
+        } else {
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            QTRY_VERIFY(view->isVisible());
+            // The list ignores a release that follows its opening too closely.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->visualRect(view->model()->index(chosen, 0)).center());
+            QTRY_VERIFY(!view->isVisible());
+        }
+        QCOMPARE(list->ItemIndex(), chosen);
+        const TBlock& block = ThreeBlocks[static_cast<std::size_t>(chosen)];
+        QCOMPARE(form->Panel4->Caption(), Latin1(block.date));
+        QCOMPARE(form->Panel5->Caption(), Latin1(block.version));
+    }
+
+    void DeviceFromTheSecondName_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("cpu");
+        QTest::addColumn<QString>("type");
+        // The window showed "Ali3329B" and "alpha" for an earlier image.
+        QTest::newRow("maincodeES") << QStringList{"boot", "maincodeES", "x"} << "Ali3329E" << "eta";
+        QTest::newRow("maincodeB") << QStringList{"boot", "maincodeB"} << "Ali3329B" << "dvr ci";
+        QTest::newRow("MAINCODE: no answer") << QStringList{"boot", "MAINCODE"} << "Ali3329B" << "alpha";
+        QTest::newRow("trailing space: no answer") << QStringList{"boot", "maincodeC "} << "Ali3329B" << "alpha";
+        QTest::newRow("one block: no answer") << QStringList{"maincodeE"} << "Ali3329B" << "alpha";
+        QTest::newRow("only the first named: no answer") << QStringList{"maincodeC", "other"} << "Ali3329B" << "alpha";
+    }
+
+    void DeviceFromTheSecondName()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, cpu);
+        QFETCH(QString, type);
+        QVERIFY(Open(WriteImage("first.bin", ImageOf(ThreeBlocks))));
+        std::vector<TBlock> blocks;
+        for (const QString& name : names)
+            blocks.push_back({name.toStdString(), blocks.empty() ? "SMT" : "", "", 0x100});
+        QVERIFY(Open(WriteImage("second.bin", ImageOf(blocks))));
+        QCOMPARE(static_cast<qsizetype>(form->ComboBox1->Count()), names.size());
+        QCOMPARE(form->Panel2->Caption(), cpu);
+        QCOMPARE(form->Panel3->Caption(), type);
+        QCOMPARE(form->ComboBox1->ItemIndex(), -1);
+        QCOMPARE(form->BitBtn1->text(), QStringLiteral("second.bin"));
+    }
+
+    void NamesAreBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("bytes 0x80 to 0xFF") << QByteArray("\x80\xA0\xC9\xE9\xFF");
+        QTest::newRow("control bytes") << QByteArray("\x01\x09\x1B\x7F");
+        QTest::newRow("markup") << QByteArray("<b>x");
+        QTest::newRow("sixteen bytes") << QByteArray("abcdefghijklmnop");
+    }
+
+    void NamesAreBytes()
+    {
+        QFETCH(QByteArray, name);
+        const std::string raw = name.toStdString();
+        const std::vector<std::uint8_t> bytes = ImageOf({
+            {"boot", "SMT", "", 0x100},
+            {raw, raw + "d", raw.substr(0, 8) + "<i>v", 0x200},
+            {"\xE9" + raw, "", "", 0x100},
+        });
+        QVERIFY(Open(WriteImage("fw.bin", bytes)));
+        QCOMPARE(form->ComboBox1->Item(1), raw);
+        QCOMPARE(form->ComboBox1->itemText(1), Latin1(raw));
+
+        QVERIFY(Choose(1));
+        QCOMPARE(form->ComboBox1->currentText(), Latin1(raw));
+        QCOMPARE(form->Panel4->Caption(), Latin1((raw + "d").substr(0, 16)));
+        QCOMPARE(form->Panel5->Caption(), Latin1(raw.substr(0, 8) + "<i>v"));
+
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(answerer->Boxes()[0].text, MessageBoxText(raw));
+        QCOMPARE(ReadFile(FileIn(raw + ".bin")), Slice(bytes, 0x100, 0x200));
+        std::vector<std::string> files{"fw.bin", raw + ".bin"};
+        std::sort(files.begin(), files.end());
+        QCOMPARE(FilesIn(folder), files);
+    }
+
+    void ErrorsEndTheCommandAndWhatWasDoneStays_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("choosing a block after the image vanished") << "choose";
+        QTest::newRow("Save Block when the image vanishes during a confirmation") << "save";
+        QTest::newRow("Open of a file that vanished") << "open";
+        QTest::newRow("Save Block into a name that is a folder") << "folder";
+    }
+
+    void ErrorsEndTheCommandAndWhatWasDoneStays()
+    {
+        QFETCH(QString, command);
+        const std::vector<std::uint8_t> bytes = ImageOf({
+            {"boot", "SMT boot", "b1", 0x100},
+            {"maincode", "first-date", "first-v", 0x180},
+            {"maincode", "second-date", "second-v", 0x200},
+        });
+        const std::string image = WriteImage("fw.bin", bytes);
+        QVERIFY(Open(image));
+        QVERIFY(Choose(0));
+        const QStringList shown = Shown();
+        const std::vector<std::string> entries{"boot", "maincode", "maincode"};
+
+        if (command == "choose") {
+            std::filesystem::remove(image);
+            QVERIFY(Choose(1));
+            QCOMPARE(answerer->Boxes().size(), 1);
+            QCOMPARE(answerer->Boxes()[0].kind, TBoxSeen::Kind::Error);
+            QCOMPARE(answerer->Boxes()[0].title, QStringLiteral("Quarnet"));
+            QCOMPARE(answerer->Boxes()[0].text, OpenErrorText());
+            QCOMPARE(Shown(), shown);
+            QCOMPARE(Entries(), entries);
+        } else if (command == "save") {
+            QVERIFY(Choose(1));
+            answerer->WhileUp = [&](int box) {
+                if (box == 0)
+                    std::filesystem::remove(image);
+            };
+            SaveBlock();
+            QCOMPARE(answerer->Boxes().size(), 2);
+            QCOMPARE(answerer->Boxes()[0].text, QStringLiteral("Ok  maincode.bin"));
+            QCOMPARE(answerer->Boxes()[1].kind, TBoxSeen::Kind::Error);
+            QCOMPARE(answerer->Boxes()[1].text, OpenErrorText());
+            QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(bytes, 0x100, 0x180));
+            QCOMPARE(Entries(), entries);
+        } else if (command == "open") {
+            std::filesystem::remove(image);
+            QVERIFY(Open(image));
+            QCOMPARE(answerer->Boxes().size(), 1);
+            QCOMPARE(answerer->Boxes()[0].kind, TBoxSeen::Kind::Error);
+            QCOMPARE(answerer->Boxes()[0].text, OpenErrorText());
+            QCOMPARE(form->ComboBox1->Count(), 0);
+            QCOMPARE(Shown(), shown);
+        } else {
+            std::filesystem::create_directory(FileIn("boot.bin"));
+            SaveBlock();
+            QCOMPARE(answerer->Boxes().size(), 1);
+            QCOMPARE(answerer->Boxes()[0].kind, TBoxSeen::Kind::Error);
+            const std::string output = (std::filesystem::current_path() / "boot.bin").string();
+            QCOMPARE(answerer->Boxes()[0].text,
+                     QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(QString::fromStdString(output)));
+            QCOMPARE(Shown(), shown);
+        }
+
+        // The program carries on: the next command works as before once the file is back.
+        WriteFile(image, bytes);
+        answerer->ForgetBoxes();
+        answerer->WhileUp = nullptr;
+        QVERIFY(Open(image));
+        QVERIFY(Choose(2));
+        QCOMPARE(form->Panel4->Caption(), QStringLiteral("second-date"));
+        QVERIFY(answerer->Boxes().isEmpty());
+    }
+
+    void ListRefusingAnotherEntry_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("room for two") << 2;
+        QTest::newRow("no room") << 0;
+    }
+
+    void ListRefusingAnotherEntry()
+    {
+        QFETCH(int, room);
+        form->ComboBox1->setMaxCount(room);
+        const std::vector<std::string> names{"boot", "maincode", "rootfs", "logo"};
+        std::vector<TBlock> blocks;
+        for (const std::string& name : names)
+            blocks.push_back({name, blocks.empty() ? "SMT" : "", "", 0x100});
+        QVERIFY(Open(WriteImage("fw.bin", ImageOf(blocks))));
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(answerer->Boxes()[0].kind, TBoxSeen::Kind::Error);
+        QCOMPARE(answerer->Boxes()[0].text, QStringLiteral("Unable to insert a line."));
+        const std::vector<std::string> kept(names.begin(), names.begin() + room);
+        QCOMPARE(Entries(), kept);
+        QCOMPARE(form->ComboBox1->count(), room);
+        QCOMPARE(form->ComboBox1->ItemIndex(), -1);
+        // Open ended at the list: the caption was set before it, the device is not told.
+        QCOMPARE(Shown(), (QStringList{"1024", "", "", "", "", "fw.bin"}));
+    }
+
+    void PictureOfTheOpenedWindow()
+    {
+        QVERIFY(Open(WriteImage("receiver-2007.bin", ImageOf({
+            {"bootloader", "SMT 2007-05-21", "1.02", 0x100},
+            {"maincodeES", "2007-06-02", "3.41", 0x200},
+            {"<b>rootfs</b>", "2007-06-03", "r\xE9v 7", 0x100},
+        }))));
+        QVERIFY(Choose(1));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QString picture = PictureFolder() + QStringLiteral("/quarnet-window-opened.png");
+        QVERIFY(form->grab().save(picture));
+        qInfo("Picture of the window after Open: %s", qPrintable(picture));
+    }
+
+    void TypingInTheDroppedDownListStartsANewPrefixAfterTheSamePause()
+    {
+        QCOMPARE(QApplication::keyboardInputInterval(), static_cast<int>(TComboBox::NewPrefixAfterMs));
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "CommandsTest.moc"
