@@ -6,7 +6,6 @@
 #include "Application.h"
 #include "BenchImages.h"
 #include "ComboBox.h"
-#include "ImageState.h"
 #include "Unit1.h"
 
 #include <QAbstractItemView>
@@ -49,15 +48,12 @@ const std::string& DensestImageFile()
     return file;
 }
 
+// The window, shown; main() owns it, so that it goes before Qt's application object.
+TForm1* TheForm = nullptr;
+
 TForm1& Form()
 {
-    static std::unique_ptr<TForm1> form = [] {
-        auto shown = std::make_unique<TForm1>();
-        shown->show();
-        QCoreApplication::processEvents();
-        return shown;
-    }();
-    return *form;
+    return *TheForm;
 }
 
 // Answers the next file dialog with fileName and notes when it was confirmed.
@@ -153,7 +149,8 @@ void DropDown(benchmark::State& state)
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
-// Types "b" with no entry chosen: the list looks through every entry for the next "b...".
+// Types "b" with the second entry chosen: the list looks through every entry after it and comes
+// round to "boot", the first, whose choice then runs the details walk as ChooseEntry/0 does.
 void TypePrefix(benchmark::State& state)
 {
     TForm1& form = FormWithDensestList();
@@ -182,7 +179,10 @@ int main(int argc, char** argv)
     TApplication application;
     application.SetTitle(QStringLiteral("Quarnet"));
     benchmark::Initialize(&argc, argv);
-    Form();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QCoreApplication::processEvents();
+    TheForm = form.get();
     benchmark::AddCustomContext("peak_rss_MB_before_open", std::to_string(PeakResidentMegabytes()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
