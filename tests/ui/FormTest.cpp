@@ -9,9 +9,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -280,6 +282,31 @@ private slots:
         program.start(QStringLiteral(QUARNET_PROGRAM), QStringList());
         QVERIFY(program.waitForStarted());
         QVERIFY2(!program.waitForFinished(1500), "the program ended instead of waiting for its credit box");
+        program.kill();
+        program.waitForFinished();
+    }
+
+    void ProgramSurvivesTheFileSizeLimit()
+    {
+        // A block written past the limit must fail into the error box, not end the program:
+        // the program ignores the signal the kernel sends for it.
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(QUARNET_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted());
+        const QString status = QStringLiteral("/proc/%1/status").arg(program.processId());
+        const quint64 fileSizeSignal = quint64{1} << (SIGXFSZ - 1);
+        auto ignored = [&] {
+            QFile file(status);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("SigIgn:"))
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) & fileSizeSignal) != 0;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ignored(), 5000);
         program.kill();
         program.waitForFinished();
     }
