@@ -89,7 +89,8 @@ void TComboBox::KeepingTheChoice(Action action)
     QScopedValueRollback<bool> quiet(programChange_, true);
     const int chosen = currentIndex();
     action();
-    // Qt chooses the first entry when a list that was empty gets entries; the list keeps its choice instead.
+    // Qt chooses the first entry when a list that was empty gets entries; the list keeps its
+    // choice instead.
     if (currentIndex() != chosen)
         setCurrentIndex(chosen);
 }
