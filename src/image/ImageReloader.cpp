@@ -15,6 +15,7 @@ void RefreshRange(FileStream& stream, std::uint32_t begin, std::uint32_t end)
     end = std::min(end, ImageLoadSize);
     if (begin >= end)
         return;
+    ImageState.FrontZeroFrom = std::max(ImageState.FrontZeroFrom, end);
     auto* at = ImageState.ImageBuffer.data() + begin;
     const std::size_t got = stream.ReadAt(at, end - begin, begin);
     std::memset(at + got, 0, end - begin - got);

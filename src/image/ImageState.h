@@ -23,6 +23,11 @@ inline constexpr std::uint32_t HeaderSize = 64;
 struct TImageState {
     FileStream* ImageStream = nullptr; // set only while a load is in progress
     std::array<std::uint8_t, ImageBufferSize> ImageBuffer{};
+    // The loaded front of ImageBuffer holds zero from here up to ImageLoadSize. Loads and
+    // reloads keep it, so that loading a short file zeroes only what earlier loads may have
+    // left behind its end rather than the whole front. Code that writes into the front by
+    // other means sets it to ImageLoadSize. It starts there, so the first load clears all.
+    std::uint32_t FrontZeroFrom = ImageLoadSize;
     std::uint32_t ScanLimit = 0;
     std::uint32_t BlockPos = 0;
     std::uint32_t BlockSpan = 0;

@@ -168,6 +168,7 @@ TEST_F(ExtractBlockTest, LeavesImageStateAlone)
 {
     WriteImage(0x40000);
     ImageState.ImageBuffer.fill(0x5A);
+    ImageState.FrontZeroFrom = ImageLoadSize;
     ImageState.ScanLimit = 0x1F0000;
     ImageState.BlockPos = 0x10000;
     ImageState.BlockSpan = 0x20000;

@@ -61,6 +61,29 @@ TEST_F(ImageLoad, AShorterFileLeavesNothingOfTheEarlierOne)
     EXPECT_TRUE(AllZero(0, ImageBufferSize));
 }
 
+// A load zeroes only as far as earlier loads, reloads and direct writes may have left bytes;
+// whatever order files of different sizes come in, the front past the file's end is zero.
+TEST_F(ImageLoad, LoadsInAnyOrderOfSizesLeaveZeroPastTheFileEnd)
+{
+    const std::size_t sizes[] = {0x1000, 100, ImageBufferSize, 0, 0x10000, 50, ImageLoadSize - 1, 3, ImageLoadSize, 0x800};
+    for (const std::size_t size : sizes) {
+        ImageBuilder image(size);
+        image.Pattern();
+        std::replace(image.Bytes().begin(), image.Bytes().end(), std::uint8_t{0}, std::uint8_t{0xA5});
+        image.WriteTo("a.bin");
+        EXPECT_EQ(LoadImage("a.bin"), static_cast<std::int64_t>(size));
+        const auto loaded = static_cast<std::uint32_t>(std::min<std::size_t>(size, ImageLoadSize));
+        EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + loaded, ImageState.ImageBuffer.begin())) << size;
+        EXPECT_TRUE(AllZero(loaded, ImageBufferSize)) << size;
+    }
+
+    // Bytes written into the front by other means are cleared once the writer says so.
+    ImageState.ImageBuffer[ImageLoadSize - 1] = 0x11;
+    ImageState.FrontZeroFrom = ImageLoadSize;
+    LoadImage("a.bin");
+    EXPECT_TRUE(AllZero(0x800, ImageBufferSize));
+}
+
 TEST_F(ImageLoad, AFailedOpenLeavesTheStateAsItWas)
 {
     ImageBuilder::Chain({{"boot", 0x40}}, 0x80).WriteTo("a.bin");

@@ -10,6 +10,7 @@ using ImageReaders = FreshImageState;
 void Poke(std::uint32_t pos, std::initializer_list<std::uint8_t> bytes)
 {
     std::copy(bytes.begin(), bytes.end(), ImageState.ImageBuffer.begin() + pos);
+    ImageState.FrontZeroFrom = ImageLoadSize;
 }
 
 TEST_F(ImageReaders, ReadBE32IsBigEndianAndUnsigned)
@@ -43,6 +44,7 @@ TEST_F(ImageReaders, ReadText16StopsAtZeroOrSixteenBytes)
     for (const auto& c : cases) {
         ImageState.ImageBuffer.fill(0);
         std::memcpy(ImageState.ImageBuffer.data() + 200, c.field.data(), c.field.size());
+        ImageState.FrontZeroFrom = ImageLoadSize;
         EXPECT_EQ(ReadText16(200).View(), c.text);
     }
 }

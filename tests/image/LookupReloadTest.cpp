@@ -123,6 +123,30 @@ TEST_F(LookupReload, AShrunkenFileReadsAsZeroPastItsEnd)
                             [](std::uint8_t b) { return b == 0; }));
 }
 
+// The per-step reload reads the header the walk goes to next, which can lie far past the end
+// of the file as it was last loaded whole; the walk's final load of a shorter file clears it.
+TEST_F(LookupReload, HeadersReloadedPastAnEarlierLoadAreClearedByALaterShorterLoad)
+{
+    ImageBuilder small = ImageBuilder().Put(0, {.span = 0x100000, .name = "near", .date = "SMT"});
+    ImageBuilder grown = small;
+    grown.Put(0x100000, {.length = 0, .span = 0, .name = "far", .date = "far date"});
+    small.WriteTo("image.bin");
+    LoadImage("image.bin");
+    grown.WriteTo("image.bin"); // the walk's first step reloads "far" from this file
+
+    const auto seen = LookupWalk("image.bin", [&](std::size_t visit) {
+        if (visit == 0)
+            small.WriteTo("image.bin");
+    });
+
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[1].pos, 0x100000U);
+    EXPECT_EQ(seen[1].name, "far"); // read from the reloaded header before the file shrank
+    EXPECT_EQ(seen[1].date, "");     // the last step loads the short file whole
+    EXPECT_TRUE(std::all_of(ImageState.ImageBuffer.begin() + 64, ImageState.ImageBuffer.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+}
+
 // Random chains over small files, changed at random from inside random visits: the cheap
 // per-step reload must leave every visit, every step and the final buffer exactly as
 // loading the whole front at every step does.

@@ -146,6 +146,17 @@ TEST_F(ChainWalk, DuplicateAndEmptyNamesAreAllVisited)
     EXPECT_EQ(names, (std::vector<std::string>{"maincode", "", "maincode", ""}));
 }
 
+TEST_F(ChainWalk, EachWalkForgetsThePositionsTheWalkBeforeVisited)
+{
+    ImageBuilder first;
+    first.Put(0, {.span = 0x40}).Put(0x40, {.span = 0x30000}).Put(0x30040, {.span = 0x1F0000});
+    ImageBuilder second;
+    second.Put(0, {.span = 0x30040}).Put(0x30040, {.span = 0xFFFD0000}).Put(0x40, {.span = 0x1F0000});
+    EXPECT_EQ(Positions(List(first)), (std::vector<std::uint32_t>{0, 0x40, 0x30040}));
+    EXPECT_EQ(Positions(List(second)), (std::vector<std::uint32_t>{0, 0x30040, 0x40}));
+    EXPECT_EQ(end, WalkEnd::Bound);
+}
+
 TEST_F(ChainWalk, TheListingWalkDoesNotReadTheFileAgain)
 {
     const auto image = ImageBuilder::Chain({{"a", 0x40}, {"b", 0x40}, {"c", 0x1F0000}}, 0x200);

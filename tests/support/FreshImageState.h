@@ -15,6 +15,7 @@ protected:
     static void Reset()
     {
         ImageState.ImageBuffer.fill(0);
+        ImageState.FrontZeroFrom = ImageLoadSize;
         ImageState.ScanLimit = 0;
         ImageState.BlockPos = 0;
         ImageState.BlockSpan = 0;

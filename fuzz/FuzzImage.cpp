@@ -1,0 +1,209 @@
+// libFuzzer target over the whole image path. The input's bytes become an image file in a
+// fresh working folder; the target then does what the window's commands do with it (Open:
+// load, signature, listing walk, identification by the second name; choosing a block: the
+// details walk with its texts; Save Block: the extraction walk) for the first name, the
+// second name and the empty name, and checks after each step that the model kept to the
+// image's rules, worked out here apart from the model. Every walk runs whether or not the
+// signature is there: the details walk is reachable over an unrecognised file, and the model
+// must hold up over any bytes. A broken rule aborts, so libFuzzer keeps the input.
+
+#include "DeviceTable.h"
+#include "ExpectedChain.h"
+#include "ExtractBlock.h"
+#include "ImageReaders.h"
+#include "ImageState.h"
+#include "LoadImage.h"
+#include "LoadedImage.h"
+#include "PlatformError.h"
+#include "Require.h"
+#include "ScratchFolder.h"
+#include "WalkChain.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <functional>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string ImageFileName = "image.bin";
+// The one block name whose output file is the image itself, which ExtractBlock refuses.
+constexpr std::string_view ImageBlockName = "image";
+
+void WriteImageFile(const std::uint8_t* data, std::size_t size)
+{
+    const int handle = ::open(ImageFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Require(handle >= 0, "cannot write the image file");
+    Require(size == 0 || ::write(handle, data, size) == static_cast<ssize_t>(size), "cannot write the image file");
+    ::close(handle);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName)
+{
+    const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    Require(handle >= 0, "an output file reported as written cannot be read back");
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t piece[4096];
+    for (;;) {
+        const ssize_t got = ::read(handle, piece, sizeof piece);
+        Require(got >= 0, "an output file cannot be read back");
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    ::close(handle);
+    return bytes;
+}
+
+bool IsPlainFileName(std::string_view name)
+{
+    return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+class ImageRun {
+public:
+    explicit ImageRun(const LoadedImage& image)
+        : image_(image)
+        , expected_(WalkExpected(image))
+    {
+    }
+
+    void Open()
+    {
+        Require(LoadImage(ImageFileName) == static_cast<std::int64_t>(image_.FileSize()), "the load returns a size other than the file's");
+        Require(ImageState.ScanLimit == ImageLoadSize, "the load leaves ScanLimit other than ImageLoadSize");
+        const bool signature = image_.At(32) == 'S' && image_.At(33) == 'M' && image_.At(34) == 'T';
+        Require(HasSignature() == signature, "the signature test disagrees with bytes 32 to 34");
+        std::vector<std::string> list;
+        Walk(false, [&](std::uint32_t, std::string_view name) { list.emplace_back(name); });
+        const std::string second = list.size() >= 2 ? list[1] : std::string();
+        const auto device = IdentifyDevice(second);
+        const bool inTable = std::any_of(DeviceTable.begin(), DeviceTable.end(), [&](const DeviceRow& row) { return row.Name == second; });
+        Require(device.has_value() == inTable, "identification disagrees with the device table");
+        chosen_.insert(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(list.size(), 2)));
+        if (std::find(list.begin(), list.end(), std::string()) != list.end())
+            chosen_.insert(std::string());
+    }
+
+    // The names the window can choose from: the first, the second and none. A name that no
+    // header carries is left out: its walks would only reload, as the other names' walks do.
+    const std::set<std::string>& ChosenNames() const { return chosen_; }
+
+    void ShowDetails(const std::string& chosen)
+    {
+        Walk(true, [&](std::uint32_t pos, std::string_view name) {
+            if (name != chosen)
+                return;
+            Require(ReadText16(pos + HeaderDateOffset) == image_.Text(pos + HeaderDateOffset), "the date text differs from the file's");
+            Require(ReadText16(pos + HeaderVersionOffset) == image_.Text(pos + HeaderVersionOffset), "the version text differs from the file's");
+        });
+    }
+
+    void SaveBlock(const std::string& chosen)
+    {
+        try {
+            Walk(true, [&](std::uint32_t pos, std::string_view name) {
+                if (name == chosen)
+                    Extract(pos, chosen);
+            });
+        } catch (const EFCreateError&) {
+            Require(chosen == ImageBlockName, "an output file other than the image itself is refused");
+            Require(ReadWholeFile(ImageFileName).size() == image_.FileSize(), "a refused output changed the image");
+        }
+    }
+
+    // Every file in the working folder is the image, unchanged, or an output reported as written.
+    void CheckWorkingFolder(const ScratchFolder& folder) const
+    {
+        const std::vector<std::string> privateEntries = folder.PrivateEntries();
+        Require(privateEntries.size() == 1 && privateEntries[0] == ScratchFolder::RunFolderName, "a file appeared outside the working folder");
+        bool imageSeen = false;
+        for (const std::string& entry : folder.RunEntries()) {
+            if (entry == ImageFileName)
+                imageSeen = true;
+            else
+                Require(written_.count(entry) == 1, "a file appeared that no extraction reported");
+        }
+        Require(imageSeen, "the image file is gone");
+        const std::vector<std::uint8_t> now = ReadWholeFile(ImageFileName);
+        Require(std::equal(now.begin(), now.end(), image_.FileData(), image_.FileData() + image_.FileSize()), "the image file changed");
+        Require(ImageState.ImageStream == nullptr, "ImageStream is left set after the commands");
+    }
+
+private:
+    using Visit = std::function<void(std::uint32_t pos, std::string_view name)>;
+
+    // Runs one walk, checking each visit against the expected chain before the action.
+    void Walk(bool reloadEachStep, const Visit& act)
+    {
+        std::size_t index = 0;
+        const WalkEnd end = WalkChain([&](std::uint32_t pos, std::string_view name) {
+            Require(std::uint64_t{pos} + 16 < ImageLoadSize, "a visited position lies at or past ImageLoadSize - 16");
+            Require(index < expected_.Visits.size(), "the walk visits more headers than the chain holds");
+            const ExpectedVisit& visit = expected_.Visits[index++];
+            Require(pos == visit.Pos, "the walk visits a position off the chain");
+            Require(name == visit.Name, "the walk reads a name other than the header's");
+            Require(ImageState.BlockSpan == visit.Span && ImageState.BlockLength == visit.Length, "the walk reads sizes other than the header's");
+            act(pos, name);
+        }, reloadEachStep, ImageFileName);
+        Require(index == expected_.Visits.size(), "the walk ends before the chain does");
+        Require(end == expected_.End, "the walk ends another way than the chain");
+    }
+
+    void Extract(std::uint32_t pos, const std::string& name)
+    {
+        const std::uint32_t span = ImageState.BlockSpan;
+        const bool written = ExtractBlock(ImageFileName, pos, span, name);
+        Require(written == IsPlainFileName(name), written ? "a name that is not a plain file name was written" : "a plain file name was refused");
+        if (!written)
+            return;
+        const std::string output = name + ".bin";
+        written_.insert(output);
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(output);
+        const std::size_t left = pos < image_.FileSize() ? image_.FileSize() - pos : 0;
+        Require(bytes.size() == std::min<std::size_t>(span, left), "an extract's size is not the span, cut at the file's end");
+        Require(bytes.empty() || std::memcmp(bytes.data(), image_.FileData() + pos, bytes.size()) == 0, "an extract's bytes differ from the file's");
+    }
+
+    const LoadedImage& image_;
+    const ExpectedChain expected_;
+    std::set<std::string> chosen_;
+    std::set<std::string> written_;
+};
+
+void RunCommands(const std::uint8_t* data, std::size_t size, const ScratchFolder& folder)
+{
+    WriteImageFile(data, size);
+    const LoadedImage image(data, size);
+    ImageRun run(image);
+    run.Open();
+    for (const std::string& name : run.ChosenNames())
+        run.ShowDetails(name);
+    for (const std::string& name : run.ChosenNames())
+        run.SaveBlock(name);
+    run.CheckWorkingFolder(folder);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static ScratchFolder folder;
+    folder.Enter();
+    try {
+        RunCommands(data, size, folder);
+    } catch (const std::exception& error) {
+        Fail(std::string("unexpected error: ") + error.what());
+    } catch (...) {
+        Fail("unexpected error of an unknown kind");
+    }
+    folder.Leave();
+    return 0;
+}
