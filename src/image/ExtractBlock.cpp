@@ -54,9 +54,20 @@ private:
     bool committed_ = false;
 };
 
-void CopySpan(FileStream& image, FileStream& output, std::uint32_t span)
+// The piece is no larger than what the file holds from the position on (but at least a
+// small floor, should the file grow meanwhile): a span far past a small file's end then
+// costs no large buffer.
+std::size_t PieceSize(const FileStream& image, std::uint32_t pos, std::uint32_t span)
 {
-    std::vector<char> piece(std::min<std::size_t>(span, CopyPieceSize));
+    constexpr std::uint64_t Floor = 4096;
+    const auto size = static_cast<std::uint64_t>(image.Size());
+    const std::uint64_t left = size > pos ? size - pos : 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>({span, CopyPieceSize, std::max(left, Floor)}));
+}
+
+void CopySpan(FileStream& image, std::uint32_t pos, FileStream& output, std::uint32_t span)
+{
+    std::vector<char> piece(PieceSize(image, pos, span));
     std::size_t left = span;
     while (left > 0) {
         const std::size_t wanted = std::min(left, piece.size());
@@ -80,7 +91,7 @@ bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint
     RefuseOutputThatIsImage(image, outputFileName);
     FileStream output = FileStream::Create(outputFileName);
     PartialOutput partial(outputFileName);
-    CopySpan(image, output, span);
+    CopySpan(image, pos, output, span);
     output.Close();
     partial.Commit();
     return true;
