@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"MiddleBlock", 0x200000, 0x10000, 0x20000},
         CopyCase{"SpanPastTheEnd", 0x200000, 0x10000, 0x1F0001},
         CopyCase{"SpanOfAllOnesOverASmallFile", 5000, 1000, 0xFFFFFFFF},
+        CopyCase{"SpanOfAllOnesOverLessThanACopyPiece", 0x9000, 0x100, 0xFFFFFFFF},
         CopyCase{"SpanZero", 0x200000, 0x10000, 0},
         CopyCase{"WholeFile", 0x30007, 0, 0x30007},
         CopyCase{"SpanNotAMultipleOfTheCopyPiece", 0x40000, 5, 0x30007},
