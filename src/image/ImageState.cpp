@@ -1,5 +1,10 @@
 #include "ImageState.h"
 
-// constinit: the 2 MiB record is zero in the program image (.bss) from the start; without it
-// the compiler zeroes it at start-up, touching every page before anything is loaded.
+// The 2 MiB record is constant-initialised, so it is zero in the program image (.bss) from
+// the start instead of zeroed page by page at start-up. Clang cannot evaluate libstdc++'s
+// string constructor at compile time; its builds (the fuzz build) initialise it at start-up.
+#if defined(__clang__)
+TImageState ImageState;
+#else
 constinit TImageState ImageState;
+#endif
