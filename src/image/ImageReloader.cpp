@@ -1,6 +1,7 @@
 #include "ImageReloader.h"
 
 #include "ImageState.h"
+#include "LoadInProgress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,7 +48,7 @@ FileStream& ImageReloader::CurrentStream()
 void ImageReloader::ReloadHeaderWindows(std::uint32_t first, std::uint32_t second)
 {
     FileStream& stream = CurrentStream();
-    ImageState.ImageStream = &stream;
+    LoadInProgress reload(stream);
     if (second < first)
         std::swap(first, second);
     const std::uint32_t firstEnd = WindowEnd(first);
@@ -57,6 +58,5 @@ void ImageReloader::ReloadHeaderWindows(std::uint32_t first, std::uint32_t secon
         RefreshRange(stream, first, firstEnd);
         RefreshRange(stream, second, WindowEnd(second));
     }
-    ImageState.ImageStream = nullptr;
     ImageState.ScanLimit = ImageLoadSize;
 }

@@ -2,22 +2,10 @@
 
 #include "FileStream.h"
 #include "ImageState.h"
+#include "LoadInProgress.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// Exposes the stream as ImageState.ImageStream for the length of one load.
-class LoadInProgress {
-public:
-    explicit LoadInProgress(FileStream& stream) { ImageState.ImageStream = &stream; }
-    ~LoadInProgress() { ImageState.ImageStream = nullptr; }
-    LoadInProgress(const LoadInProgress&) = delete;
-    LoadInProgress& operator=(const LoadInProgress&) = delete;
-};
-
-} // namespace
 
 std::int64_t LoadImage(const std::string& fileName)
 {

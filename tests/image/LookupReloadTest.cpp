@@ -104,6 +104,15 @@ TEST_F(LookupReload, AFileThatVanishesFailsTheWalkAtTheNextStep)
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(LookupReload, AFailingReloadRaisesAndLeavesNoStreamBehind)
+{
+    ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x200).WriteTo("image.bin");
+    LoadImage("image.bin");
+    // /proc/self/mem opens as a regular file, but reading its first page fails.
+    EXPECT_THROW(WalkChain([](std::uint32_t, std::string_view) {}, true, "/proc/self/mem"), EReadError);
+    EXPECT_EQ(ImageState.ImageStream, nullptr);
+}
+
 TEST_F(LookupReload, AShrunkenFileReadsAsZeroPastItsEnd)
 {
     ImageBuilder image = ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x400);
