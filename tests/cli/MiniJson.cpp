@@ -118,7 +118,7 @@ private:
             name.Text = String();
             SkipSpace();
             Expect(':');
-            value.Members.emplace_back(name.Bytes(), Value());
+            value.Members.push_back({name.Bytes(), Value()});
             SkipSpace();
             if (Next() == '}')
                 return;
@@ -267,7 +267,7 @@ std::vector<std::string> JsonValue::Names() const
 {
     std::vector<std::string> names;
     for (const auto& member : Members)
-        names.push_back(member.first);
+        names.push_back(member.Name);
     return names;
 }
 

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // A strict little JSON reader for checking the program's output: it rejects malformed
 // text (raw control characters in strings, bad UTF-8, trailing data) and keeps the order
 // of object members.
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
 
@@ -17,7 +18,7 @@ struct JsonValue {
     std::int64_t Number = 0;       // the program writes integers only
     std::u32string Text;           // decoded characters
     std::vector<JsonValue> Items;
-    std::vector<std::pair<std::string, JsonValue>> Members; // names as Latin-1 bytes
+    std::vector<JsonMember> Members;
 
     bool IsNull() const { return Type == Kind::Null; }
     // The member of that name; throws when there is none.
@@ -27,6 +28,11 @@ struct JsonValue {
     // The string's characters encoded as Latin-1: one byte per character; throws when a
     // character lies above U+00FF.
     std::string Bytes() const;
+};
+
+struct JsonMember {
+    std::string Name; // Latin-1 bytes
+    JsonValue Value;
 };
 
 // Throws std::runtime_error on malformed text.
