@@ -34,7 +34,22 @@ struct TShownList {
         window.activateWindow();
         list->setFocus();
     }
+
+    // Drops the list down and returns its view, once shown.
+    QAbstractItemView* DropDown()
+    {
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        static_cast<void>(QTest::qWaitFor([view] { return view->isVisible(); })); // callers check
+        return view;
+    }
 };
+
+// The dropped-down list ignores a release that follows its opening too closely.
+void WaitUntilTheDroppedDownListTakesClicks()
+{
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+}
 
 void SendKey(QWidget* widget, Qt::Key key, const QString& text, quint64 timestamp)
 {
@@ -242,11 +257,9 @@ private slots:
     {
         TShownList shown({"alpha", "beta", "gamma"});
         QSignalSpy changes(shown.list, &TComboBox::Change);
-        shown.list->showPopup();
-        QAbstractItemView* view = shown.list->view();
-        QTRY_VERIFY(view->isVisible());
-        // The list ignores a release that follows its opening too closely.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QAbstractItemView* view = shown.DropDown();
+        QVERIFY(view->isVisible());
+        WaitUntilTheDroppedDownListTakesClicks();
         const QPoint onGamma = view->visualRect(view->model()->index(2, 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onGamma);
         QTRY_VERIFY(!view->isVisible());
@@ -259,10 +272,9 @@ private slots:
         // Rows share one size, taken from the first entry, which is empty here.
         TShownList shown({"", "a", "bravo"});
         QSignalSpy changes(shown.list, &TComboBox::Change);
-        shown.list->showPopup();
-        QAbstractItemView* view = shown.list->view();
-        QTRY_VERIFY(view->isVisible());
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QAbstractItemView* view = shown.DropDown();
+        QVERIFY(view->isVisible());
+        WaitUntilTheDroppedDownListTakesClicks();
         const QRect bravo = view->visualRect(view->model()->index(2, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(view->viewport()->width() - 3, bravo.center().y()));
@@ -277,9 +289,8 @@ private slots:
         for (int i = 0; i < 20; ++i)
             entries.push_back("block" + std::to_string(i));
         TShownList shown(entries);
-        shown.list->showPopup();
-        QAbstractItemView* view = shown.list->view();
-        QTRY_VERIFY(view->isVisible());
+        QAbstractItemView* view = shown.DropDown();
+        QVERIFY(view->isVisible());
         int fullyShown = 0;
         for (int row = 0; row < 20; ++row) {
             if (view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))))
