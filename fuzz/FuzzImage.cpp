@@ -27,6 +27,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <set>
+#include <string_view>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,11 +39,11 @@ const std::string ImageFileName = "image.bin";
 // The one block name whose output file is the image itself, which ExtractBlock refuses.
 constexpr std::string_view ImageBlockName = "image";
 
-void WriteImageFile(const std::uint8_t* data, std::size_t size)
+void WriteFile(const std::string& fileName, std::string_view bytes)
 {
-    const int handle = ::open(ImageFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    Require(handle >= 0, "cannot write the image file");
-    Require(size == 0 || ::write(handle, data, size) == static_cast<ssize_t>(size), "cannot write the image file");
+    const int handle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    Require(handle >= 0, "cannot write a file of the working folder");
+    Require(bytes.empty() || ::write(handle, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "cannot write a file of the working folder");
     ::close(handle);
 }
 
@@ -119,11 +121,35 @@ public:
         }
     }
 
-    // Every file in the working folder is the image, unchanged, or an output reported as written.
+    // An archive can bring links and files under the names Save Block writes: the first
+    // writable name gets a link to the victim outside the working folder, the second a
+    // dangling link out of it, the third a file of its own. Each must be replaced by a
+    // regular file, and nothing outside the working folder may change.
+    void PlantUnderOutputNames()
+    {
+        int kind = 0;
+        for (const std::string& name : chosen_) {
+            if (!IsPlainFileName(name) || name == ImageBlockName)
+                continue;
+            const std::string output = name + ".bin";
+            if (kind == 0)
+                Require(::symlink(ScratchFolder::VictimFromRun, output.c_str()) == 0, "cannot plant a link");
+            else if (kind == 1)
+                Require(::symlink(ScratchFolder::AbsentFromRun, output.c_str()) == 0, "cannot plant a dangling link");
+            else
+                WriteFile(output, "an earlier file");
+            kind = (kind + 1) % 3;
+        }
+    }
+
+    // Every file in the working folder is the image, unchanged, or an output reported as
+    // written, and outside it only the victim, unchanged.
     void CheckWorkingFolder(const ScratchFolder& folder) const
     {
-        const std::vector<std::string> privateEntries = folder.PrivateEntries();
-        Require(privateEntries.size() == 1 && privateEntries[0] == ScratchFolder::RunFolderName, "a file appeared outside the working folder");
+        std::vector<std::string> privateEntries = folder.PrivateEntries();
+        std::sort(privateEntries.begin(), privateEntries.end());
+        Require(privateEntries == std::vector<std::string>{ScratchFolder::RunFolderName, ScratchFolder::VictimName}, "a file appeared outside the working folder");
+        Require(folder.VictimContent() == ScratchFolder::VictimBytes, "the file a planted link leads to changed");
         bool imageSeen = false;
         for (const std::string& entry : folder.RunEntries()) {
             if (entry == ImageFileName)
@@ -166,6 +192,8 @@ private:
             return;
         const std::string output = name + ".bin";
         written_.insert(output);
+        struct stat info {};
+        Require(::lstat(output.c_str(), &info) == 0 && S_ISREG(info.st_mode), "an output reported as written is not a regular file");
         const std::vector<std::uint8_t> bytes = ReadWholeFile(output);
         const std::size_t left = pos < image_.FileSize() ? image_.FileSize() - pos : 0;
         Require(bytes.size() == std::min<std::size_t>(span, left), "an extract's size is not the span, cut at the file's end");
@@ -180,12 +208,13 @@ private:
 
 void RunCommands(const std::uint8_t* data, std::size_t size, const ScratchFolder& folder)
 {
-    WriteImageFile(data, size);
+    WriteFile(ImageFileName, std::string_view(reinterpret_cast<const char*>(data), size));
     const LoadedImage image(data, size);
     ImageRun run(image);
     run.Open();
     for (const std::string& name : run.ChosenNames())
         run.ShowDetails(name);
+    run.PlantUnderOutputNames();
     for (const std::string& name : run.ChosenNames())
         run.SaveBlock(name);
     run.CheckWorkingFolder(folder);

@@ -44,6 +44,10 @@ ScratchFolder::ScratchFolder()
     run_ = private_ + "/" + RunFolderName;
     previousDirectory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Require(previousDirectory_ >= 0, "cannot hold the working directory");
+    const int victim = ::open((private_ + "/" + VictimName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    Require(victim >= 0, "cannot write the victim file");
+    Require(::write(victim, VictimBytes.data(), VictimBytes.size()) == static_cast<ssize_t>(VictimBytes.size()), "cannot write the victim file");
+    ::close(victim);
 }
 
 ScratchFolder::~ScratchFolder()
@@ -70,6 +74,19 @@ std::vector<std::string> ScratchFolder::RunEntries() const
 std::vector<std::string> ScratchFolder::PrivateEntries() const
 {
     return Entries(private_);
+}
+
+std::string ScratchFolder::VictimContent() const
+{
+    std::string content;
+    const int handle = ::open((private_ + "/" + VictimName).c_str(), O_RDONLY | O_CLOEXEC);
+    Require(handle >= 0, "the victim file is gone");
+    char piece[256];
+    ssize_t got = 0;
+    while ((got = ::read(handle, piece, sizeof piece)) > 0)
+        content.append(piece, static_cast<std::size_t>(got));
+    ::close(handle);
+    return content;
 }
 
 void ScratchFolder::Leave()

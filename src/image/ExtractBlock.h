@@ -4,10 +4,19 @@
 #include <string>
 #include <string_view>
 
+// Whether a block's name can become a file name: it holds no '\', '/', ':' or zero byte,
+// so it names a file in the destination folder and never a path.
+bool IsPlainBlockName(std::string_view name);
+
 // Copies span bytes of the image file from pos on (fewer when the file ends sooner) into
-// "<name>.bin" in the working directory, which is created or truncated. Returns false,
-// opening nothing, when name holds '\', '/', ':' or a zero byte, since the name must stay
-// a plain file name. Raises EFOpenError for the image, EFCreateError for the output
-// (also when the output is the image itself), EReadError or EWriteError when the copy
-// fails; a failed copy leaves no output file behind. ImageState is not touched.
+// outputFileName. The file is written in full beside its name and only then renamed over it
+// (ReplacementFile): a link at the name is replaced, never followed, and a failure leaves the
+// earlier file as it was. Raises EFOpenError for the image; EFCreateError for an output that
+// cannot be made, that is the image itself, or that is a directory, another file that is not
+// a regular file, or a file the user may not write; EReadError or EWriteError when the copy
+// fails. Returns the number of bytes written. ImageState is not touched.
+std::uint32_t ExtractBlockTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, const std::string& outputFileName);
+
+// ExtractBlockTo "<name>.bin" in the working directory. Returns false, opening nothing, when
+// the name is not a plain block name (IsPlainBlockName).
 bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, std::string_view name);

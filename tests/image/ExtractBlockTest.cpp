@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -131,10 +132,10 @@ TEST_P(ExtractBlockCopy, WritesTheSpanFromPosOrUpToTheEndOfTheFile)
     const CopyCase& copy = GetParam();
     const std::vector<std::uint8_t> image = WriteImage(copy.imageSize);
 
-    ASSERT_TRUE(ExtractBlock(ImageName, copy.pos, copy.span, "maincode"));
+    const std::vector<std::uint8_t> expected = Slice(image, copy.pos, copy.span);
+    EXPECT_EQ(ExtractBlockTo(ImageName, copy.pos, copy.span, "maincode.bin"), expected.size());
 
     const std::vector<std::uint8_t> output = ReadFile("maincode.bin");
-    const std::vector<std::uint8_t> expected = Slice(image, copy.pos, copy.span);
     ASSERT_EQ(output.size(), expected.size());
     EXPECT_TRUE(output == expected) << "the output differs from the image bytes";
     EXPECT_EQ(ReadFile(ImageName), image);
@@ -295,19 +296,121 @@ INSTANTIATE_TEST_SUITE_P(
                     "\x01\x02\t\n\r\x1B\x7F", "0123456789ABCDEF", "*?<>|\"'", "-rf", "~"),
     [](const testing::TestParamInfo<std::string>& param) { return "Name" + std::to_string(param.index); });
 
-TEST_F(ExtractBlockTest, ReportsAnOutputTheSystemCannotCreate)
-{
-    WriteImage(0x1000);
-    fs::create_directory("maincode.bin");
+// What a folder unpacked from an archive can hold under the output's name.
+enum class Planted { LinkOutside, DanglingLink, HardLink, Directory, Fifo, ReadOnlyFile };
 
-    try {
-        ExtractBlock(ImageName, 0, 0x100, "maincode");
-        ADD_FAILURE() << "no error for an output that cannot be created";
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(std::string(error.what()), Message("create", "maincode.bin", "Is a directory"));
+struct PlantedCase {
+    Planted plant;
+    const char* label;
+    const char* refusal; // the reason in the error, or nullptr when the block is written
+};
+
+void PrintTo(const PlantedCase& planted, std::ostream* out) { *out << planted.label; }
+
+class ExtractBlockOverPlantedName : public ExtractBlockTest, public testing::WithParamInterface<PlantedCase> {
+protected:
+    const std::vector<std::uint8_t> outsideBytes = std::vector<std::uint8_t>(0x3000, 0x77);
+    const std::vector<std::uint8_t> oldBytes = {'o', 'l', 'd'};
+    TempDir outside;
+
+    std::string Victim() const { return outside.File("victim"); }
+
+    void Plant(Planted plant)
+    {
+        WriteFile(Victim(), outsideBytes);
+        switch (plant) {
+        case Planted::LinkOutside:
+            fs::create_symlink(Victim(), "maincode.bin");
+            break;
+        case Planted::DanglingLink:
+            fs::create_symlink(outside.File("not-yet"), "maincode.bin");
+            break;
+        case Planted::HardLink:
+            WriteFile("maincode.bin", oldBytes);
+            fs::create_hard_link("maincode.bin", "other-name.bin");
+            break;
+        case Planted::Directory:
+            fs::create_directory("maincode.bin");
+            WriteFile("maincode.bin/inside", oldBytes);
+            break;
+        case Planted::Fifo:
+            ASSERT_EQ(::mkfifo("maincode.bin", 0644), 0);
+            break;
+        case Planted::ReadOnlyFile:
+            WriteFile("maincode.bin", oldBytes);
+            fs::permissions("maincode.bin", fs::perms::owner_read | fs::perms::group_read);
+            break;
+        }
     }
-    EXPECT_TRUE(fs::is_directory("maincode.bin"));
+
+    // What the folder holds afterwards, apart from the image and the output name.
+    void ExpectTheRestOfTheFolder(Planted plant)
+    {
+        std::set<std::string> expected{ImageName, "maincode.bin"};
+        if (plant == Planted::HardLink)
+            expected.insert("other-name.bin");
+        EXPECT_EQ(FilesIn("."), expected);
+        if (plant == Planted::HardLink) {
+            EXPECT_EQ(ReadFile("other-name.bin"), oldBytes);
+        }
+        EXPECT_EQ(FilesIn(outside.Path()), std::set<std::string>{"victim"});
+        EXPECT_EQ(ReadFile(Victim()), outsideBytes);
+    }
+
+    void ExpectPlantedNameKept(Planted plant)
+    {
+        switch (plant) {
+        case Planted::Directory:
+            EXPECT_EQ(FilesIn("maincode.bin"), std::set<std::string>{"inside"});
+            EXPECT_EQ(ReadFile("maincode.bin/inside"), oldBytes);
+            break;
+        case Planted::Fifo:
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status("maincode.bin")));
+            break;
+        case Planted::ReadOnlyFile:
+            EXPECT_EQ(ReadFile("maincode.bin"), oldBytes);
+            EXPECT_EQ(fs::status("maincode.bin").permissions(), fs::perms::owner_read | fs::perms::group_read);
+            break;
+        default:
+            ADD_FAILURE() << "this name was to be replaced";
+        }
+    }
+};
+
+TEST_P(ExtractBlockOverPlantedName, ReplacesOnlyTheNameAndNeverWhatItLeadsTo)
+{
+    const PlantedCase& planted = GetParam();
+    const std::vector<std::uint8_t> image = WriteImage(0x40000);
+    Plant(planted.plant);
+
+    std::string error;
+    try {
+        ExtractBlock(ImageName, 0x10000, 0x2000, "maincode");
+    } catch (const EFCreateError& raised) {
+        error = raised.what();
+    }
+
+    if (planted.refusal == nullptr) {
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("maincode.bin")));
+        EXPECT_EQ(ReadFile("maincode.bin"), Slice(image, 0x10000, 0x2000));
+    } else {
+        EXPECT_EQ(error, Message("create", "maincode.bin", planted.refusal));
+        ExpectPlantedNameKept(planted.plant);
+    }
+    ExpectTheRestOfTheFolder(planted.plant);
+    EXPECT_EQ(ReadFile(ImageName), image);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExtractBlockOverPlantedName,
+    testing::Values(PlantedCase{Planted::LinkOutside, "SymbolicLinkToAFileOutside", nullptr},
+                    PlantedCase{Planted::DanglingLink, "DanglingSymbolicLink", nullptr},
+                    PlantedCase{Planted::HardLink, "HardLink", nullptr},
+                    PlantedCase{Planted::Directory, "Directory", "Is a directory"},
+                    PlantedCase{Planted::Fifo, "Fifo", "Not a regular file"},
+                    PlantedCase{Planted::ReadOnlyFile, "ReadOnlyFile", "Permission denied"}),
+    [](const testing::TestParamInfo<PlantedCase>& param) { return std::string(param.param.label); });
 
 TEST_F(ExtractBlockTest, ReportsAMissingImageAndCreatesNothing)
 {
@@ -320,7 +423,7 @@ TEST_F(ExtractBlockTest, ReportsAMissingImageAndCreatesNothing)
     EXPECT_TRUE(FilesIn(".").empty());
 }
 
-TEST_F(ExtractBlockTest, ReportsAWriteOverTheFileSizeLimitAndRemovesThePartialOutput)
+TEST_F(ExtractBlockTest, AWriteOverTheFileSizeLimitLeavesTheEarlierFileAndNoTemporaryFile)
 {
     WriteImage(0x40000);
     WriteFile("maincode.bin", {1, 2, 3});
@@ -341,7 +444,8 @@ TEST_F(ExtractBlockTest, ReportsAWriteOverTheFileSizeLimitAndRemovesThePartialOu
     });
 
     EXPECT_EQ(report, Message("write", "maincode.bin", "File too large"));
-    EXPECT_FALSE(fs::exists("maincode.bin"));
+    EXPECT_EQ(ReadFile("maincode.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(FilesIn("."), (std::set<std::string>{ImageName, "maincode.bin"}));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST(FileStream, OpenErrorNamesTheAbsolutePathAndTheSystemReason)
     EXPECT_EQ(MessageOf<EFOpenError>([] { FileStream::OpenRead("./sub/../missing.bin"); }), expected);
 }
 
-TEST(FileStream, DirectoryAndFifoFailToOpenWithoutBlocking)
+TEST(FileStream, DirectoryFifoAndDeviceFailToOpenWithoutBlocking)
 {
     TempDir dir;
     EXPECT_EQ(MessageOf<EFOpenError>([&] { FileStream::OpenRead(dir.Path().string()); }),
@@ -54,13 +54,14 @@ TEST(FileStream, DirectoryAndFifoFailToOpenWithoutBlocking)
     const std::string fifo = dir.File("pipe.bin");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(MessageOf<EFOpenError>([&] { FileStream::OpenRead(fifo); }),
-              "Cannot open file \"" + fifo + "\". No such device or address");
+              "Cannot open file \"" + fifo + "\". Not a regular file");
+    EXPECT_EQ(MessageOf<EFOpenError>([] { FileStream::OpenRead("/dev/null"); }),
+              "Cannot open file \"/dev/null\". Not a regular file");
 }
 
 TEST(FileStream, ErrorsAreAllPlatformErrors)
 {
     EXPECT_THROW(FileStream::OpenRead("/nonexistent/x.bin"), EPlatformError);
-    EXPECT_THROW(FileStream::Create("/nonexistent/x.bin"), EPlatformError);
 }
 
 TEST(FileStream, ReadStopsQuietlyAtTheEndOfTheFile)
@@ -84,18 +85,6 @@ TEST(FileStream, ReadFailureIsAnErrorNotAShortRead)
     unsigned char bytes[64];
     EXPECT_EQ(MessageOf<EReadError>([&] { stream.Read(bytes, sizeof bytes); }),
               "Cannot read file \"/proc/self/mem\". Input/output error");
-}
-
-TEST(FileStream, CreateTruncatesAnExistingFile)
-{
-    TempDir dir;
-    const std::string name = dir.File("out.bin");
-    WriteFile(name, std::vector<std::uint8_t>(100, 7));
-    FileStream stream = FileStream::Create(name);
-    const unsigned char bytes[] = {9, 8};
-    stream.Write(bytes, sizeof bytes);
-    stream.Close();
-    EXPECT_EQ(ReadFile(name), (std::vector<std::uint8_t>{9, 8}));
 }
 
 } // namespace

@@ -318,6 +318,33 @@ private slots:
         QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(bytes, 0x380, 0x200));
     }
 
+    // An archive can carry a link where a block's file goes; the link is replaced, and the
+    // file it leads to, outside the folder, is never written.
+    void SaveBlockOverAPlantedLinkLeavesItsTargetAlone()
+    {
+        const std::vector<std::uint8_t> bytes = ImageOf(ThreeBlocks);
+        QVERIFY(Open(WriteImage("fw.bin", bytes)));
+        const std::string victim = (start->Path() / "victim").string();
+        const std::vector<std::uint8_t> victimBytes(0x400, 0x5C);
+        WriteFile(victim, victimBytes);
+        std::filesystem::create_symlink(victim, FileIn("maincode.bin"));
+
+        bool inPlaceWhileUp = false;
+        answerer->WhileUp = [&](int) {
+            inPlaceWhileUp = std::filesystem::is_regular_file(std::filesystem::symlink_status(FileIn("maincode.bin")));
+        };
+        QVERIFY(Choose(1));
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(answerer->Boxes()[0].text, QStringLiteral("Ok  maincode.bin"));
+        QVERIFY(inPlaceWhileUp);
+        QVERIFY(std::filesystem::is_regular_file(std::filesystem::symlink_status(FileIn("maincode.bin"))));
+        QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(bytes, 0x100, 0x200));
+        QCOMPARE(ReadFile(victim), victimBytes);
+        QCOMPARE(FilesIn(start->Path()), (std::vector<std::string>{"images", "victim"}));
+        QCOMPARE(FilesIn(folder), (std::vector<std::string>{"fw.bin", "maincode.bin"}));
+    }
+
     void BackspaceInTheList_data()
     {
         QTest::addColumn<bool>("opened");

@@ -1,7 +1,9 @@
 #include "FileError.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 std::string TrimReasonText(std::string text)
 {
@@ -17,6 +19,11 @@ std::string TrimReasonText(std::string text)
 std::string ReasonText(int errorNumber)
 {
     return TrimReasonText(std::strerror(errorNumber));
+}
+
+std::string NonRegularFileReason(mode_t mode)
+{
+    return S_ISDIR(mode) ? ReasonText(EISDIR) : std::string("Not a regular file");
 }
 
 std::string ExpandFileName(const std::string& fileName)

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // A reason text with every trailing character of code 32 or below and every trailing
 // period removed.
@@ -9,6 +10,10 @@ std::string TrimReasonText(std::string text);
 
 // The system's text for an errno value, trimmed.
 std::string ReasonText(int errorNumber);
+
+// Why a file of this type cannot be read or replaced as a file: "Is a directory" or
+// "Not a regular file".
+std::string NonRegularFileReason(mode_t mode);
 
 // The absolute, lexically normalised form of a file name, as error messages show it.
 std::string ExpandFileName(const std::string& fileName);

@@ -11,43 +11,31 @@
 
 namespace {
 
-// A directory opens fine on POSIX and a FIFO blocks; neither is an image, so both are
-// refused the way the system refuses an unreadable file.
-int NonRegularFileError(const struct stat& info)
+[[noreturn]] void RaiseOpenError(const std::string& fileName, std::string_view reason)
 {
-    return S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
-}
-
-int OpenRegularFile(const std::string& fileName, int flags)
-{
-    const int handle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (handle < 0)
-        return -errno;
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? errno : NonRegularFileError(info);
-        ::close(handle);
-        return -error;
-    }
-    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-    return handle;
+    throw EFOpenError(FileErrorMessage("open", fileName, reason));
 }
 
 } // namespace
 
+// A directory opens fine on POSIX, a FIFO blocks and a device may act on being opened;
+// none of them is an image. So the name is looked at before it is opened, and what was
+// opened is looked at again.
 FileStream FileStream::OpenRead(const std::string& fileName)
 {
-    const int handle = OpenRegularFile(fileName, O_RDONLY);
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        RaiseOpenError(fileName, NonRegularFileReason(info.st_mode));
+    const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (handle < 0)
-        throw EFOpenError(FileErrorMessage("open", fileName, -handle));
-    return FileStream(handle, fileName);
-}
-
-FileStream FileStream::Create(const std::string& fileName)
-{
-    const int handle = OpenRegularFile(fileName, O_RDWR | O_CREAT | O_TRUNC);
-    if (handle < 0)
-        throw EFCreateError(FileErrorMessage("create", fileName, -handle));
+        RaiseOpenError(fileName, ReasonText(errno));
+    const bool known = ::fstat(handle, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        const std::string reason = known ? NonRegularFileReason(info.st_mode) : ReasonText(errno);
+        ::close(handle);
+        RaiseOpenError(fileName, reason);
+    }
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return FileStream(handle, fileName);
 }
 

@@ -8,10 +8,10 @@
 // platform's file errors (PlatformError.h); the destructor closes without raising.
 class FileStream {
 public:
-    // Opens an existing regular file for reading only. Raises EFOpenError.
+    // Opens an existing regular file for reading only. Raises EFOpenError, also for a
+    // directory ("Is a directory") or another file that is not a regular file ("Not a
+    // regular file"), which is never opened. Files are written through ReplacementFile.
     static FileStream OpenRead(const std::string& fileName);
-    // Creates the file, or truncates it when present, for reading and writing. Raises EFCreateError.
-    static FileStream Create(const std::string& fileName);
 
     FileStream(FileStream&& other) noexcept;
     FileStream& operator=(FileStream&& other) noexcept;

@@ -1,0 +1,138 @@
+#include "PlatformError.h"
+#include "ReplacementFile.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::uint8_t> OldBytes{1, 2, 3, 4, 5, 6, 7, 8};
+const std::vector<std::uint8_t> NewBytes{0xAA, 0xBB, 0xCC};
+
+std::set<std::string> NamesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+mode_t ModeOf(const std::string& fileName)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(fileName.c_str(), &info), 0) << fileName;
+    return info.st_mode & 07777;
+}
+
+// Sets the file-creation mask while it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask)
+        : previous_(::umask(mask))
+    {
+    }
+    ~Umask() { ::umask(previous_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+class ReplacementFileTest : public testing::Test {
+protected:
+    std::string Out() const { return dir.File("out.bin"); }
+
+    void WriteNew(ReplacementFile& file) { file.Write(NewBytes.data(), NewBytes.size()); }
+
+    TempDir dir;
+};
+
+TEST_F(ReplacementFileTest, TheOldFileStaysUntilCommitAndTheNewOneIsOwnerOnlyMeanwhile)
+{
+    WriteFile(Out(), OldBytes);
+    ::chmod(Out().c_str(), 0644);
+
+    ReplacementFile file(Out());
+    WriteNew(file);
+    EXPECT_EQ(ReadFile(Out()), OldBytes);
+    std::set<std::string> names = NamesIn(dir.Path());
+    ASSERT_EQ(names.size(), 2U);
+    names.erase("out.bin");
+    const std::string temporary = dir.File(*names.begin());
+    EXPECT_EQ(ModeOf(temporary), 0600U);
+    EXPECT_EQ(ReadFile(temporary), NewBytes);
+
+    file.Commit();
+    EXPECT_EQ(ReadFile(Out()), NewBytes);
+    EXPECT_EQ(ModeOf(Out()), 0644U);
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"out.bin"});
+}
+
+TEST_F(ReplacementFileTest, WithoutCommitNothingChangesAndNoTemporaryFileStays)
+{
+    WriteFile(Out(), OldBytes);
+    {
+        ReplacementFile file(Out());
+        WriteNew(file);
+    }
+    EXPECT_EQ(ReadFile(Out()), OldBytes);
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"out.bin"});
+}
+
+TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsPermissionBits)
+{
+    const Umask mask(027);
+    {
+        ReplacementFile file(dir.File("new.bin"));
+        file.Commit();
+    }
+    EXPECT_EQ(ModeOf(dir.File("new.bin")), 0640U);
+
+    for (const mode_t mode : {0600U, 0664U, 0755U, 0200U}) {
+        WriteFile(Out(), OldBytes);
+        ::chmod(Out().c_str(), mode);
+        ReplacementFile file(Out());
+        WriteNew(file);
+        file.Commit();
+        EXPECT_EQ(ModeOf(Out()), mode);
+        EXPECT_EQ(ReadFile(Out()), NewBytes);
+    }
+}
+
+TEST_F(ReplacementFileTest, AFailedRenameLeavesWhatTheNameHoldsAndNoTemporaryFile)
+{
+    ReplacementFile file(Out());
+    WriteNew(file);
+    fs::create_directory(Out());
+    fs::create_directory(dir.Path() / "out.bin" / "inside");
+    try {
+        file.Commit();
+        ADD_FAILURE() << "the rename over a folder succeeded";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + Out() + "\". Is a directory");
+    }
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "out.bin" / "inside"));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"out.bin"});
+}
+
+TEST_F(ReplacementFileTest, AMissingFolderIsACreateErrorNamingTheFile)
+{
+    const std::string name = dir.File("missing/out.bin");
+    try {
+        ReplacementFile file(name);
+        ADD_FAILURE() << "a file was begun in a missing folder";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + name + "\". No such file or directory");
+    }
+}
+
+} // namespace
