@@ -61,6 +61,8 @@ void TakeOption(CommandLine& line, const std::vector<std::string>& arguments, st
         line.Json = true;
     } else if (extract && option == "--all") {
         line.All = true;
+    } else if (extract && option == "--numbered") {
+        line.Numbered = true;
     } else if (extract && option == "-C") {
         if (i + 1 == arguments.size())
             throw UsageError("option '-C' needs a directory", line.Run);

@@ -14,6 +14,7 @@ struct CommandLine {
     bool Help = false;
     bool Json = false;                    // info, diff
     bool All = false;                     // extract
+    bool Numbered = false;                // extract: NN-NAME.bin, a file for every block
     std::optional<std::string> Directory; // extract -C DIR
     // IMAGE then NAME... for extract, IMAGE for info, A and B for diff.
     std::vector<std::string> Operands;

@@ -22,8 +22,8 @@ void Widen(ColumnWidths& widths, const DiffBlock* block)
     if (block == nullptr)
         return;
     widths.Bytes = std::max(widths.Bytes, DecimalWidth(block->Extract.Size));
-    widths.Version = std::max(widths.Version, ShownWidth(block->Version.View()) + 2);
-    widths.Date = std::max(widths.Date, ShownWidth(block->Date.View()) + 2);
+    widths.Version = std::max(widths.Version, QuotedWidth(block->Version.View()));
+    widths.Date = std::max(widths.Date, QuotedWidth(block->Date.View()));
 }
 
 ColumnWidths MeasureColumns(const std::vector<DiffEntry>& entries)
@@ -36,9 +36,9 @@ ColumnWidths MeasureColumns(const std::vector<DiffEntry>& entries)
     return widths;
 }
 
-void PutQuoted(PaddedLine& line, std::string_view bytes, std::size_t width)
+void PutQuotedPadded(PaddedLine& line, std::string_view bytes, std::size_t width)
 {
-    line.Text("\"").Image(bytes).Text("\"").Spaces(width - std::min(width, ShownWidth(bytes) + 2));
+    line.Quoted(bytes).Spaces(width - std::min(width, QuotedWidth(bytes)));
 }
 
 void PutSideHead(Output& out, std::string_view label, const DiffSide& side)
@@ -77,16 +77,16 @@ void PutBlockLine(Output& out, std::string_view label, const DiffBlock* block, c
     line.Spaces(4).Text(label).Spaces(Gap).Hex32(block->Row.Pos).Spaces(Gap);
     line.DecimalRight(block->Extract.Size, widths.Bytes).Text(" bytes").Spaces(Gap);
     line.Text("version ");
-    PutQuoted(line, block->Version.View(), widths.Version);
+    PutQuotedPadded(line, block->Version.View(), widths.Version);
     line.Spaces(Gap).Text("date ");
-    PutQuoted(line, block->Date.View(), widths.Date);
+    PutQuotedPadded(line, block->Date.View(), widths.Date);
     line.Spaces(Gap).Text("sha256 ").Text(Sha256::Hex(block->Extract.Digest)).End();
 }
 
 void PutEntry(Output& out, const DiffEntry& entry, const ColumnWidths& widths)
 {
     PaddedLine line(out);
-    line.Text(StatusText(entry.Status)).Spaces(Gap).Text("\"").Image(entry.Name()).Text("\"");
+    line.Text(StatusText(entry.Status)).Spaces(Gap).Quoted(entry.Name());
     if (entry.NameRepeats)
         line.Text(" #").Decimal(entry.Occurrence);
     line.End();

@@ -3,61 +3,100 @@
 #include "BlockSelection.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "ErrorText.h"
 #include "ExtractBlock.h"
 #include "HexText.h"
 #include "ImageReaders.h"
 #include "ImageState.h"
 #include "LoadImage.h"
+#include "OutputNames.h"
+#include "PlatformError.h"
 #include "PrefaultImageBuffer.h"
 #include "ShownText.h"
 #include "WalkChain.h"
 #include "WorkingDirectory.h"
 
-#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::string Quoted(std::string_view name)
-{
-    return "\"" + Shown(name) + "\"";
-}
-
-void ReportWritten(Console& console, std::string_view name)
-{
-    const std::string fileName = std::string(name) + ".bin";
-    console.Out.Put("wrote ");
-    PutShown(console.Out, fileName);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-    if (!error) {
-        console.Out.Put(" (");
-        console.Out.PutDecimal(size);
-        console.Out.Put(" bytes)");
+// One extraction walk: writes the blocks the selection takes, tells each file written, and
+// goes on past a block it cannot write, so that one bad name costs only its own file.
+class ExtractRun {
+public:
+    ExtractRun(Console& console, std::string image, BlockSelection& selection, bool numbered)
+        : console_(console)
+        , image_(std::move(image))
+        , selection_(selection)
+        , names_(numbered)
+    {
     }
-    console.Out.Put('\n');
-}
 
-// Extracts each visited block the selection takes; false when a name was refused.
-bool ExtractSelected(Console& console, const std::string& image, BlockSelection& selection)
-{
-    bool allWritten = true;
-    WalkChain(
-        [&](std::uint32_t pos, std::string_view name) {
-            if (!selection.Takes(name))
-                return;
-            if (ExtractBlock(image, pos, ImageState.BlockSpan, name)) {
-                ReportWritten(console, name);
-            } else {
-                console.Error("refused the block " + Quoted(name) + " at " + Hex32Text(pos) +
-                              ": a name holding \\, / or : cannot be a file name");
-                allWritten = false;
-            }
-        },
-        true, image);
-    return allWritten;
-}
+    // False when a block taken was not written.
+    bool Walk()
+    {
+        WalkChain([this](std::uint32_t pos, std::string_view name) { Visit(pos, name); }, true, image_);
+        return allWritten_;
+    }
+
+private:
+    void Visit(std::uint32_t pos, std::string_view name)
+    {
+        ++chainNumber_;
+        if (!selection_.Takes(name))
+            return;
+        if (!IsPlainBlockName(name)) {
+            Fail("refused the block " + Quoted(name) + " at " + Hex32Text(pos) +
+                 ": a name holding \\, / or : cannot be a file name");
+            return;
+        }
+        const std::string fileName = names_.FileName(chainNumber_, name);
+        std::uint32_t size = 0;
+        try {
+            size = ExtractBlockTo(image_, pos, ImageState.BlockSpan, fileName);
+        } catch (const EFCreateError& error) {
+            Fail(ErrorText(error));
+            return;
+        } catch (const EWriteError& error) {
+            Fail(ErrorText(error));
+            return;
+        }
+        ReportWritten(fileName, size);
+        if (const std::optional<std::uint32_t> earlier = names_.Written(fileName, chainNumber_))
+            ReportReplaced(name, fileName, *earlier);
+    }
+
+    void ReportWritten(const std::string& fileName, std::uint32_t size)
+    {
+        console_.Out.Put("wrote ");
+        PutShown(console_.Out, fileName);
+        console_.Out.Put(" (");
+        console_.Out.PutDecimal(size);
+        console_.Out.Put(" bytes)\n");
+    }
+
+    void ReportReplaced(std::string_view name, const std::string& fileName, std::uint32_t earlier)
+    {
+        console_.Error("block " + std::to_string(chainNumber_) + " " + Quoted(name) + " replaced " + Shown(fileName) +
+                       ", written from block " + std::to_string(earlier) + " (--numbered keeps both)");
+    }
+
+    void Fail(const std::string& message)
+    {
+        console_.Error(message);
+        allWritten_ = false;
+    }
+
+    Console& console_;
+    const std::string image_;
+    BlockSelection& selection_;
+    OutputNames names_;
+    std::uint32_t chainNumber_ = 0;
+    bool allWritten_ = true;
+};
 
 } // namespace
 
@@ -75,7 +114,7 @@ int RunExtract(const CommandLine& line, Console& console)
     }
     const std::vector<std::string> names(line.Operands.begin() + 1, line.Operands.end());
     BlockSelection selection = line.All ? BlockSelection::Everything() : BlockSelection::Named(names);
-    bool allWritten = ExtractSelected(console, image, selection);
+    bool allWritten = ExtractRun(console, image, selection, line.Numbered).Walk();
     for (const std::string& name : selection.Unmet()) {
         console.Error("no block named " + Quoted(name) + " in " + Shown(image, ShowAs::Path));
         allWritten = false;

@@ -12,15 +12,17 @@ device, cuts blocks out into files and compares two images block by block.
 
 Commands:
   info IMAGE [--json]                        the file's size, signature, device and blocks
-  extract IMAGE (NAME... | --all) [-C DIR]   write blocks to NAME.bin files
+  extract IMAGE (NAME... | --all) [-C DIR] [--numbered]
+                                             write blocks to NAME.bin files
   diff A B [--json]                          compare the blocks of two images by name
 
 Options:
   -h, --help     show this help; after a command, that command's help
       --version  show the version
 
-Texts from an image are bytes. Plain output shows a byte below 0x20, 0x7F and 0x80 to
-0xFF as \xNN and a backslash as \\; JSON output writes each byte as the character of the
+Texts from an image are bytes. Plain output and messages show a byte below 0x20, 0x7F and
+0x80 to 0xFF as \xNN and a backslash as \\ (paths keep their bytes from 0x80 on), and a
+double quote inside a quoted text as \"; JSON output writes each byte as the character of the
 same code (Latin-1), so encoding a decoded string as Latin-1 gives back its bytes.
 
 Exit status: 0 on success, 1 when a file cannot be opened, read or written or a block asked
@@ -48,24 +50,35 @@ Options:
   -h, --help show this help
 )";
 
-constexpr std::string_view ExtractHelp = R"(Usage: quarnet-cli extract IMAGE NAME... [-C DIR]
-       quarnet-cli extract IMAGE --all [-C DIR]
+constexpr std::string_view ExtractHelp = R"(Usage: quarnet-cli extract IMAGE NAME... [-C DIR] [--numbered]
+       quarnet-cli extract IMAGE --all [-C DIR] [--numbered]
 Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
 every block, with --all) to NAME.bin: the block's span from its header on, or fewer bytes
-when the file ends sooner. A later block of the same name replaces the earlier file.
-One line on standard output tells each file written.
+when the file ends sooner. One line on standard output tells each file written.
+
+A later block of the same name replaces the file written earlier, as in the window; each
+such replacement is reported on standard error with both blocks' chain numbers. With
+--numbered every block gets a file of its own, NN-NAME.bin, NN its chain number (the #
+of info, at least two digits): 03-logo.bin. Nothing is then replaced.
+
+Each file is written beside its name and renamed over it once complete: a symbolic link
+of that name is replaced, never followed, and a failure leaves the earlier file as it was.
+An existing directory, FIFO, socket or device of that name is refused, and so is a file
+you may not write, one that no one may write, and an output that would be the image itself.
 
 A name may be empty ("" writes .bin). Give names that begin with "-" after "--". Names
-holding \, / or : are refused, and so is an output that would be the image itself.
+holding \, / or : are refused.
 
 Options:
   --all        extract every block of the chain
+  --numbered   write each block to NN-NAME.bin, NN its chain number
   -C DIR       write the files into DIR instead of the working directory
   -h, --help   show this help
 
-Exit status 1 when IMAGE is not a recognised image (nothing is written), when a NAME
-matches no block, or when a block's name is refused; the other blocks are written first.
+A block that cannot be written is reported on standard error and the others are still
+written. Exit status 1 when IMAGE is not a recognised image (nothing is written), when a
+NAME matches no block, or when a block could not be written or its name was refused.
 )";
 
 constexpr std::string_view DiffHelp = R"(Usage: quarnet-cli diff A B [--json]

@@ -31,9 +31,9 @@ void PutDevice(Output& out, const ImageListing& listing)
         Field(out, "CPU").Text("none: the image has fewer than two blocks").End();
     } else {
         Field(out, "CPU")
-            .Text("none: the second block's name \"")
-            .Image(BlockName(listing.Blocks[1]).View())
-            .Text("\" is not in the device table")
+            .Text("none: the second block's name ")
+            .Quoted(BlockName(listing.Blocks[1]).View())
+            .Text(" is not in the device table")
             .End();
     }
     Field(out, "Type").Text("none").End();

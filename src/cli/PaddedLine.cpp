@@ -50,6 +50,13 @@ PaddedLine& PaddedLine::Image(std::string_view bytes)
     return *this;
 }
 
+PaddedLine& PaddedLine::Quoted(std::string_view bytes)
+{
+    PutHeldSpaces();
+    PutQuoted(out_, bytes);
+    return *this;
+}
+
 PaddedLine& PaddedLine::Hex32(std::uint32_t value)
 {
     PutHeldSpaces();

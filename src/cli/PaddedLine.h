@@ -16,6 +16,8 @@ public:
     PaddedLine& Text(std::string_view text);
     // Bytes from an image, shown as ShownText shows them.
     PaddedLine& Image(std::string_view bytes);
+    // Bytes from an image between double quotes, shown as ShownText's Quoted shows them.
+    PaddedLine& Quoted(std::string_view bytes);
     PaddedLine& Hex32(std::uint32_t value);
     PaddedLine& Decimal(std::uint64_t value);
 

@@ -2,6 +2,8 @@
 
 #include "Output.h"
 
+#include <cstdint>
+
 namespace {
 
 bool IsControl(unsigned char byte)
@@ -9,25 +11,60 @@ bool IsControl(unsigned char byte)
     return byte < 0x20 || byte == 0x7F;
 }
 
-bool NeedsHex(unsigned char byte, ShowAs as)
+// The length of the well-formed UTF-8 sequence at the start of bytes, when it encodes a
+// printable character (U+00A0 on; the C1 controls U+0080 to U+009F can act on a terminal),
+// or 0.
+std::size_t PrintableUtf8Length(std::string_view bytes)
 {
-    return IsControl(byte) || (as == ShowAs::ImageText && byte >= 0x80);
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    static constexpr std::uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool wellFormed = code >= Smallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    return wellFormed && code >= 0xA0 ? length : 0;
 }
 
-// Calls put with each piece of the shown form of bytes.
+// Calls put with each piece of the shown form of bytes; quoted, a '"' shows as \".
 template <typename Put>
-void ForEachShownPiece(std::string_view bytes, ShowAs as, Put put)
+void ForEachShownPiece(std::string_view bytes, ShowAs as, bool quoted, Put put)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::size_t plainFrom = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        const bool backslash = as == ShowAs::ImageText && byte == '\\';
-        if (!backslash && !NeedsHex(byte, as))
+        const bool escaped = byte == '\\' || (quoted && byte == '"');
+        if (byte >= 0x80 && as == ShowAs::Path) {
+            if (const std::size_t length = PrintableUtf8Length(bytes.substr(i)); length > 0) {
+                i += length - 1;
+                continue;
+            }
+        } else if (!escaped && !IsControl(byte) && byte < 0x80) {
             continue;
+        }
         put(bytes.substr(plainFrom, i - plainFrom));
-        if (backslash) {
-            put("\\\\");
+        if (escaped) {
+            const char pair[2] = {'\\', static_cast<char>(byte)};
+            put(std::string_view(pair, sizeof pair));
         } else {
             const char hex[4] = {'\\', 'x', Digits[byte >> 4], Digits[byte & 0xF]};
             put(std::string_view(hex, sizeof hex));
@@ -37,23 +74,50 @@ void ForEachShownPiece(std::string_view bytes, ShowAs as, Put put)
     put(bytes.substr(plainFrom));
 }
 
+std::size_t Width(std::string_view bytes, ShowAs as, bool quoted)
+{
+    std::size_t width = 0;
+    ForEachShownPiece(bytes, as, quoted, [&width](std::string_view piece) { width += piece.size(); });
+    return width;
+}
+
+std::string Text(std::string_view bytes, ShowAs as, bool quoted)
+{
+    std::string shown;
+    ForEachShownPiece(bytes, as, quoted, [&shown](std::string_view piece) { shown += piece; });
+    return shown;
+}
+
 } // namespace
 
 std::size_t ShownWidth(std::string_view bytes, ShowAs as)
 {
-    std::size_t width = 0;
-    ForEachShownPiece(bytes, as, [&width](std::string_view piece) { width += piece.size(); });
-    return width;
+    return Width(bytes, as, false);
 }
 
 void PutShown(Output& out, std::string_view bytes, ShowAs as)
 {
-    ForEachShownPiece(bytes, as, [&out](std::string_view piece) { out.Put(piece); });
+    ForEachShownPiece(bytes, as, false, [&out](std::string_view piece) { out.Put(piece); });
 }
 
 std::string Shown(std::string_view bytes, ShowAs as)
 {
-    std::string shown;
-    ForEachShownPiece(bytes, as, [&shown](std::string_view piece) { shown += piece; });
-    return shown;
+    return Text(bytes, as, false);
+}
+
+std::size_t QuotedWidth(std::string_view bytes, ShowAs as)
+{
+    return Width(bytes, as, true) + 2;
+}
+
+void PutQuoted(Output& out, std::string_view bytes, ShowAs as)
+{
+    out.Put('"');
+    ForEachShownPiece(bytes, as, true, [&out](std::string_view piece) { out.Put(piece); });
+    out.Put('"');
+}
+
+std::string Quoted(std::string_view bytes, ShowAs as)
+{
+    return '"' + Text(bytes, as, true) + '"';
 }

@@ -29,5 +29,6 @@ void ChangeDirectory(const std::string& dir)
     if (::chdir(dir.c_str()) == 0)
         return;
     const int error = errno;
-    throw EPlatformError("Cannot change to directory \"" + ExpandFileName(dir) + "\". " + ReasonText(error));
+    const std::string path = ExpandFileName(dir);
+    throw EPlatformError(FileErrorText{"Cannot change to directory \"" + path + "\". " + ReasonText(error), path});
 }

@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 #include "Console.h"
+#include "ErrorText.h"
 #include "FileSizeLimitSignal.h"
-#include "PlatformError.h"
 #include "RunCommand.h"
 
 #include <exception>
@@ -23,11 +23,8 @@ int main(int argc, char* argv[])
         console.Error(error.what());
         console.ErrorLine(error.HelpHint());
         return ExitUsage;
-    } catch (const EPlatformError& error) {
-        console.Error(error.what());
-        return ExitFailure;
     } catch (const std::exception& error) {
-        console.Error(error.what());
+        console.Error(ErrorText(error));
         return ExitFailure;
     }
 }

@@ -195,7 +195,8 @@ TEST_F(CliTest, DiffAgainstAFileThatIsNotAnImageListsEveryBlockAsOneSided)
 TEST_F(CliTest, DiffShowsEachPairForPeople)
 {
     const ImageBuilder a = BlockImage({{"boot", 0x100, 1}, {"maincode", 0x80, 2, "v1"}});
-    const ImageBuilder b = BlockImage({{"boot", 0x100, 1}, {"maincode", 0x80, 2, "v\xE9"}});
+    // A quote inside a text shows as \", so a crafted text cannot end its field early.
+    const ImageBuilder b = BlockImage({{"boot", 0x100, 1}, {"maincode", 0x80, 2, "v\"\xE9"}});
     Write("a.bin", a);
     Write("b.bin", b);
 
@@ -208,12 +209,12 @@ TEST_F(CliTest, DiffShowsEachPairForPeople)
               "B  " + dir.File("b.bin") + ": 384 bytes, 2 blocks, walk end bound\n"
               "\n"
               "identical  \"boot\"\n"
-              "    A  0x00000000  256 bytes  version \"v1\"     date \"SMT\"  sha256 " + bootHash + "\n"
-              "    B  0x00000000  256 bytes  version \"v1\"     date \"SMT\"  sha256 " + bootHash + "\n"
+              "    A  0x00000000  256 bytes  version \"v1\"       date \"SMT\"  sha256 " + bootHash + "\n"
+              "    B  0x00000000  256 bytes  version \"v1\"       date \"SMT\"  sha256 " + bootHash + "\n"
               "different  \"maincode\"\n"
-              "    A  0x00000100  128 bytes  version \"v1\"     date \"d\"    sha256 " +
+              "    A  0x00000100  128 bytes  version \"v1\"       date \"d\"    sha256 " +
                   HashOf(ExtractOf(a.Bytes(), 0x100, 0x80)) + "\n"
-              "    B  0x00000100  128 bytes  version \"v\\xE9\"  date \"d\"    sha256 " +
+              "    B  0x00000100  128 bytes  version \"v\\\"\\xE9\"  date \"d\"    sha256 " +
                   HashOf(ExtractOf(b.Bytes(), 0x100, 0x80)) + "\n"
               "\n"
               "1 identical, 1 different, 0 only in A, 0 only in B: the blocks differ\n");

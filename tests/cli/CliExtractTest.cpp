@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ TEST_F(CliTest, ExtractWritesTheNamedBlocksAndTellsEachFile)
     EXPECT_EQ(ReadFile(dir.File("maincode.bin")), ExtractOf(image.Bytes(), 0x100, 0x300));
 }
 
-TEST_F(CliTest, ExtractOfANameThatOccursTwiceLeavesTheLaterBlockInTheFile)
+TEST_F(CliTest, ExtractOfANameThatOccursTwiceLeavesTheLaterBlockInTheFileAndSaysSo)
 {
     const ImageBuilder image = PatternedChain({{"boot", 0x100}, {"maincode", 0x200}, {"maincode", 0x300}}, 0x1000);
     Write("image.bin", image);
@@ -34,7 +35,31 @@ TEST_F(CliTest, ExtractOfANameThatOccursTwiceLeavesTheLaterBlockInTheFile)
 
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, "wrote maincode.bin (512 bytes)\nwrote maincode.bin (768 bytes)\n");
+    EXPECT_EQ(result.Err, "quarnet-cli: block 3 \"maincode\" replaced maincode.bin, written from block 2 "
+                          "(--numbered keeps both)\n");
     EXPECT_EQ(ReadFile(dir.File("maincode.bin")), ExtractOf(image.Bytes(), 0x300, 0x300));
+}
+
+TEST_F(CliTest, ExtractNumberedGivesEveryBlockAFileOfItsOwn)
+{
+    const ImageBuilder image = PatternedChain(
+        {{"boot", 0x100}, {"logo", 0x80}, {"logo", 0x90}, {"", 0x40}, {"a/b", 0x40}, {"fs", 0x40}, {"logo", 0x40},
+         {"x", 0x40}, {"y", 0x40}, {"z", 0x40}},
+        0x1000);
+    Write("image.bin", image);
+
+    const CliResult result = Run({"extract", "image.bin", "--all", "--numbered"});
+
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "quarnet-cli: refused the block \"a/b\" at 0x00000250: a name holding \\, / or : "
+                          "cannot be a file name\n");
+    EXPECT_EQ(FilesIn(dir.Path()),
+              (std::set<std::string>{"image.bin", "01-boot.bin", "02-logo.bin", "03-logo.bin", "04-.bin", "06-fs.bin",
+                                     "07-logo.bin", "08-x.bin", "09-y.bin", "10-z.bin", "11-tail.bin"}));
+    EXPECT_EQ(ReadFile(dir.File("02-logo.bin")), ExtractOf(image.Bytes(), 0x100, 0x80));
+    EXPECT_EQ(ReadFile(dir.File("03-logo.bin")), ExtractOf(image.Bytes(), 0x180, 0x90));
+    EXPECT_EQ(ReadFile(dir.File("07-logo.bin")), ExtractOf(image.Bytes(), 0x2D0, 0x40));
+    EXPECT_EQ(Lines(result.Out)[2], "wrote 03-logo.bin (144 bytes)");
 }
 
 TEST_F(CliTest, ExtractAllWritesEveryVisitedBlockIncludingTheOnePastTheEnd)
@@ -127,32 +152,56 @@ TEST_F(CliTest, ExtractWritesNothingFromAFileThatIsNotAnImage)
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin"}));
 }
 
-TEST_F(CliTest, ExtractNeverWritesOverTheImage)
+// Each block that cannot be written costs only its own file: the walk goes on, and the
+// run ends with status 1 after every other block and every unmatched name.
+TEST_F(CliTest, ExtractGoesOnPastBlocksItCannotWrite)
 {
-    const ImageBuilder image = PatternedChain({{"boot", 0x100}, {"maincode", 0x200}}, 0x1000);
-    Write("maincode.bin", image);
+    const ImageBuilder image = PatternedChain(
+        {{"boot", 0x100}, {"image", 0x100}, {"dir", 0x100}, {"pipe", 0x100}, {"kept", 0x100}, {"ok", 0x100}}, 0x1000);
+    Write("image.bin", image);
+    fs::create_directory(dir.Path() / "dir.bin");
+    ASSERT_EQ(::mkfifo(dir.File("pipe.bin").c_str(), 0644), 0);
+    WriteFile(dir.File("kept.bin"), {1, 2, 3});
+    fs::permissions(dir.Path() / "kept.bin", fs::perms::owner_read);
 
-    const CliResult result = Run({"extract", "maincode.bin", "--all"});
+    const CliResult result = Run({"extract", "image.bin", "image", "dir", "pipe", "kept", "ok", "missing"});
 
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Out, "wrote boot.bin (256 bytes)\n");
-    EXPECT_EQ(result.Err, "quarnet-cli: Cannot create file \"" + dir.File("maincode.bin") +
-                              "\". The file is the image being read\n");
-    EXPECT_EQ(ReadFile(dir.File("maincode.bin")), image.Bytes());
-    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"maincode.bin", "boot.bin"})); // the walk stopped
+    EXPECT_EQ(result.Out, "wrote ok.bin (256 bytes)\n");
+    const auto cannot = [&](const std::string& name, const std::string& reason) {
+        return "quarnet-cli: Cannot create file \"" + dir.File(name) + "\". " + reason;
+    };
+    EXPECT_EQ(Lines(result.Err), (std::vector<std::string>{
+                                     cannot("image.bin", "The file is the image being read"),
+                                     cannot("dir.bin", "Is a directory"),
+                                     cannot("pipe.bin", "Not a regular file"),
+                                     cannot("kept.bin", "Permission denied"),
+                                     "quarnet-cli: no block named \"missing\" in " + dir.File("image.bin"),
+                                 }));
+    EXPECT_EQ(ReadFile(dir.File("image.bin")), image.Bytes());
+    EXPECT_EQ(ReadFile(dir.File("kept.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ReadFile(dir.File("ok.bin")), ExtractOf(image.Bytes(), 0x500, 0x100));
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin", "dir.bin", "pipe.bin", "kept.bin", "ok.bin"}));
 }
 
-TEST_F(CliTest, ExtractStopsAtAnOutputThatCannotBeCreatedAndKeepsWhatItWrote)
+// Bytes from the image and from paths reach the terminal escaped, in errors as in output.
+TEST_F(CliTest, ExtractMessagesEscapeTheBytesOfNamesAndPaths)
 {
-    Write("image.bin", PatternedChain({{"boot", 0x100}, {"maincode", 0x200}, {"fs", 0x100}}, 0x1000));
-    fs::create_directory(dir.Path() / "maincode.bin");
+    const std::string name("\x1B]0;owned\x07\"q", 12);
+    Write("image.bin", PatternedChain({{"boot", 0x100}, {name, 0x100}}, 0x1000));
+    const std::string folder = "out\nput\x1B[2J";
+    fs::create_directory(dir.Path() / folder);
+    fs::create_directory(dir.Path() / folder / (name + ".bin"));
 
-    const CliResult result = Run({"extract", "image.bin", "--all"});
+    const CliResult failed = Run({"extract", "image.bin", name, "-C", folder});
+    EXPECT_EQ(failed.Status, 1);
+    EXPECT_EQ(failed.Err, "quarnet-cli: Cannot create file \"" + dir.File("out\\x0Aput\\x1B[2J") +
+                              "/\\x1B]0;owned\\x07\\\"q.bin\". Is a directory\n");
 
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Out, "wrote boot.bin (256 bytes)\n");
-    EXPECT_EQ(result.Err, "quarnet-cli: Cannot create file \"" + dir.File("maincode.bin") + "\". Is a directory\n");
-    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin", "boot.bin", "maincode.bin"}));
+    const CliResult missing = Run({"extract", "image.bin", name, "-C", "no\"where\x9B"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Err, "quarnet-cli: Cannot change to directory \"" + dir.File("no\\\"where\\x9B") +
+                               "\". No such file or directory\n");
 }
 
 TEST_F(CliTest, ExtractIntoAMissingDirectoryFails)

@@ -20,8 +20,11 @@ const ShownCase Cases[] = {
     {std::string("\x00\x01\x1F", 3), ShowAs::ImageText, "\\x00\\x01\\x1F"},
     {"\x7F\x80\x9F\xA0\xFF", ShowAs::ImageText, "\\x7F\\x80\\x9F\\xA0\\xFF"},
     {"x\\x41", ShowAs::ImageText, "x\\\\x41"}, // a literal \x41 stays told apart from byte 0x41
-    {"/tmp/J\xC3\xBCrgen\\a", ShowAs::Path, "/tmp/J\xC3\xBCrgen\\a"},
+    {"/tmp/J\xC3\xBCrgen\\a\"", ShowAs::Path, "/tmp/J\xC3\xBCrgen\\\\a\""},
     {"/tmp/a\nb\x7F", ShowAs::Path, "/tmp/a\\x0Ab\\x7F"},
+    // Bytes that are no UTF-8 character, or a C1 control (U+009B is a terminal's CSI).
+    {"\x9B\xC2\x9B\xC2\xA0\xE9x\xF0\x9F\x98\x80\xED\xA0\x80\xC0\xAF", ShowAs::Path,
+     "\\x9B\\xC2\\x9B\xC2\xA0\\xE9x\xF0\x9F\x98\x80\\xED\\xA0\\x80\\xC0\\xAF"},
 };
 
 TEST(ShownText, ShowsImageBytesAsPrintableAsciiAndPathsWithTheirCharacters)
@@ -29,6 +32,20 @@ TEST(ShownText, ShowsImageBytesAsPrintableAsciiAndPathsWithTheirCharacters)
     for (const ShownCase& shown : Cases) {
         EXPECT_EQ(Shown(shown.Bytes, shown.As), shown.Shown);
         EXPECT_EQ(ShownWidth(shown.Bytes, shown.As), shown.Shown.size());
+    }
+}
+
+TEST(ShownText, QuotedTextsShowADoubleQuoteInsideThemEscaped)
+{
+    const ShownCase quoted[] = {
+        {"", ShowAs::ImageText, "\"\""},
+        {"say \"hi\"", ShowAs::ImageText, "\"say \\\"hi\\\"\""},
+        {"\\\"\x1B", ShowAs::ImageText, "\"\\\\\\\"\\x1B\""},
+        {"/tmp/a\"b\nc\xC3\xA9", ShowAs::Path, "\"/tmp/a\\\"b\\x0Ac\xC3\xA9\""},
+    };
+    for (const ShownCase& shown : quoted) {
+        EXPECT_EQ(Quoted(shown.Bytes, shown.As), shown.Shown);
+        EXPECT_EQ(QuotedWidth(shown.Bytes, shown.As), shown.Shown.size());
     }
 }
 

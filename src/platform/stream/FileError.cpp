@@ -35,18 +35,18 @@ std::string ExpandFileName(const std::string& fileName)
     return absolute.lexically_normal().string();
 }
 
-std::string FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason)
+FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason)
 {
-    std::string message = "Cannot ";
-    message += verb;
-    message += " file \"";
-    message += ExpandFileName(fileName);
-    message += "\". ";
-    message += reason;
-    return message;
+    FileErrorText text{"Cannot ", ExpandFileName(fileName)};
+    text.Message += verb;
+    text.Message += " file \"";
+    text.Message += text.Path;
+    text.Message += "\". ";
+    text.Message += reason;
+    return text;
 }
 
-std::string FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber)
+FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber)
 {
     return FileErrorMessage(verb, fileName, ReasonText(errorNumber));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlatformError.h"
+
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -18,6 +20,6 @@ std::string NonRegularFileReason(mode_t mode);
 // The absolute, lexically normalised form of a file name, as error messages show it.
 std::string ExpandFileName(const std::string& fileName);
 
-// "Cannot <verb> file "<absolute path>". <reason>"
-std::string FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber);
-std::string FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason);
+// "Cannot <verb> file "<absolute path>". <reason>", with that path.
+FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber);
+FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason);

@@ -3,11 +3,32 @@
 #include <stdexcept>
 #include <string>
 
+// A message that names a file: "Cannot <verb> file "<path>". <reason>", with the path it
+// quotes, so that a program can show that path's bytes its own way.
+struct FileErrorText {
+    std::string Message;
+    std::string Path;
+};
+
 // Every error the platform raises derives from EPlatformError. Nothing in the model
 // catches them; the application's default handler shows the message.
 class EPlatformError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EPlatformError(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
+    explicit EPlatformError(const FileErrorText& text)
+        : std::runtime_error(text.Message)
+        , quotedPath_(text.Path)
+    {
+    }
+
+    // The path the message holds between double quotes, byte for byte; empty when none.
+    const std::string& QuotedPath() const noexcept { return quotedPath_; }
+
+private:
+    std::string quotedPath_;
 };
 
 // A file that cannot be opened for reading.

@@ -1,0 +1,20 @@
+#include "ErrorText.h"
+
+#include "PlatformError.h"
+#include "ShownText.h"
+
+std::string ErrorText(const std::exception& error)
+{
+    const std::string message = error.what();
+    const auto* platform = dynamic_cast<const EPlatformError*>(&error);
+    if (platform != nullptr && !platform->QuotedPath().empty()) {
+        const std::string quoted = '"' + platform->QuotedPath() + '"';
+        const std::size_t at = message.find(quoted);
+        if (at != std::string::npos) {
+            return Shown(std::string_view(message).substr(0, at), ShowAs::Path) +
+                   Quoted(platform->QuotedPath(), ShowAs::Path) +
+                   Shown(std::string_view(message).substr(at + quoted.size()), ShowAs::Path);
+        }
+    }
+    return Shown(message, ShowAs::Path);
+}
