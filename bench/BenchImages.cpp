@@ -39,7 +39,12 @@ std::vector<std::uint8_t> EvenBlocks(std::uint32_t span)
 
 std::vector<std::uint8_t> SixteenBlocks() { return EvenBlocks(0x20000); }
 
+// 64 spans of 0x7C00 fill the walk's bound of 0x1F0000 exactly.
+std::vector<std::uint8_t> SixtyFourBlocks() { return EvenBlocks(0x7C00); }
+
 std::vector<std::uint8_t> SmallBlocks() { return EvenBlocks(64); }
+
+std::vector<std::uint8_t> AllOnes() { return std::vector<std::uint8_t>(ImageSize, 0xFF); }
 
 std::vector<std::uint8_t> DensestChain()
 {

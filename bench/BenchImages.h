@@ -9,10 +9,14 @@ namespace BenchImages {
 
 // 2 MiB of 16 blocks of 128 KiB, named block0..block15; the first carries the signature.
 std::vector<std::uint8_t> SixteenBlocks();
+// 2 MiB with a chain of 64 blocks of 31 KiB inside the walk's bound, named block0..block63.
+std::vector<std::uint8_t> SixtyFourBlocks();
 // 2 MiB of 64-byte blocks: 31,744 headers inside the walk's bound.
 std::vector<std::uint8_t> SmallBlocks();
 // 2 MiB of the bytes 00 00 00 04: every header steps by 4, 507,900 headers.
 std::vector<std::uint8_t> DensestChain();
+// 2 MiB of the byte 0xFF.
+std::vector<std::uint8_t> AllOnes();
 // The densest chain behind a first header that carries the signature and spans 64 bytes.
 std::vector<std::uint8_t> DensestRecognised();
 

@@ -26,7 +26,9 @@ int main(int argc, char* argv[])
     }
     const std::string dir = argv[1];
     const bool written = WriteImage(dir + "/sixteen.bin", BenchImages::SixteenBlocks()) &&
-                         WriteImage(dir + "/densest.bin", BenchImages::DensestRecognised());
+                         WriteImage(dir + "/sixtyfour.bin", BenchImages::SixtyFourBlocks()) &&
+                         WriteImage(dir + "/densest.bin", BenchImages::DensestRecognised()) &&
+                         WriteImage(dir + "/allones.bin", BenchImages::AllOnes());
     if (!written) {
         std::fprintf(stderr, "cannot write the images into %s\n", dir.c_str());
         return 1;
