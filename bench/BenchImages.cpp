@@ -65,6 +65,14 @@ std::vector<std::uint8_t> DensestRecognised()
     return bytes;
 }
 
+std::vector<std::uint8_t> WorstCase()
+{
+    std::vector<std::uint8_t> bytes(ImageSize, 0xFF);
+    PutBE32(bytes, 8, 0x1F0000 - 17);
+    std::memcpy(bytes.data() + 32, "SMT", 3);
+    return bytes;
+}
+
 std::string WriteTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     const auto path = std::filesystem::temp_directory_path() / ("quarnet-bench-" + name);

@@ -20,6 +20,12 @@ std::vector<std::uint8_t> AllOnes();
 // The densest chain behind a first header that carries the signature and spans 64 bytes.
 std::vector<std::uint8_t> DensestRecognised();
 
+// The worst case: 2,031,575 headers from 2 MiB. All bytes are 0xFF but the first header's
+// span, which jumps to the last position inside the bound, and the signature; from there
+// every header spans 0xFFFFFFFF, one byte back; all but the 15 highest share one name of
+// sixteen 0xFF bytes.
+std::vector<std::uint8_t> WorstCase();
+
 // Writes the bytes to a file under the temporary directory and returns its name.
 std::string WriteTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes);
 

@@ -1,4 +1,5 @@
-// The window's commands on the densest recognised image (507,885 headers), with the real
+// The window's commands on the densest recognised image (507,885 headers) and the worst
+// case (2,031,575 headers, nearly all of one name), with the real
 // form on Qt's offscreen platform. Open is driven through the real file dialog; its time runs
 // from the moment the dialog is confirmed until the window has handled every pending event
 // and drawn itself again, that is until it is back with the user. Choosing an entry is a Down
@@ -34,18 +35,29 @@ double PeakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
 
-// The image in a folder of its own, so the dialog lists one file.
-const std::string& DensestImageFile()
+// The benchmark images, each in a folder of its own, so the dialog lists one file:
+// 0 the densest recognised chain (507,885 headers), 1 the worst case (2,031,575 headers).
+const std::string& ImageFile(int which)
 {
-    static const std::string file = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form";
-        std::filesystem::create_directories(folder);
-        const std::string name = BenchImages::WriteTemporary("densest-recognised.bin", BenchImages::DensestRecognised());
-        const auto target = folder / "densest-recognised.bin";
-        std::filesystem::rename(name, target);
-        return target.string();
-    }();
-    return file;
+    static const std::string files[] = {
+        [] {
+            const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form";
+            std::filesystem::create_directories(folder);
+            const std::string name = BenchImages::WriteTemporary("densest-recognised.bin", BenchImages::DensestRecognised());
+            const auto target = folder / "densest-recognised.bin";
+            std::filesystem::rename(name, target);
+            return target.string();
+        }(),
+        [] {
+            const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form-worst";
+            std::filesystem::create_directories(folder);
+            const std::string name = BenchImages::WriteTemporary("worst-case.bin", BenchImages::WorstCase());
+            const auto target = folder / "worst-case.bin";
+            std::filesystem::rename(name, target);
+            return target.string();
+        }(),
+    };
+    return files[which];
 }
 
 // The window, shown; main() owns it, so that it goes before Qt's application object.
@@ -86,24 +98,26 @@ double Seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-// Opens the densest image once, for the benchmarks that work on its list.
-TForm1& FormWithDensestList()
+// Opens the image once, for the benchmarks that work on its list.
+TForm1& FormWithList(int which)
 {
+    static int opened = -1;
     TForm1& form = Form();
-    if (form.ComboBox1->Count() == 0) {
+    if (opened != which) {
         Clock::time_point confirmed;
-        ConfirmNextDialog(DensestImageFile(), confirmed);
+        ConfirmNextDialog(ImageFile(which), confirmed);
         form.BitBtn1->click();
         QCoreApplication::processEvents();
+        opened = which;
     }
     form.ComboBox1->setFocus();
     return form;
 }
 
-void OpenDensest(benchmark::State& state)
+void Open(benchmark::State& state)
 {
     TForm1& form = Form();
-    const std::string& file = DensestImageFile();
+    const std::string& file = ImageFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Clock::time_point confirmed;
         ConfirmNextDialog(file, confirmed);
@@ -115,12 +129,13 @@ void OpenDensest(benchmark::State& state)
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 
-// Chooses entry 0 ("boot", one header of that name) or entry 1 (an empty name, which all
-// headers but the first share) with the Down key.
+// On the densest image, chooses entry 0 ("boot", one header of that name) or entry 1 (an
+// empty name, which all headers but the first share) with the Down key. On the worst case
+// (image 1), entry 0: 2,031,560 of its 2,031,575 headers share that name.
 void ChooseEntry(benchmark::State& state)
 {
-    TForm1& form = FormWithDensestList();
-    const int entry = static_cast<int>(state.range(0));
+    TForm1& form = FormWithList(static_cast<int>(state.range(0)));
+    const int entry = static_cast<int>(state.range(1));
     for (auto _ : state) {
         form.ComboBox1->SetItemIndex(entry - 1);
         const Clock::time_point start = Clock::now();
@@ -135,7 +150,7 @@ void ChooseEntry(benchmark::State& state)
 // Drops the list down with the chosen entry in the middle of the list, draws it and closes it.
 void DropDown(benchmark::State& state)
 {
-    TForm1& form = FormWithDensestList();
+    TForm1& form = FormWithList(0);
     form.ComboBox1->SetItemIndex(form.ComboBox1->Count() / 2);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -153,7 +168,7 @@ void DropDown(benchmark::State& state)
 // round to "boot", the first, whose choice then runs the details walk as ChooseEntry/0 does.
 void TypePrefix(benchmark::State& state)
 {
-    TForm1& form = FormWithDensestList();
+    TForm1& form = FormWithList(0);
     for (auto _ : state) {
         form.ComboBox1->SetItemIndex(1);
         const Clock::time_point start = Clock::now();
@@ -164,8 +179,9 @@ void TypePrefix(benchmark::State& state)
     }
 }
 
-BENCHMARK(OpenDensest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ChooseEntry)->ArgName("entry")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Open)->ArgName("image")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ChooseEntry)->ArgNames({"image", "entry"})->Args({0, 0})->Args({0, 1})->Args({1, 0})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DropDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TypePrefix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,4 +1,5 @@
-// The listing walk and the details walk over three 2 MiB images. Each run reports the
+// The listing walk and the details walk over four 2 MiB images, the last two the densest
+// chain of 00 00 00 04 and the worst case of 2,031,575 headers. Each run reports the
 // headers visited per walk and the heap allocations per visited header.
 #include "AllocationCounter.h"
 #include "BenchImages.h"
@@ -18,6 +19,7 @@ const std::string& ImageFile(int which)
         BenchImages::WriteTemporary("16-blocks.bin", BenchImages::SixteenBlocks()),
         BenchImages::WriteTemporary("64-byte-blocks.bin", BenchImages::SmallBlocks()),
         BenchImages::WriteTemporary("densest.bin", BenchImages::DensestChain()),
+        BenchImages::WriteTemporary("worst-case.bin", BenchImages::WorstCase()),
     };
     return files[which];
 }
@@ -49,7 +51,7 @@ void DetailsWalk(benchmark::State& state) { Walk(state, true); }
 
 void ArgNames(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("image")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+    b->ArgName("image")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(ListingWalk)->Apply(ArgNames);

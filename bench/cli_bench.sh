@@ -7,7 +7,7 @@ images="$(mktemp -d)"
 trap 'rm -rf "$images"' EXIT
 "$build/bin/write_bench_images" "$images"
 cli="$build/bin/quarnet-cli"
-for image in sixteen densest; do
+for image in sixteen densest worst; do
   hyperfine --warmup 20 --min-runs 100 -N \
     "cat $images/$image.bin" \
     "$cli info $images/$image.bin" \

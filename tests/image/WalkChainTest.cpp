@@ -3,6 +3,7 @@
 #include "LoadImage.h"
 #include "WalkChain.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -135,6 +136,22 @@ TEST_F(ChainWalk, TheDensestChainVisitsEveryFourthByte)
     EXPECT_EQ(visits.back().pos, 0x1F0000U - 20);
     EXPECT_EQ(end, WalkEnd::Bound);
     EXPECT_EQ(ImageState.BlockPos, 0x1F0000U - 16);
+}
+
+TEST_F(ChainWalk, TheWorstCaseImageStepsOneByteBackFromTheBound)
+{
+    const auto visits = List(ImageBuilder::WorstCase());
+    ASSERT_EQ(visits.size(), 2031575U);
+    EXPECT_EQ(visits[1].pos, 0x1F0000U - 17);
+    EXPECT_EQ(visits[1].span, 0xFFFFFFFFU);
+    EXPECT_EQ(visits[2].pos, 0x1F0000U - 18);
+    EXPECT_EQ(visits.back().pos, 26U);
+    EXPECT_EQ(visits.back().span, 0x54FFFFFFU);
+    const std::string allOnes(16, '\xFF');
+    // Only the 15 highest headers' names reach the zero tail and come out shorter.
+    EXPECT_EQ(std::count_if(visits.begin(), visits.end(), [&](const Visit& v) { return v.name == allOnes; }), 2031560);
+    EXPECT_EQ(visits[1].name, "\xFF");
+    EXPECT_EQ(end, WalkEnd::Bound);
 }
 
 TEST_F(ChainWalk, DuplicateAndEmptyNamesAreAllVisited)

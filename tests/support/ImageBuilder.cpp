@@ -1,5 +1,6 @@
 #include "ImageBuilder.h"
 
+#include "ImageState.h"
 #include "TempDir.h"
 
 #include <algorithm>
@@ -68,6 +69,15 @@ ImageBuilder ImageBuilder::Chain(const std::vector<std::pair<std::string, std::u
         first = false;
         pos += span;
     }
+    return image;
+}
+
+ImageBuilder ImageBuilder::WorstCase()
+{
+    ImageBuilder image;
+    image.bytes_.assign(ImageBufferSize, 0xFF);
+    image.PutBE32(HeaderSpanOffset, ImageLoadSize - 17);
+    std::copy_n("SMT", 3, image.bytes_.begin() + HeaderDateOffset);
     return image;
 }
 

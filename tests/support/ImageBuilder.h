@@ -29,6 +29,13 @@ public:
     // The first block's date text starts with the signature "SMT".
     static ImageBuilder Chain(const std::vector<std::pair<std::string, std::uint32_t>>& blocks, std::size_t size);
 
+    // The most headers a 2 MiB image can make the walk visit: 2,031,575. Every byte is 0xFF
+    // but the first header's span, which jumps to the last position inside the bound, and
+    // the signature. From there each header spans 0xFFFFFFFF, one byte back, until the span
+    // field reaches the signature's "T" at position 26. All but the 15 highest share one
+    // name of sixteen 0xFF bytes.
+    static ImageBuilder WorstCase();
+
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
     void WriteTo(const std::string& fileName) const;
