@@ -27,6 +27,18 @@ std::uint32_t WindowEnd(std::uint32_t start)
     return start >= ImageLoadSize ? start : std::min(start + HeaderSize, ImageLoadSize);
 }
 
+// Calls refresh(begin, end) for the one or two ranges the two header windows cover.
+template <typename Refresh>
+bool RefreshWindows(std::uint32_t first, std::uint32_t second, Refresh refresh)
+{
+    if (second < first)
+        std::swap(first, second);
+    const std::uint32_t firstEnd = WindowEnd(first);
+    if (second <= firstEnd)
+        return refresh(first, WindowEnd(second));
+    return refresh(first, firstEnd) && refresh(second, WindowEnd(second));
+}
+
 } // namespace
 
 ImageReloader::ImageReloader(std::string fileName)
@@ -34,7 +46,51 @@ ImageReloader::ImageReloader(std::string fileName)
 {
 }
 
-FileStream& ImageReloader::CurrentStream()
+void ImageReloader::StartWatching()
+{
+    watchTried_ = true;
+    watch_ = FileChangeWatch::For(fileName_);
+    if (!watch_)
+        return;
+    stream_.reset();
+    stream_.emplace(FileStream::OpenRead(fileName_));
+    identity_ = IdentityOfHandle(stream_->Handle());
+    if (!watch_->Follow(stream_->Handle()))
+        return StopWatching();
+    mapping_.emplace(stream_->Handle(), ImageLoadSize);
+    if (!mapping_->Valid())
+        return StopWatching();
+    size_ = static_cast<std::uint64_t>(stream_->Size());
+}
+
+void ImageReloader::StopWatching()
+{
+    watch_.reset();
+    mapping_.reset();
+}
+
+// After a notice: the name may lead to another file now, or the file may have changed size.
+void ImageReloader::Revalidate()
+{
+    watch_->Rearm();
+    const auto now = IdentityOfName(fileName_);
+    if (!now || !(*now == identity_)) {
+        FileStream fresh = FileStream::OpenRead(fileName_);
+        identity_ = IdentityOfHandle(fresh.Handle());
+        mapping_.reset();
+        stream_ = std::move(fresh);
+        if (!watch_->Follow(stream_->Handle()))
+            return StopWatching();
+        mapping_.emplace(stream_->Handle(), ImageLoadSize);
+        if (!mapping_->Valid())
+            return StopWatching();
+    }
+    size_ = static_cast<std::uint64_t>(stream_->Size());
+}
+
+// Where the file is not watched, each step asks for it by name: while the name still leads
+// to the same file with the same access it stays open, otherwise it is opened again.
+FileStream& ImageReloader::AskedStream()
 {
     const auto now = IdentityOfName(fileName_);
     if (!stream_ || !now || !(*now == identity_)) {
@@ -45,18 +101,49 @@ FileStream& ImageReloader::CurrentStream()
     return *stream_;
 }
 
+// False when the file turned out shorter than last seen, between its notice and the copy.
+bool ImageReloader::RefreshFromMapping(std::uint32_t begin, std::uint32_t end)
+{
+    end = std::min(end, ImageLoadSize);
+    if (begin >= end)
+        return true;
+    ImageState.FrontZeroFrom = std::max(ImageState.FrontZeroFrom, end);
+    auto* at = ImageState.ImageBuffer.data() + begin;
+    const auto held = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(size_, begin, end));
+    if (held > begin && !mapping_->CopyOut(at, begin, held - begin))
+        return false;
+    std::memset(at + (held - begin), 0, end - held);
+    return true;
+}
+
+bool ImageReloader::RefreshWindowsFromMapping(std::uint32_t first, std::uint32_t second)
+{
+    return RefreshWindows(first, second, [this](std::uint32_t begin, std::uint32_t end) {
+        return RefreshFromMapping(begin, end);
+    });
+}
+
 void ImageReloader::ReloadHeaderWindows(std::uint32_t first, std::uint32_t second)
 {
-    FileStream& stream = CurrentStream();
-    LoadInProgress reload(stream);
-    if (second < first)
-        std::swap(first, second);
-    const std::uint32_t firstEnd = WindowEnd(first);
-    if (second <= firstEnd) {
-        RefreshRange(stream, first, WindowEnd(second));
-    } else {
-        RefreshRange(stream, first, firstEnd);
-        RefreshRange(stream, second, WindowEnd(second));
+    if (!watchTried_)
+        StartWatching();
+    if (watch_ && watch_->Changed())
+        Revalidate();
+    if (watch_) {
+        LoadInProgress reload(*stream_);
+        if (RefreshWindowsFromMapping(first, second)) {
+            ImageState.ScanLimit = ImageLoadSize;
+            return;
+        }
+        // Cut short by someone else a moment ago, before its notice came in: read this
+        // step, and the rest of the walk, the plain way.
+        StopWatching();
     }
+    FileStream& stream = AskedStream();
+    LoadInProgress reload(stream);
+    RefreshWindows(first, second, [&stream](std::uint32_t begin, std::uint32_t end) {
+        RefreshRange(stream, begin, end);
+        return true;
+    });
     ImageState.ScanLimit = ImageLoadSize;
 }

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "FileChangeWatch.h"
 #include "FileIdentity.h"
+#include "FileMapping.h"
 #include "FileStream.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 // Reads the image file again at every step of one lookup walk, refreshing only the bytes
-// the step reads: the header it visits and the header the walk reads next. Each step asks
-// the file system for the file by name; while the name still leads to the same file with
-// the same access, the file stays open between steps, otherwise it is opened again, so a
-// file that vanished, was replaced or became unreadable fails or is read anew at that step.
+// the step reads: the header it visits and the header the walk reads next.
+//
+// Where the system notes changes to the file and the folders along its name (a local file
+// system, no link along the name), the file is mapped and watched: a step copies the bytes
+// from the mapping, which shows the file as it is now, and asks the file system again only
+// after a change notice. Elsewhere each step asks the file system for the file by name and
+// reads it. Either way, a file that vanished, was replaced or became unreadable fails or is
+// read anew at that step, and a file that was cut short reads as zero past its end.
 class ImageReloader {
 public:
     explicit ImageReloader(std::string fileName);
@@ -21,9 +28,18 @@ public:
     void ReloadHeaderWindows(std::uint32_t first, std::uint32_t second);
 
 private:
-    FileStream& CurrentStream();
+    void StartWatching();
+    void StopWatching();
+    void Revalidate();
+    FileStream& AskedStream();
+    bool RefreshFromMapping(std::uint32_t begin, std::uint32_t end);
+    bool RefreshWindowsFromMapping(std::uint32_t first, std::uint32_t second);
 
     std::string fileName_;
     std::optional<FileStream> stream_;
     FileIdentity identity_;
+    bool watchTried_ = false;
+    std::unique_ptr<FileChangeWatch> watch_;
+    std::optional<FileMapping> mapping_;
+    std::uint64_t size_ = 0; // of the watched file, as of the last notice
 };
