@@ -6,15 +6,16 @@
 #include "ExtractBlock.h"
 #include "ImageReaders.h"
 #include "ImageState.h"
+#include "Text16.h"
 #include "Latin1Text.h"
 #include "LoadImage.h"
 #include "MessageForm.h"
 #include "OpenDialog.h"
 #include "Panel.h"
 #include "WalkChain.h"
+#include "WalkProgress.h"
 
 #include <QFileInfo>
-#include <optional>
 #include <QFont>
 #include <QGroupBox>
 #include <QIcon>
@@ -23,6 +24,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -66,6 +69,43 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int t
     button->setGeometry(left, top, width, height);
     return button;
 }
+
+// The texts of the last header of the chosen name that a details walk found, as the file
+// held them at that step. They go into the panels when the walk ends, also when an error
+// ends it, but not when the user cancels it: the panels then stay as they were.
+class TFoundTexts {
+public:
+    TFoundTexts(TPanel* datePanel, TPanel* versionPanel, const TWalkProgress& progress)
+        : datePanel_(datePanel)
+        , versionPanel_(versionPanel)
+        , progress_(progress)
+    {
+    }
+    ~TFoundTexts()
+    {
+        if (found_ && !progress_.Cancelled()) {
+            datePanel_->SetCaption(Latin1Text(date_.View()));
+            versionPanel_->SetCaption(Latin1Text(version_.View()));
+        }
+    }
+    TFoundTexts(const TFoundTexts&) = delete;
+    TFoundTexts& operator=(const TFoundTexts&) = delete;
+
+    void Found(std::uint32_t pos)
+    {
+        found_ = true;
+        date_ = ReadText16(pos + HeaderDateOffset);
+        version_ = ReadText16(pos + HeaderVersionOffset);
+    }
+
+private:
+    TPanel* datePanel_;
+    TPanel* versionPanel_;
+    const TWalkProgress& progress_;
+    bool found_ = false;
+    Text16 date_;
+    Text16 version_;
+};
 
 } // namespace
 
@@ -155,25 +195,37 @@ void TForm1::BitBtn1Click()
     ShowDevice();
 }
 
-// Save Block: writes every block named as the chosen entry to "<name>.bin", confirming each.
+// Save Block: writes the block named as the chosen entry to "<name>.bin" and confirms it.
+// Blocks that share the name all go to that one file, which ends up holding the last of
+// them, so only the last is written, once the walk has found it.
 void TForm1::BitBtn2Click()
 {
     if (!HasSignature())
         return;
     const std::string chosen = ComboBox1->Text();
-    WalkChain([this, &chosen](std::uint32_t pos, std::string_view name) {
-        if (name == chosen)
-            SaveBlock(pos, name);
-    }, true, ImageFileName);
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> last; // position and span
+    {
+        TWalkProgress progress(this, QStringLiteral("Looking for the blocks to save..."));
+        WalkChain([&](std::uint32_t pos, std::string_view name) {
+            progress.Step();
+            if (name == chosen)
+                last.emplace(pos, ImageState.BlockSpan);
+        }, true, ImageFileName);
+    }
+    if (last)
+        SaveBlock(last->first, last->second, chosen);
 }
 
 // Choosing a block: shows its version and date; of blocks sharing the name, the last one's.
 void TForm1::ComboBox1Change()
 {
     const std::string chosen = ComboBox1->Text();
-    WalkChain([this, &chosen](std::uint32_t pos, std::string_view name) {
+    TWalkProgress progress(this, QStringLiteral("Looking for the block..."));
+    TFoundTexts found(Panel4, Panel5, progress);
+    WalkChain([&](std::uint32_t pos, std::string_view name) {
+        progress.Step();
         if (name == chosen)
-            ShowBlockTexts(pos);
+            found.Found(pos);
     }, true, ImageFileName);
 }
 
@@ -194,16 +246,9 @@ void TForm1::ShowDevice()
     ComboBox1->SetItemIndex(-1);
 }
 
-void TForm1::ShowBlockTexts(std::uint32_t pos)
+void TForm1::SaveBlock(std::uint32_t pos, std::uint32_t span, std::string_view name)
 {
-    Panel4->SetCaption(Latin1Text(ReadText16(pos + HeaderDateOffset).View()));
-    Panel5->SetCaption(Latin1Text(ReadText16(pos + HeaderVersionOffset).View()));
-}
-
-// The walk goes on once the user has dismissed the confirmation.
-void TForm1::SaveBlock(std::uint32_t pos, std::string_view name)
-{
-    if (ExtractBlock(ImageFileName, pos, ImageState.BlockSpan, name))
+    if (ExtractBlock(ImageFileName, pos, span, name))
         ShowMessage(QStringLiteral("Ok  ") + Latin1Text(name) + QStringLiteral(".bin"));
 }
 

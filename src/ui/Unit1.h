@@ -59,8 +59,7 @@ private:
 
     void ListBlocks();
     void ShowDevice();
-    void ShowBlockTexts(std::uint32_t pos);
-    void SaveBlock(std::uint32_t pos, std::string_view name);
+    void SaveBlock(std::uint32_t pos, std::uint32_t span, std::string_view name);
 };
 
 extern TForm1* Form1;

@@ -10,10 +10,15 @@
 #include "TempDir.h"
 #include "Unit1.h"
 #include "UiTestSupport.h"
+#include "WalkProgress.h"
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
@@ -80,6 +85,15 @@ void ResetImageState()
     ImageState.BlockSpan = 0;
     ImageState.BlockLength = 0;
     ImageState.CurrentText.clear();
+}
+
+int DistinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
 }
 
 QString MessageBoxText(const std::string& name)
@@ -292,7 +306,7 @@ private slots:
         QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(ImageOf(ThreeBlocks), 0x100, 0x200));
     }
 
-    void DuplicateNamesTheLastWinsAndEachIsConfirmed()
+    void DuplicateNamesTheLastWinsAndItsFileIsWrittenOnce()
     {
         const std::vector<std::uint8_t> bytes = ImageOf({
             {"boot", "SMT 2007", "b1", 0x100},
@@ -305,16 +319,14 @@ private slots:
         QCOMPARE(form->Panel4->Caption(), QStringLiteral("second-date"));
         QCOMPARE(form->Panel5->Caption(), QStringLiteral("second-version"));
 
-        // While each box is up, the walk waits: the file holds the block just confirmed.
+        // Both blocks go to one file, which ends up holding the last: it alone is written
+        // and confirmed, and it is complete while its box is up.
         std::vector<std::vector<std::uint8_t>> whileUp;
         answerer->WhileUp = [&](int) { whileUp.push_back(ReadFile(FileIn("maincode.bin"))); };
         SaveBlock();
-        QCOMPARE(answerer->Boxes().size(), 2);
-        for (const TBoxSeen& box : answerer->Boxes())
-            QCOMPARE(box.text, QStringLiteral("Ok  maincode.bin"));
-        QCOMPARE(whileUp.size(), std::size_t{2});
-        QCOMPARE(whileUp[0], Slice(bytes, 0x100, 0x180));
-        QCOMPARE(whileUp[1], Slice(bytes, 0x380, 0x200));
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(answerer->Boxes()[0].text, QStringLiteral("Ok  maincode.bin"));
+        QCOMPARE(whileUp, (std::vector<std::vector<std::uint8_t>>{Slice(bytes, 0x380, 0x200)}));
         QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(bytes, 0x380, 0x200));
     }
 
@@ -343,6 +355,82 @@ private slots:
         QCOMPARE(ReadFile(victim), victimBytes);
         QCOMPARE(FilesIn(start->Path()), (std::vector<std::string>{"images", "victim"}));
         QCOMPARE(FilesIn(folder), (std::vector<std::string>{"fw.bin", "maincode.bin"}));
+    }
+
+    // The worst case: 2,031,575 headers, all but 15 of one name, every extract running to
+    // the end of the file. The progress box comes up at once here; a timer answers it.
+    void LongWalksCanBeCancelled_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("choosing a block, cancelled") << false << true;
+        QTest::newRow("choosing a block, to the end") << false << false;
+        QTest::newRow("Save Block, cancelled") << true << true;
+        QTest::newRow("Save Block, to the end") << true << false;
+    }
+
+    void LongWalksCanBeCancelled()
+    {
+        QFETCH(bool, save);
+        QFETCH(bool, cancel);
+        const std::vector<std::uint8_t> bytes = ImageBuilder::WorstCase().Bytes();
+        QVERIFY(Open(WriteImage("worst.bin", bytes)));
+        QCOMPARE(form->ComboBox1->Count(), 2031575);
+        // Entries 1 to 15 are the highest headers, whose names reach the zero tail; entry 16
+        // has the name of sixteen 0xFF bytes again.
+        form->ComboBox1->setFocus();
+        form->ComboBox1->SetItemIndex(save ? 16 : 15);
+        form->Panel4->SetCaption(QStringLiteral("earlier date"));
+        form->Panel5->SetCaption(QStringLiteral("earlier version"));
+        const QImage dateBefore = form->Panel4->grab().toImage();
+        const QImage versionBefore = form->Panel5->grab().toImage();
+        const std::vector<std::string> filesBefore = FilesIn(folder);
+
+        TWalkProgress::ShowAfter = std::chrono::milliseconds(0);
+        bool boxDrawn = false;
+        int boxesUp = 0;
+        QTimer watcher;
+        watcher.setInterval(1);
+        QPointer<QProgressDialog> seen;
+        connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == seen)
+                return;
+            seen = box;
+            ++boxesUp;
+            boxDrawn = DistinctColours(box->grab().toImage()) > 2 && box->labelText().startsWith("Looking for the block");
+            if (cancel)
+                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        watcher.start();
+        if (save)
+            SaveBlock();
+        else
+            QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+        watcher.stop();
+        TWalkProgress::ShowAfter = std::chrono::milliseconds(500);
+
+        QCOMPARE(boxesUp, 1);
+        QVERIFY(boxDrawn);
+        QVERIFY(answerer->Boxes().size() <= 1);
+        const std::string name(16, '\xFF');
+        if (cancel) {
+            QVERIFY(answerer->Boxes().isEmpty()); // no error box either
+            QCOMPARE(FilesIn(folder), filesBefore);
+            QCOMPARE(form->Panel4->Caption(), QStringLiteral("earlier date"));
+            QCOMPARE(form->Panel5->Caption(), QStringLiteral("earlier version"));
+            QCOMPARE(form->Panel4->grab().toImage(), dateBefore);
+            QCOMPARE(form->Panel5->grab().toImage(), versionBefore);
+        } else if (save) {
+            QCOMPARE(answerer->Boxes().size(), 1);
+            QCOMPARE(answerer->Boxes()[0].text, MessageBoxText(name));
+            // The last header of the name lies at 26 and spans past the end of the file.
+            QCOMPARE(ReadFile(FileIn(name + ".bin")), Slice(bytes, 26, bytes.size() - 26));
+        } else {
+            QVERIFY(answerer->Boxes().isEmpty());
+            QCOMPARE(form->Panel4->Caption(), Latin1(name));
+            QCOMPARE(form->Panel5->Caption(), Latin1(name));
+        }
     }
 
     void BackspaceInTheList_data()
@@ -392,9 +480,8 @@ private slots:
         QVERIFY(Open(WriteImage("fw.bin", bytes)));
         QCOMPARE(form->ComboBox1->ItemIndex(), -1);
         SaveBlock();
-        QCOMPARE(answerer->Boxes().size(), 2);
-        for (const TBoxSeen& box : answerer->Boxes())
-            QCOMPARE(box.text, QStringLiteral("Ok  .bin"));
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(answerer->Boxes()[0].text, QStringLiteral("Ok  .bin"));
         QCOMPARE(ReadFile(FileIn(".bin")), Slice(bytes, 0x340, 0x80));
     }
 
@@ -515,7 +602,7 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("choosing a block after the image vanished") << "choose";
-        QTest::newRow("Save Block when the image vanishes during a confirmation") << "save";
+        QTest::newRow("Save Block after the image vanished") << "save";
         QTest::newRow("Open of a file that vanished") << "open";
         QTest::newRow("Save Block into a name that is a folder") << "folder";
     }
@@ -545,16 +632,12 @@ private slots:
             QCOMPARE(Entries(), entries);
         } else if (command == "save") {
             QVERIFY(Choose(1));
-            answerer->WhileUp = [&](int box) {
-                if (box == 0)
-                    std::filesystem::remove(image);
-            };
+            std::filesystem::remove(image);
             SaveBlock();
-            QCOMPARE(answerer->Boxes().size(), 2);
-            QCOMPARE(answerer->Boxes()[0].text, QStringLiteral("Ok  maincode.bin"));
-            QCOMPARE(answerer->Boxes()[1].kind, TBoxSeen::Kind::Error);
-            QCOMPARE(answerer->Boxes()[1].text, OpenErrorText());
-            QCOMPARE(ReadFile(FileIn("maincode.bin")), Slice(bytes, 0x100, 0x180));
+            QCOMPARE(answerer->Boxes().size(), 1);
+            QCOMPARE(answerer->Boxes()[0].kind, TBoxSeen::Kind::Error);
+            QCOMPARE(answerer->Boxes()[0].text, OpenErrorText());
+            QVERIFY(!std::filesystem::exists(FileIn("maincode.bin")));
             QCOMPARE(Entries(), entries);
         } else if (command == "open") {
             std::filesystem::remove(image);

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -22,7 +23,8 @@ TModalAnswerer::TModalAnswerer()
 void TModalAnswerer::Poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (busy_ || !modal || !modal->isVisible() || modal == answered_)
+    // A long walk's progress box is the test's own to answer, or to leave alone.
+    if (busy_ || !modal || !modal->isVisible() || modal == answered_ || qobject_cast<QProgressDialog*>(modal))
         return;
     busy_ = true;
     answered_ = modal;

@@ -22,7 +22,7 @@ struct TBoxSeen {
 // Answers the modal windows that come up while it lives, as a user would: a file dialog with
 // the next queued answer (a file name typed in, relative to the folder the dialog shows, and
 // confirmed; or Cancel), and every message or error box by clicking its OK button, after
-// noting what it showed and running WhileUp.
+// noting what it showed and running WhileUp. A long walk's progress box it leaves alone.
 class TModalAnswerer : public QObject {
 public:
     TModalAnswerer();

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Abort.h"
 #include "ComboBox.h"
 #include "ErrorBox.h"
 
@@ -70,5 +71,7 @@ void TApplication::HandleException(const std::exception& error) noexcept
 
 void TApplication::ShowException(const std::exception& error)
 {
+    if (dynamic_cast<const EAbort*>(&error) != nullptr)
+        return;
     ShowErrorBox(title_, ErrorBoxText(error.what()));
 }

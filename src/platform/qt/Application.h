@@ -41,7 +41,8 @@ public:
     int Run();
     void Terminate();
 
-    // The default handler: shows the error in the error box. The program carries on.
+    // The default handler: shows the error in the error box, except EAbort, which it shows
+    // nothing for. The program carries on.
     void HandleException(const std::exception& error) noexcept;
     void ShowException(const std::exception& error);
 

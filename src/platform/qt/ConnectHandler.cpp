@@ -1,5 +1,6 @@
 #include "ConnectHandler.h"
 
+#include "Abort.h"
 #include "Application.h"
 #include "ErrorBox.h"
 
@@ -16,6 +17,8 @@ void RunHandler(const std::function<void()>& handler) noexcept
             Application->HandleException(error);
             return;
         }
+        if (dynamic_cast<const EAbort*>(&error) != nullptr)
+            return;
         try {
             ShowErrorBox(QCoreApplication::applicationName(), ErrorBoxText(error.what()));
         } catch (const std::exception&) {
