@@ -1,174 +1,122 @@
 #include "CommandLine.h"
 
+#include "Commands.h"
+#include "HelpFormatter.h"
 #include "ShownText.h"
 
-#include <string_view>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+#ifndef QUARNET_VERSION
+#error "QUARNET_VERSION must name the project version"
+#endif
 
 namespace {
 
-struct CommandWord {
-    std::string_view Word;
-    Command Run;
-};
+constexpr const char* ProgramDescription =
+    R"(Reads firmware images (".bin") of Ali3329-series devices: lists their blocks, tells the
+device, cuts blocks out into files and compares two images block by block.)";
 
-constexpr CommandWord Commands[] = {
-    {"info", Command::Info},
-    {"extract", Command::Extract},
-    {"diff", Command::Diff},
-};
+constexpr const char* ProgramFooter =
+    R"(Texts from an image are bytes. Plain output and messages show a byte below 0x20, 0x7F and
+0x80 to 0xFF as \xNN and a backslash as \\ (paths keep their bytes from 0x80 on), and a
+double quote inside a quoted text as \"; JSON output writes each byte as the character of the
+same code (Latin-1), so encoding a decoded string as Latin-1 gives back its bytes.
 
-std::optional<Command> FindCommand(std::string_view word)
-{
-    for (const CommandWord& command : Commands) {
-        if (command.Word == word)
-            return command.Run;
+Exit status: 0 on success, 1 when a file cannot be opened, read or written or a block asked
+for was not written, 2 when the command line cannot be understood.)";
+
+// The program with a subcommand per command. Each command reads its own arguments as an
+// app of its own (CLI11 parses a subcommand alone when asked), so that every word after
+// the command is its operand or option: a block named "++" or "info" stays a name.
+struct Program {
+    CLI::App App{"", "quarnet-cli"};
+    bool Version = false;
+    std::vector<std::unique_ptr<CliCommand>> Commands = MakeCommands();
+
+    Program()
+    {
+        SetHelp(App, "quarnet-cli COMMAND ...", ProgramDescription, ProgramFooter);
+        App.set_help_flag("-h,--help", "show this help; after a command, that command's help");
+        App.add_flag("--version", Version, "show the version");
+        for (const auto& command : Commands) {
+            CLI::App& app = *App.add_subcommand(command->Name());
+            app.group("Commands");
+            app.set_help_flag("-h,--help", "show this help");
+            command->Declare(app);
+            app.get_formatter()->label("Positionals", "Operands");
+        }
     }
-    return std::nullopt;
-}
+};
 
-bool IsOption(std::string_view argument)
+bool IsOption(const std::string& argument)
 {
     return argument.size() > 1 && argument[0] == '-';
 }
 
-bool IsHelp(std::string_view argument)
+// Parses the arguments into app's options and operands. Returns the help to show when the
+// arguments ask for it.
+std::optional<std::string> Parse(CLI::App& app, std::vector<std::string> arguments,
+                                 const std::optional<std::string>& command)
 {
-    return argument == "--help" || argument == "-h";
+    std::reverse(arguments.begin(), arguments.end());
+    try {
+        app.parse(arguments);
+    } catch (const CLI::CallForHelp&) {
+        return app.help();
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(Shown(error.what(), ShowAs::Path), command);
+    }
+    return std::nullopt;
 }
 
-CommandLine ParseProgramOption(const std::vector<std::string>& arguments)
+CommandLine ParseCommand(Program& program, std::unique_ptr<CliCommand>& command,
+                         const std::vector<std::string>& arguments)
 {
-    const std::string_view option = arguments[0];
-    CommandLine line;
-    if (IsHelp(option))
-        line.Run = Command::ProgramHelp;
-    else if (option == "--version")
-        line.Run = Command::Version;
-    else
-        throw UsageError("unknown option '" + Shown(option, ShowAs::Path) + "'", std::nullopt);
+    const std::string name = command->Name();
+    CLI::App& app = *program.App.get_subcommand(name);
+    if (std::optional<std::string> help = Parse(app, {arguments.begin() + 1, arguments.end()}, name))
+        return {nullptr, std::move(*help)};
+    command->Check();
+    return {std::move(command), {}};
+}
+
+CommandLine ParseProgramOptions(Program& program, const std::vector<std::string>& arguments)
+{
+    if (std::optional<std::string> help = Parse(program.App, arguments, std::nullopt))
+        return {nullptr, std::move(*help)};
+    if (!program.Version)
+        throw UsageError("missing command", std::nullopt);
     if (arguments.size() > 1)
-        throw UsageError("'" + std::string(option) + "' takes no operands", std::nullopt);
-    return line;
-}
-
-// Takes the option at arguments[i] for the command; may consume the argument after it.
-void TakeOption(CommandLine& line, const std::vector<std::string>& arguments, std::size_t& i)
-{
-    const std::string& option = arguments[i];
-    const bool json = line.Run == Command::Info || line.Run == Command::Diff;
-    const bool extract = line.Run == Command::Extract;
-    if (json && option == "--json") {
-        line.Json = true;
-    } else if (extract && option == "--all") {
-        line.All = true;
-    } else if (extract && option == "--numbered") {
-        line.Numbered = true;
-    } else if (extract && option == "-C") {
-        if (i + 1 == arguments.size())
-            throw UsageError("option '-C' needs a directory", line.Run);
-        line.Directory = arguments[++i];
-    } else if (extract && option.starts_with("-C")) {
-        line.Directory = option.substr(2);
-    } else {
-        throw UsageError("unknown option '" + Shown(option, ShowAs::Path) + "'", line.Run);
-    }
-}
-
-void CheckOperands(const CommandLine& line)
-{
-    const std::size_t count = line.Operands.size();
-    switch (line.Run) {
-    case Command::Info:
-        if (count == 0)
-            throw UsageError("missing IMAGE", line.Run);
-        if (count > 1)
-            throw UsageError("too many operands: info takes one IMAGE", line.Run);
-        break;
-    case Command::Extract:
-        if (count == 0)
-            throw UsageError("missing IMAGE", line.Run);
-        if (count == 1 && !line.All)
-            throw UsageError("name the blocks to extract, or give --all", line.Run);
-        if (count > 1 && line.All)
-            throw UsageError("give block names or --all, not both", line.Run);
-        break;
-    case Command::Diff:
-        if (count < 2)
-            throw UsageError(count == 0 ? "missing images A and B" : "missing image B", line.Run);
-        if (count > 2)
-            throw UsageError("too many operands: diff takes two images", line.Run);
-        break;
-    case Command::ProgramHelp:
-    case Command::Version:
-        break;
-    }
-}
-
-// --help among a command's options asks for its help, whatever else the line holds.
-bool AsksForHelp(const std::vector<std::string>& arguments)
-{
-    for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
-        if (IsHelp(arguments[i]))
-            return true;
-    }
-    return false;
-}
-
-CommandLine ParseCommand(Command command, const std::vector<std::string>& arguments)
-{
-    CommandLine line;
-    line.Run = command;
-    if (AsksForHelp(arguments)) {
-        line.Help = true;
-        return line;
-    }
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || !IsOption(argument))
-            line.Operands.push_back(argument);
-        else if (argument == "--")
-            optionsEnded = true;
-        else
-            TakeOption(line, arguments, i);
-    }
-    CheckOperands(line);
-    return line;
+        throw UsageError("'--version' takes no operands", std::nullopt);
+    return {nullptr, "quarnet-cli " QUARNET_VERSION "\n"};
 }
 
 } // namespace
 
-UsageError::UsageError(const std::string& message, std::optional<Command> command)
+UsageError::UsageError(const std::string& message, std::optional<std::string> command)
     : std::runtime_error(message)
-    , command_(command)
+    , command_(std::move(command))
 {
 }
 
 std::string UsageError::HelpHint() const
 {
-    if (!command_ || *command_ == Command::ProgramHelp || *command_ == Command::Version)
-        return "Try 'quarnet-cli --help'.";
-    return std::string("Try 'quarnet-cli ") + CommandName(*command_) + " --help'.";
-}
-
-const char* CommandName(Command command)
-{
-    for (const CommandWord& word : Commands) {
-        if (word.Run == command)
-            return word.Word.data();
-    }
-    return "";
+    return command_ ? "Try 'quarnet-cli " + *command_ + " --help'." : "Try 'quarnet-cli --help'.";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         throw UsageError("missing command", std::nullopt);
+    Program program;
     const std::string& first = arguments[0];
-    if (IsOption(first))
-        return ParseProgramOption(arguments);
-    const std::optional<Command> command = FindCommand(first);
-    if (!command)
+    for (std::unique_ptr<CliCommand>& command : program.Commands) {
+        if (first == command->Name())
+            return ParseCommand(program, command, arguments);
+    }
+    if (!IsOption(first))
         throw UsageError("unknown command '" + Shown(first, ShowAs::Path) + "'", std::nullopt);
-    return ParseCommand(*command, arguments);
+    return ParseProgramOptions(program, arguments);
 }

@@ -1,37 +1,29 @@
 #pragma once
 
+#include "CliCommand.h"
+
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-enum class Command { ProgramHelp, Version, Info, Extract, Diff };
-
-// What the command line asks for.
+// What the command line asks for: a command to run, or a text to show (a help, the version).
 struct CommandLine {
-    Command Run = Command::ProgramHelp;
-    // With --help after a command: show that command's help instead of running it.
-    bool Help = false;
-    bool Json = false;                    // info, diff
-    bool All = false;                     // extract
-    bool Numbered = false;                // extract: NN-NAME.bin, a file for every block
-    std::optional<std::string> Directory; // extract -C DIR
-    // IMAGE then NAME... for extract, IMAGE for info, A and B for diff.
-    std::vector<std::string> Operands;
+    std::unique_ptr<CliCommand> Command;
+    std::string Text;
 };
 
-// A command line that cannot be understood. HelpHint() names the help to read.
+// A command line that cannot be understood. HelpHint() names the help to read: the
+// command's when the line named one, else the program's.
 class UsageError : public std::runtime_error {
 public:
-    UsageError(const std::string& message, std::optional<Command> command);
+    UsageError(const std::string& message, std::optional<std::string> command);
     std::string HelpHint() const;
 
 private:
-    std::optional<Command> command_;
+    std::optional<std::string> command_;
 };
-
-// The name of a command as typed: "info", "extract", "diff".
-const char* CommandName(Command command);
 
 // Reads the arguments after the program name. Options may come before, between or after
 // the operands; "--" ends the options, so names that begin with "-" can follow it. A

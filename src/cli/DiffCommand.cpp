@@ -1,20 +1,42 @@
 #include "DiffCommand.h"
 
-#include "CommandLine.h"
 #include "Console.h"
 #include "DiffMatch.h"
 #include "DiffReports.h"
 #include "DiffSide.h"
+#include "HelpFormatter.h"
 #include "JsonWriter.h"
 #include "WorkingDirectory.h"
 
-int RunDiff(const CommandLine& line, Console& console)
+void DiffCommand::Declare(CLI::App& command)
+{
+    SetHelp(command, "quarnet-cli diff A B [--json]", "compare the blocks of two images by name",
+            R"(Compares the blocks of two images. Blocks are matched by name in chain order: the n-th
+block of a name in A with the n-th block of that name in B. Each pair shows both blocks'
+positions, sizes, versions and dates, and whether their extracts (the bytes extract would
+write) are identical, with the SHA-256 of each. Blocks found on one side only are listed
+as such. Pairs and blocks only in A come in A's chain order, then blocks only in B in B's.)");
+    command.add_option("A", A, "the first image")->required();
+    command.add_option("B", B, "the second image")->required();
+    command.add_flag("--json", Json, R"(one JSON object:
+{"a": SIDE, "b": SIDE, "identical", "summary": {"identical", "different",
+"only_a", "only_b"}, "blocks": [{"name", "occurrence", "status", "a": BLOCK,
+"b": BLOCK}, ...]}
+SIDE is {"file", "size", "signature", "end", "blocks"} as info has them, with
+"blocks" the number of blocks. "status" is "identical", "different",
+"only-a" or "only-b"; the missing side's BLOCK is null. BLOCK is {"pos",
+"span", "length", "version", "date", "past_end", "extract_size", "sha256"}.
+"occurrence" counts the blocks of that name from 1. "identical" is true when
+every block is paired and every pair is identical.)");
+}
+
+int DiffCommand::Run(Console& console) const
 {
     // One image buffer serves both: each side copies what it needs before the next load.
-    const DiffSide a = ReadDiffSide(AbsoluteFileName(line.Operands[0]));
-    const DiffSide b = ReadDiffSide(AbsoluteFileName(line.Operands[1]));
+    const DiffSide a = ReadDiffSide(AbsoluteFileName(A));
+    const DiffSide b = ReadDiffSide(AbsoluteFileName(B));
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
-    if (line.Json) {
+    if (Json) {
         JsonWriter json(console.Out);
         PutDiffJson(json, a, b, entries);
     } else {

@@ -1,7 +1,23 @@
 #pragma once
 
-struct CommandLine;
-struct Console;
+#include "CliCommand.h"
 
-// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR]; returns the exit status.
-int RunExtract(const CommandLine& line, Console& console);
+#include <optional>
+#include <string>
+#include <vector>
+
+// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered]: what Save Block does,
+// for many names.
+class ExtractCommand : public CliCommand {
+public:
+    const char* Name() const override { return "extract"; }
+    void Declare(CLI::App& command) override;
+    void Check() const override;
+    int Run(Console& console) const override;
+
+    std::string Image;
+    std::vector<std::string> Names;
+    bool All = false;
+    bool Numbered = false; // NN-NAME.bin: a file for every block
+    std::optional<std::string> Directory;
+};

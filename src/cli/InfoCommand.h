@@ -1,7 +1,16 @@
 #pragma once
 
-struct CommandLine;
-struct Console;
+#include "CliCommand.h"
 
-// quarnet-cli info IMAGE [--json]; returns the exit status.
-int RunInfo(const CommandLine& line, Console& console);
+#include <string>
+
+// quarnet-cli info IMAGE [--json]: what opening IMAGE in the window shows, and more.
+class InfoCommand : public CliCommand {
+public:
+    const char* Name() const override { return "info"; }
+    void Declare(CLI::App& command) override;
+    int Run(Console& console) const override;
+
+    std::string Image;
+    bool Json = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace CLI {
+class App;
+}
+struct Console;
+
+// One command of quarnet-cli, kept in one place: the word that selects it, its help, its
+// options and operands (bound to the command's own fields), the checks its declarations
+// cannot express, and its work. A new command is a class like this one and a line in
+// MakeCommands().
+class CliCommand {
+public:
+    virtual ~CliCommand() = default;
+
+    // "info", "extract", "diff"
+    virtual const char* Name() const = 0;
+    // Gives the command's subcommand its usage, help, options and operands.
+    virtual void Declare(CLI::App& command) = 0;
+    // Raises UsageError for a line that the declarations accept but the command cannot run.
+    virtual void Check() const {}
+    // Does the work and returns the exit status. Platform errors (EPlatformError) pass
+    // through to the caller.
+    virtual int Run(Console& console) const = 0;
+};

@@ -1,0 +1,14 @@
+#include "Commands.h"
+
+#include "DiffCommand.h"
+#include "ExtractCommand.h"
+#include "InfoCommand.h"
+
+std::vector<std::unique_ptr<CliCommand>> MakeCommands()
+{
+    std::vector<std::unique_ptr<CliCommand>> commands;
+    commands.push_back(std::make_unique<InfoCommand>());
+    commands.push_back(std::make_unique<ExtractCommand>());
+    commands.push_back(std::make_unique<DiffCommand>());
+    return commands;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "CliCommand.h"
+
+#include <memory>
+#include <vector>
+
+// Every command of quarnet-cli, in the order --help lists them.
+std::vector<std::unique_ptr<CliCommand>> MakeCommands();
