@@ -125,7 +125,7 @@ bool ImageReloader::RefreshWindowsFromMapping(std::uint32_t first, std::uint32_t
 
 void ImageReloader::ReloadHeaderWindows(std::uint32_t first, std::uint32_t second)
 {
-    if (!watchTried_)
+    if (!watchTried_ && plainSteps_++ >= PlainStepsBeforeWatching)
         StartWatching();
     if (watch_ && watch_->Changed())
         Revalidate();

@@ -19,9 +19,13 @@
 // after a change notice. Elsewhere each step asks the file system for the file by name and
 // reads it. Either way, a file that vanished, was replaced or became unreadable fails or is
 // read anew at that step, and a file that was cut short reads as zero past its end.
+// Setting up the watch costs about as much as a few hundred plain steps, so a walk takes
+// its first steps the plain way and starts watching only when it goes on longer.
 class ImageReloader {
 public:
     explicit ImageReloader(std::string fileName);
+
+    static inline std::uint32_t PlainStepsBeforeWatching = 512;
 
     // Refreshes [first, first + 64) and [second, second + 64) of the loaded front as a
     // whole load would leave them (zero past the file's end) and sets ScanLimit.
@@ -38,6 +42,7 @@ private:
     std::string fileName_;
     std::optional<FileStream> stream_;
     FileIdentity identity_;
+    std::uint32_t plainSteps_ = 0;
     bool watchTried_ = false;
     std::unique_ptr<FileChangeWatch> watch_;
     std::optional<FileMapping> mapping_;

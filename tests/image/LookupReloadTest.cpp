@@ -1,6 +1,7 @@
 #include "FreshImageState.h"
 #include "ImageBuilder.h"
 #include "ImageReaders.h"
+#include "ImageReloader.h"
 #include "LoadImage.h"
 #include "PlatformError.h"
 #include "WalkChain.h"
@@ -65,7 +66,19 @@ std::vector<Seen> PlainLookupWalk(const std::string& file, const Change& change)
 
 using LookupReload = FreshImageState;
 
-TEST_F(LookupReload, EachVisitSeesTheFileAsItIsAtThatStep)
+// The walk starts watching the file after some steps: every test here runs with it watching
+// from the first step, from part-way through, and (with the usual count) never in walks this short.
+class LookupReloadWatching : public LookupReload, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    LookupReloadWatching() { ImageReloader::PlainStepsBeforeWatching = GetParam(); }
+    ~LookupReloadWatching() override { ImageReloader::PlainStepsBeforeWatching = usual; }
+
+    const std::uint32_t usual = ImageReloader::PlainStepsBeforeWatching;
+};
+
+INSTANTIATE_TEST_SUITE_P(From, LookupReloadWatching, ::testing::Values(0U, 5U, ImageReloader::PlainStepsBeforeWatching));
+
+TEST_P(LookupReloadWatching, EachVisitSeesTheFileAsItIsAtThatStep)
 {
     ImageBuilder image = ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x40}, {"D", 0x1F0000}}, 0x2000);
     image.WriteTo("image.bin");
@@ -91,7 +104,7 @@ TEST_F(LookupReload, EachVisitSeesTheFileAsItIsAtThatStep)
     EXPECT_TRUE(std::equal(changed.Bytes().begin(), changed.Bytes().end(), ImageState.ImageBuffer.begin()));
 }
 
-TEST_F(LookupReload, AFileThatVanishesFailsTheWalkAtTheNextStep)
+TEST_P(LookupReloadWatching, AFileThatVanishesFailsTheWalkAtTheNextStep)
 {
     ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x200).WriteTo("image.bin");
     LoadImage("image.bin");
@@ -104,7 +117,7 @@ TEST_F(LookupReload, AFileThatVanishesFailsTheWalkAtTheNextStep)
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
 }
 
-TEST_F(LookupReload, AFailingReloadRaisesAndLeavesNoStreamBehind)
+TEST_P(LookupReloadWatching, AFailingReloadRaisesAndLeavesNoStreamBehind)
 {
     ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x200).WriteTo("image.bin");
     LoadImage("image.bin");
@@ -113,7 +126,7 @@ TEST_F(LookupReload, AFailingReloadRaisesAndLeavesNoStreamBehind)
     EXPECT_EQ(ImageState.ImageStream, nullptr);
 }
 
-TEST_F(LookupReload, AShrunkenFileReadsAsZeroPastItsEnd)
+TEST_P(LookupReloadWatching, AShrunkenFileReadsAsZeroPastItsEnd)
 {
     ImageBuilder image = ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x400);
     image.Pattern(0xC0).WriteTo("image.bin");
@@ -134,7 +147,7 @@ TEST_F(LookupReload, AShrunkenFileReadsAsZeroPastItsEnd)
 
 // The per-step reload reads the header the walk goes to next, which can lie far past the end
 // of the file as it was last loaded whole; the walk's final load of a shorter file clears it.
-TEST_F(LookupReload, HeadersReloadedPastAnEarlierLoadAreClearedByALaterShorterLoad)
+TEST_P(LookupReloadWatching, HeadersReloadedPastAnEarlierLoadAreClearedByALaterShorterLoad)
 {
     ImageBuilder small = ImageBuilder().Put(0, {.span = 0x100000, .name = "near", .date = "SMT"});
     ImageBuilder grown = small;
@@ -210,7 +223,7 @@ private:
     std::mt19937 random_;
 };
 
-TEST_F(LookupReload, MatchesLoadingTheWholeFrontAtEveryStep)
+TEST_P(LookupReloadWatching, MatchesLoadingTheWholeFrontAtEveryStep)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         RandomImages random(seed);
