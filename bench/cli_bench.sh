@@ -14,3 +14,11 @@ for image in sixteen densest worst; do
     "$cli info --json $images/$image.bin" \
     --output=null
 done
+# The worst case: extract and diff must finish in seconds or refuse at once.
+out="$images/out"
+mkdir -p "$out"
+hyperfine --warmup 1 --min-runs 5 -N --output=null \
+  "$cli extract $images/worst.bin --all -C $out" \
+  "sh -c '$cli extract $images/worst.bin --all --numbered -C $out || true'" \
+  "$cli diff $images/densest.bin $images/densest.bin" \
+  "sh -c '$cli diff $images/worst.bin $images/worst.bin || true'"

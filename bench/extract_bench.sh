@@ -26,4 +26,5 @@ done
 mkdir -p "$out"
 hyperfine --warmup 1 --min-runs 5 -N --output=null \
   "$cli extract $work/densest.bin boot -C $out" \
-  "sh -c '$cli extract $work/allones.bin --all -C $out || true'"
+  "sh -c '$cli extract $work/allones.bin --all -C $out || true'" \
+  "$cli extract $work/worst.bin --all -C $out"

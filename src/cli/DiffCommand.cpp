@@ -1,6 +1,7 @@
 #include "DiffCommand.h"
 
 #include "Console.h"
+#include "DiffHashing.h"
 #include "DiffMatch.h"
 #include "DiffReports.h"
 #include "DiffSide.h"
@@ -10,14 +11,23 @@
 
 void DiffCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli diff A B [--json]", "compare the blocks of two images by name",
+    SetHelp(command, "quarnet-cli diff A B [--json] [--max-hashed SIZE]", "compare the blocks of two images by name",
             R"(Compares the blocks of two images. Blocks are matched by name in chain order: the n-th
 block of a name in A with the n-th block of that name in B. Each pair shows both blocks'
 positions, sizes, versions and dates, and whether their extracts (the bytes extract would
 write) are identical, with the SHA-256 of each. Blocks found on one side only are listed
-as such. Pairs and blocks only in A come in A's chain order, then blocks only in B in B's.)");
+as such. Pairs and blocks only in A come in A's chain order, then blocks only in B in B's.
+
+Each distinct extract is hashed once: when A and B hold the same bytes, B's digests are
+A's. Before hashing, diff adds up the bytes it will hash; when that is more than
+--max-hashed (1 GiB unless raised), it prints nothing and says how much it would have
+hashed, with exit status 1. A chain of overlapping blocks can otherwise ask for terabytes
+from a 2 MiB image.)");
     command.add_option("A", A, "the first image")->required();
     command.add_option("B", B, "the second image")->required();
+    command.add_option("--max-hashed", MaxHashed, "hash at most SIZE bytes of extracts in all (default 1G); K, M, G, T are powers of 1024")
+        ->type_name("SIZE")
+        ->transform(CLI::AsSizeValue(false));
     command.add_flag("--json", Json, R"(one JSON object:
 {"a": SIDE, "b": SIDE, "identical", "summary": {"identical", "different",
 "only_a", "only_b"}, "blocks": [{"name", "occurrence", "status", "a": BLOCK,
@@ -33,8 +43,16 @@ every block is paired and every pair is identical.)");
 int DiffCommand::Run(Console& console) const
 {
     // One image buffer serves both: each side copies what it needs before the next load.
-    const DiffSide a = ReadDiffSide(AbsoluteFileName(A));
-    const DiffSide b = ReadDiffSide(AbsoluteFileName(B));
+    DiffSide a = ReadDiffSide(AbsoluteFileName(A));
+    DiffSide b = ReadDiffSide(AbsoluteFileName(B));
+    // What will be hashed is known before a byte is: a hostile chain of overlapping blocks
+    // can ask for terabytes from a 2 MiB image.
+    const DiffHashing hashing = PlanDiffHashing(a, b);
+    if (const std::optional<std::string> refusal = RefuseToHash(hashing, a, b, MaxHashed)) {
+        console.Error(*refusal);
+        return ExitFailure;
+    }
+    DigestExtracts(a, b, hashing);
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
     if (Json) {
         JsonWriter json(console.Out);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "DiffHashing.h"
 
+#include <cstdint>
 #include <string>
 
-// quarnet-cli diff A B [--json]: the blocks of two images compared by name.
+// quarnet-cli diff A B [--json] [--max-hashed SIZE]: the blocks of two images compared by name.
 class DiffCommand : public CliCommand {
 public:
     const char* Name() const override { return "diff"; }
@@ -14,4 +16,5 @@ public:
     std::string A;
     std::string B;
     bool Json = false;
+    std::uint64_t MaxHashed = DefaultMaxHashedBytes;
 };

@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "ErrorText.h"
 #include "ExtractBlock.h"
+#include "ExtractPlan.h"
 #include "HelpFormatter.h"
 #include "HexText.h"
 #include "ImageReaders.h"
@@ -16,6 +17,7 @@
 #include "ShownText.h"
 #include "WalkChain.h"
 #include "WorkingDirectory.h"
+#include "WriteBudget.h"
 
 #include <optional>
 #include <string>
@@ -99,21 +101,89 @@ private:
     bool allWritten_ = true;
 };
 
+// By name: writes the files the plan holds, each once, from the last block of its name.
+class PlannedRun {
+public:
+    PlannedRun(Console& console, std::string image)
+        : console_(console)
+        , image_(std::move(image))
+    {
+    }
+
+    // False when a file was not written.
+    bool Write(const ExtractPlan& plan)
+    {
+        const OutputNames names(false);
+        bool allWritten = true;
+        for (const PlannedFile& file : plan.Files) {
+            const std::string fileName = names.FileName(file.ChainNumber, file.Name);
+            try {
+                ReportWritten(fileName, ExtractBlockTo(image_, file.Pos, file.Span, fileName));
+            } catch (const EFCreateError& error) {
+                console_.Error(ErrorText(error));
+                allWritten = false;
+                continue;
+            } catch (const EWriteError& error) {
+                console_.Error(ErrorText(error));
+                allWritten = false;
+                continue;
+            }
+            if (file.Skipped > 0)
+                ReportSkipped(file, fileName);
+        }
+        return allWritten;
+    }
+
+private:
+    void ReportWritten(const std::string& fileName, std::uint32_t size)
+    {
+        console_.Out.Put("wrote ");
+        PutShown(console_.Out, fileName);
+        console_.Out.Put(" (");
+        console_.Out.PutDecimal(size);
+        console_.Out.Put(" bytes)\n");
+    }
+
+    void ReportSkipped(const PlannedFile& file, const std::string& fileName)
+    {
+        const std::string earlier = file.Skipped == 1
+            ? "block " + std::to_string(file.FirstSkipped)
+            : std::to_string(file.Skipped) + " earlier blocks of that name, from block " + std::to_string(file.FirstSkipped) + " on,";
+        console_.Error(Shown(fileName) + " holds block " + std::to_string(file.ChainNumber) + " " + Quoted(file.Name) +
+                       ", which replaces " + earlier + " (--numbered keeps each)");
+    }
+
+    Console& console_;
+    const std::string image_;
+};
+
+void ReportRefused(Console& console, const ExtractPlan& plan)
+{
+    for (const RefusedBlock& block : plan.Refused)
+        console.Error("refused the block " + Quoted(block.Name) + " at " + Hex32Text(block.Pos) +
+                      ": a name holding \\, / or : cannot be a file name");
+}
+
 } // namespace
 
 void ExtractCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered]",
+    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--max-bytes SIZE]",
             "write blocks to NAME.bin files",
             R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
 every block, with --all) to NAME.bin: the block's span from its header on, or fewer bytes
 when the file ends sooner. One line on standard output tells each file written.
 
-A later block of the same name replaces the file written earlier, as in the window; each
-such replacement is reported on standard error with both blocks' chain numbers. With
---numbered every block gets a file of its own, NN-NAME.bin, NN its chain number (the #
-of info, at least two digits): 03-logo.bin. Nothing is then replaced.
+Blocks of the same name all go to one file, which ends up holding the last of them, as in
+the window: only that last block is written, and standard error tells which earlier blocks
+it stands in for, by chain number. With --numbered every block gets a file of its own,
+NN-NAME.bin, NN its chain number (the # of info, at least two digits): 03-logo.bin.
+
+Before writing anything, extract adds up what it will write. When that is more than the
+destination's file system has free, or more than --max-bytes (1 GiB unless raised), it
+writes nothing and says how much it would have written. A chain of overlapping blocks can
+otherwise ask for terabytes from a 2 MiB image.
 
 Each file is written beside its name and renamed over it once complete: a symbolic link
 of that name is replaced, never followed, and a failure leaves the earlier file as it was.
@@ -130,6 +200,9 @@ NAME matches no block, or when a block could not be written or its name was refu
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
+    command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G); K, M, G, T are powers of 1024")
+        ->type_name("SIZE")
+        ->transform(CLI::AsSizeValue(false));
     command.add_option_function<std::string>(
                "-C", [this](const std::string& dir) { Directory = dir; },
                "write the files into DIR instead of the working directory")
@@ -158,7 +231,22 @@ int ExtractCommand::Run(Console& console) const
         return ExitFailure;
     }
     BlockSelection selection = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
-    bool allWritten = ExtractRun(console, image, selection, Numbered).Walk();
+    // What will be written is known before a byte is: a hostile chain of overlapping blocks
+    // can ask for terabytes from a 2 MiB image.
+    const ExtractPlan plan = PlanExtract(image, selection, Numbered);
+    if (const std::optional<std::string> refusal = RefuseToWrite(plan.TotalBytes, plan.FileCount, MaxBytes)) {
+        console.Error(*refusal);
+        return ExitFailure;
+    }
+    bool allWritten = true;
+    if (Numbered) {
+        BlockSelection again = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
+        allWritten = ExtractRun(console, image, again, Numbered).Walk();
+    } else {
+        ReportRefused(console, plan);
+        const bool written = PlannedRun(console, image).Write(plan);
+        allWritten = written && plan.Refused.empty();
+    }
     for (const std::string& name : selection.Unmet()) {
         console.Error("no block named " + Quoted(name) + " in " + Shown(image, ShowAs::Path));
         allWritten = false;

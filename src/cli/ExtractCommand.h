@@ -1,12 +1,14 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "WriteBudget.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered]: what Save Block does,
+// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--max-bytes SIZE]: what Save Block does,
 // for many names.
 class ExtractCommand : public CliCommand {
 public:
@@ -19,5 +21,6 @@ public:
     std::vector<std::string> Names;
     bool All = false;
     bool Numbered = false; // NN-NAME.bin: a file for every block
+    std::uint64_t MaxBytes = DefaultMaxExtractBytes;
     std::optional<std::string> Directory;
 };

@@ -174,6 +174,39 @@ TEST_F(CliTest, DiffHashesExactlyTheBytesExtractWrites)
     EXPECT_EQ(blocks[3]["a"]["extract_size"].Number, 0x1000 - 0x500);
 }
 
+// What diff would hash is added up before anything is hashed. Two copies of one image hold
+// the same bytes, so their extracts are hashed once.
+TEST_F(CliTest, DiffRefusesToHashMoreThanItsLimit)
+{
+    std::uint64_t worstTotal = 0x1F0000 - 17;
+    for (std::uint64_t pos = 26; pos <= 0x1F0000 - 17; ++pos)
+        worstTotal += 0x200000 - pos;
+    const std::string total = std::to_string(worstTotal);
+    Write("worst.bin", ImageBuilder::WorstCase());
+    Write("copy.bin", ImageBuilder::WorstCase());
+    Write("a.bin", BlockImage({{"boot", 0x100, 1}, {"maincode", 0x300, 2}}));
+    Write("b.bin", BlockImage({{"boot", 0x100, 1}, {"maincode", 0x300, 3}}));
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"diff", "worst.bin", "copy.bin"},
+         "quarnet-cli: diff would hash " + total + " bytes of extracts (A and B, the same bytes: 2031575 blocks, " +
+             total + " bytes), more than the limit of 1073741824 bytes (--max-hashed raises the limit)\n"},
+        {{"diff", "a.bin", "b.bin", "--json", "--max-hashed", "1K"},
+         "quarnet-cli: diff would hash 2048 bytes of extracts (A: 2 blocks, 1024 bytes; B: 2 blocks, 1024 bytes), "
+         "more than the limit of 1024 bytes (--max-hashed raises the limit)\n"},
+        {{"diff", "a.bin", "a.bin", "--max-hashed", "1K"}, ""},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = Run(c.Arguments);
+        EXPECT_EQ(result.Err, c.Message) << c.Arguments[1];
+        EXPECT_EQ(result.Status, c.Message.empty() ? 0 : 1);
+        EXPECT_EQ(result.Out.empty(), !c.Message.empty());
+    }
+}
+
 TEST_F(CliTest, DiffAgainstAFileThatIsNotAnImageListsEveryBlockAsOneSided)
 {
     Write("a.bin", BlockImage({{"boot", 0x100, 1}, {"fs", 0x100, 3}}));

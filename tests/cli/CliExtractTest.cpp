@@ -26,7 +26,7 @@ TEST_F(CliTest, ExtractWritesTheNamedBlocksAndTellsEachFile)
     EXPECT_EQ(ReadFile(dir.File("maincode.bin")), ExtractOf(image.Bytes(), 0x100, 0x300));
 }
 
-TEST_F(CliTest, ExtractOfANameThatOccursTwiceLeavesTheLaterBlockInTheFileAndSaysSo)
+TEST_F(CliTest, ExtractOfANameThatOccursTwiceWritesOnlyTheLaterBlockAndSaysSo)
 {
     const ImageBuilder image = PatternedChain({{"boot", 0x100}, {"maincode", 0x200}, {"maincode", 0x300}}, 0x1000);
     Write("image.bin", image);
@@ -34,10 +34,66 @@ TEST_F(CliTest, ExtractOfANameThatOccursTwiceLeavesTheLaterBlockInTheFileAndSays
     const CliResult result = Run({"extract", "image.bin", "maincode"});
 
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out, "wrote maincode.bin (512 bytes)\nwrote maincode.bin (768 bytes)\n");
-    EXPECT_EQ(result.Err, "quarnet-cli: block 3 \"maincode\" replaced maincode.bin, written from block 2 "
-                          "(--numbered keeps both)\n");
+    EXPECT_EQ(result.Out, "wrote maincode.bin (768 bytes)\n");
+    EXPECT_EQ(result.Err, "quarnet-cli: maincode.bin holds block 3 \"maincode\", which replaces block 2 "
+                          "(--numbered keeps each)\n");
     EXPECT_EQ(ReadFile(dir.File("maincode.bin")), ExtractOf(image.Bytes(), 0x300, 0x300));
+}
+
+// 2,031,575 headers whose extracts add up to 2.1 TB. Without numbering, each of the 16
+// names is written once, from its last block, leaving the files that writing every block
+// in chain order would leave.
+TEST_F(CliTest, ExtractAllOfTheWorstCaseWritesEachNameOnce)
+{
+    const ImageBuilder image = ImageBuilder::WorstCase();
+    Write("worst.bin", image);
+
+    const CliResult result = Run({"extract", "worst.bin", "--all"});
+
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    ASSERT_EQ(Lines(result.Out).size(), 16U);
+    std::set<std::string> expected{"worst.bin"};
+    for (std::uint32_t length = 1; length <= 16; ++length) {
+        const std::string file = std::string(length, '\xFF') + ".bin";
+        expected.insert(file);
+        // The last block of a name is its lowest: the walk steps one byte back each time.
+        const std::uint32_t last = length == 16 ? 26 : 0x1F0000 - 16 - length;
+        EXPECT_EQ(ReadFile(dir.File(file)), ExtractOf(image.Bytes(), last, 0xFFFFFFFF)) << length;
+    }
+    EXPECT_EQ(FilesIn(dir.Path()), expected);
+}
+
+// What extract would write is added up before anything is written.
+TEST_F(CliTest, ExtractRefusesMoreThanItsLimitBeforeWritingAnything)
+{
+    // Every block of the worst case extracts to the end of the file, but the first, whose
+    // span ends inside it.
+    std::uint64_t worstTotal = 0x1F0000 - 17;
+    for (std::uint64_t pos = 26; pos <= 0x1F0000 - 17; ++pos)
+        worstTotal += 0x200000 - pos;
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"extract", "worst.bin", "--all", "--numbered"},
+         "quarnet-cli: extract would write " + std::to_string(worstTotal) +
+             " bytes in 2031575 files, more than the limit of 1073741824 bytes; nothing was written "
+             "(--max-bytes raises the limit)\n"},
+        {{"extract", "image.bin", "boot", "maincode", "--max-bytes", "1K"},
+         "quarnet-cli: extract would write 1280 bytes in 2 files, more than the limit of 1024 bytes; "
+         "nothing was written (--max-bytes raises the limit)\n"},
+    };
+    Write("worst.bin", ImageBuilder::WorstCase());
+    Write("image.bin", PatternedChain({{"boot", 0x100}, {"maincode", 0x400}}, 0x1000));
+    for (const Case& c : cases) {
+        const CliResult result = Run(c.Arguments);
+        EXPECT_EQ(result.Status, 1) << c.Arguments[1];
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, c.Message);
+        EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"worst.bin", "image.bin"}));
+    }
+    EXPECT_EQ(Run({"extract", "image.bin", "boot", "maincode", "--max-bytes", "1280"}).Status, 0);
 }
 
 TEST_F(CliTest, ExtractNumberedGivesEveryBlockAFileOfItsOwn)

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"InfoJsonAfter", {"info", "a.bin", "--json"}, {"info", true, false, {}, {"a.bin"}}},
         ParseCase{"InfoJsonBefore", {"info", "--json", "a.bin"}, {"info", true, false, {}, {"a.bin"}}},
         ParseCase{"InfoHelpWithoutImage", {"info", "--help"}, Shows("help"), "Usage: quarnet-cli info IMAGE [--json]"},
-        ParseCase{"HelpOverUnknownOption", {"diff", "--frob", "-h"}, Shows("help"), "Usage: quarnet-cli diff A B [--json]"},
+        ParseCase{"HelpOverUnknownOption", {"diff", "--frob", "-h"}, Shows("help"), "Usage: quarnet-cli diff A B [--json] [--max-hashed SIZE]"},
         ParseCase{"DashIsAnOperand", {"info", "-"}, {"info", false, false, {}, {"-"}}},
         ParseCase{"ExtractNames", {"extract", "a.bin", "boot", "", "maincode"},
                   {"extract", false, false, {}, {"a.bin", "boot", "", "maincode"}}},

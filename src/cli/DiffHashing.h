@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DiffSide.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The most extract bytes one diff hashes unless --max-hashed says otherwise: a few seconds
+// of SHA-256, more than any real pair of images needs. A hostile chain of overlapping
+// blocks can ask for terabytes from a 2 MiB file.
+inline constexpr std::uint64_t DefaultMaxHashedBytes = std::uint64_t{1} << 30;
+
+// What a diff will hash. When both files hold the same bytes, B's extracts are A's (the
+// same chain over the same bytes): each distinct range is hashed once, for A.
+struct DiffHashing {
+    bool SameBytes = false;
+    std::uint64_t BytesA = 0;
+    std::uint64_t BytesB = 0; // 0 when B's digests are A's
+
+    std::uint64_t Total() const { return BytesA + BytesB; }
+};
+
+DiffHashing PlanDiffHashing(const DiffSide& a, const DiffSide& b);
+
+// The message refusing a diff that would hash more than maxBytes; none when it may run.
+std::optional<std::string> RefuseToHash(const DiffHashing& plan, const DiffSide& a, const DiffSide& b, std::uint64_t maxBytes);
+
+// Hashes the extracts of both sides as planned, reading each file once more.
+void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan);

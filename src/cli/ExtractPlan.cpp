@@ -1,0 +1,61 @@
+#include "ExtractPlan.h"
+
+#include "ExtractBlock.h"
+#include "FileStream.h"
+#include "ImageState.h"
+#include "WalkChain.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+std::uint64_t ExtractSize(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize)
+{
+    return fileSize > pos ? std::min<std::uint64_t>(span, fileSize - pos) : 0;
+}
+
+} // namespace
+
+ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered)
+{
+    const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image).Size());
+    ExtractPlan plan;
+    std::unordered_map<std::string, std::size_t> byName; // into plan.Files
+    std::uint32_t chainNumber = 0;
+    WalkChain([&](std::uint32_t pos, std::string_view name) {
+        ++chainNumber;
+        if (!selection.Takes(name))
+            return;
+        if (!IsPlainBlockName(name)) {
+            plan.Refused.push_back({pos, std::string(name)});
+            return;
+        }
+        const std::uint32_t span = ImageState.BlockSpan;
+        if (numbered) {
+            ++plan.FileCount;
+            plan.TotalBytes += ExtractSize(pos, span, fileSize);
+            return;
+        }
+        const auto [at, fresh] = byName.try_emplace(std::string(name), plan.Files.size());
+        if (fresh) {
+            plan.Files.push_back({chainNumber, pos, span, std::string(name), 0, 0});
+            return;
+        }
+        PlannedFile& file = plan.Files[at->second];
+        file.FirstSkipped = file.Skipped == 0 ? file.ChainNumber : file.FirstSkipped;
+        ++file.Skipped;
+        file.ChainNumber = chainNumber;
+        file.Pos = pos;
+        file.Span = span;
+    }, true, image);
+
+    if (!numbered) {
+        std::sort(plan.Files.begin(), plan.Files.end(),
+                  [](const PlannedFile& a, const PlannedFile& b) { return a.ChainNumber < b.ChainNumber; });
+        plan.FileCount = plan.Files.size();
+        for (const PlannedFile& file : plan.Files)
+            plan.TotalBytes += ExtractSize(file.Pos, file.Span, fileSize);
+    }
+    return plan;
+}

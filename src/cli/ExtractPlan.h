@@ -1,0 +1,38 @@
+#pragma once
+
+#include "BlockSelection.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One block file extract will write.
+struct PlannedFile {
+    std::uint32_t ChainNumber = 0; // of the block written, from 1
+    std::uint32_t Pos = 0;
+    std::uint32_t Span = 0;
+    std::string Name;
+    std::uint32_t Skipped = 0; // earlier blocks of the same name, whose files this one would replace
+    std::uint32_t FirstSkipped = 0; // the chain number of the first of them
+};
+
+// A block the selection took whose name cannot be a file name.
+struct RefusedBlock {
+    std::uint32_t Pos = 0;
+    std::string Name;
+};
+
+// What extract is going to write, worked out by one lookup walk before anything is written.
+// By name, blocks of one name all go to one file, which would end up holding the last of
+// them, so only that one is planned. Numbered, every block taken has a file of its own: the
+// plan then only counts them, and the blocks are written by a walk of their own.
+struct ExtractPlan {
+    std::vector<PlannedFile> Files; // by name only, in chain order of the blocks written
+    std::vector<RefusedBlock> Refused;
+    std::uint64_t FileCount = 0;
+    std::uint64_t TotalBytes = 0; // what the files will hold, the image file as it is now
+};
+
+// Walks the loaded image, reading the file again at every step. Marks in selection the
+// names it meets.
+ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered);
