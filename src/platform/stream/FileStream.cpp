@@ -106,20 +106,6 @@ std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t of
     });
 }
 
-void FileStream::Write(const void* buffer, std::size_t count)
-{
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::write(handle_, bytes + done, count - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            throw EWriteError(FileErrorMessage("write", fileName_, put < 0 ? errno : ENOSPC));
-        done += static_cast<std::size_t>(put);
-    }
-}
-
 void FileStream::Seek(std::uint64_t position)
 {
     if (::lseek(handle_, static_cast<off_t>(position), SEEK_SET) < 0)

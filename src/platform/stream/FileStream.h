@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// A file opened inside one operation and closed at its end. Failures raise the
+// A file opened for reading inside one operation and closed at its end. Failures raise the
 // platform's file errors (PlatformError.h); the destructor closes without raising.
 class FileStream {
 public:
@@ -24,8 +24,6 @@ public:
     std::size_t Read(void* buffer, std::size_t count);
     // As Read, from the given offset, leaving the current position alone.
     std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset);
-    // Writes all count bytes. Raises EWriteError on a failing or short write.
-    void Write(const void* buffer, std::size_t count);
     void Seek(std::uint64_t position);
     std::int64_t Size() const;
     // Closes the file. Raises EWriteError when the system reports a failure.
