@@ -44,8 +44,6 @@ std::vector<std::uint8_t> SixtyFourBlocks() { return EvenBlocks(0x7C00); }
 
 std::vector<std::uint8_t> SmallBlocks() { return EvenBlocks(64); }
 
-std::vector<std::uint8_t> AllOnes() { return std::vector<std::uint8_t>(ImageSize, 0xFF); }
-
 std::vector<std::uint8_t> DensestChain()
 {
     std::vector<std::uint8_t> bytes(ImageSize, 0);

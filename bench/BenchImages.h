@@ -15,8 +15,6 @@ std::vector<std::uint8_t> SixtyFourBlocks();
 std::vector<std::uint8_t> SmallBlocks();
 // 2 MiB of the bytes 00 00 00 04: every header steps by 4, 507,900 headers.
 std::vector<std::uint8_t> DensestChain();
-// 2 MiB of the byte 0xFF.
-std::vector<std::uint8_t> AllOnes();
 // The densest chain behind a first header that carries the signature and spans 64 bytes.
 std::vector<std::uint8_t> DensestRecognised();
 

@@ -28,7 +28,6 @@ int main(int argc, char* argv[])
     const bool written = WriteImage(dir + "/sixteen.bin", BenchImages::SixteenBlocks()) &&
                          WriteImage(dir + "/sixtyfour.bin", BenchImages::SixtyFourBlocks()) &&
                          WriteImage(dir + "/densest.bin", BenchImages::DensestRecognised()) &&
-                         WriteImage(dir + "/allones.bin", BenchImages::AllOnes()) &&
                          WriteImage(dir + "/worst.bin", BenchImages::WorstCase());
     if (!written) {
         std::fprintf(stderr, "cannot write the images into %s\n", dir.c_str());

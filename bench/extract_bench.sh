@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quarnet-cli extract --all, which syncs every block file and its folder, against
-# `cp IMAGE copy && sync`, on the 16-block and the 64-block image, and extract on the densest
-# recognised image (one block asked for, 507,885 headers walked) and the all-0xFF image.
+# `cp IMAGE copy && sync`, on the 16-block and the 64-block image, and the extraction walk
+# over the densest recognised image (one block asked for, 507,885 headers walked) and the
+# worst case, all 0xFF (a name no block has, 2,031,575 headers walked, nothing written).
 #   bench/extract_bench.sh [BUILD_DIR]    (default: build; needs hyperfine)
 # The files go to a folder inside BUILD_DIR: syncing costs nothing on a tmpfs, so the
 # measurement is refused there.
@@ -26,5 +27,5 @@ done
 mkdir -p "$out"
 hyperfine --warmup 1 --min-runs 5 -N --output=null \
   "$cli extract $work/densest.bin boot -C $out" \
-  "sh -c '$cli extract $work/allones.bin --all -C $out || true'" \
+  "sh -c '$cli extract $work/worst.bin nothere -C $out 2> /dev/null || true'" \
   "$cli extract $work/worst.bin --all -C $out"
