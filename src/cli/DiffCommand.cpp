@@ -6,7 +6,6 @@
 #include "DiffReports.h"
 #include "DiffSide.h"
 #include "HelpFormatter.h"
-#include "JsonWriter.h"
 #include "WorkingDirectory.h"
 
 void DiffCommand::Declare(CLI::App& command)
@@ -54,11 +53,9 @@ int DiffCommand::Run(Console& console) const
     }
     DigestExtracts(a, b, hashing);
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
-    if (Json) {
-        JsonWriter json(console.Out);
-        PutDiffJson(json, a, b, entries);
-    } else {
+    if (Json)
+        PutDiffJson(console.Out, a, b, entries);
+    else
         PutDiffPlain(console.Out, a, b, entries);
-    }
     return ExitSuccess;
 }

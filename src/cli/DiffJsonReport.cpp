@@ -1,49 +1,64 @@
 #include "DiffMatch.h"
 #include "DiffReports.h"
-#include "JsonWriter.h"
+#include "JsonDocument.h"
 #include "WalkEndText.h"
 
 namespace {
 
-void PutSide(JsonWriter& json, const DiffSide& side)
+void PutSide(JsonLineWriter& json, const DiffSide& side)
 {
-    json.BeginObject();
-    json.Key("file").String(side.FileName);
-    json.Key("size").Int(side.Size);
-    json.Key("signature").Bool(side.Signature);
+    json.StartObject();
+    json.Key("file");
+    PutJsonString(json, side.FileName);
+    json.Key("size");
+    json.Int64(side.Size);
+    json.Key("signature");
+    json.Bool(side.Signature);
     json.Key("end");
     if (side.End)
-        json.String(WalkEndName(*side.End));
+        PutJsonString(json, WalkEndName(*side.End));
     else
         json.Null();
-    json.Key("blocks").UInt(side.Blocks.size());
+    json.Key("blocks");
+    json.Uint64(side.Blocks.size());
     json.EndObject();
 }
 
-void PutBlock(JsonWriter& json, const DiffBlock* block)
+void PutBlock(JsonLineWriter& json, const DiffBlock* block)
 {
     if (block == nullptr) {
         json.Null();
         return;
     }
-    json.BeginObject();
-    json.Key("pos").UInt(block->Row.Pos);
-    json.Key("span").UInt(block->Row.Span);
-    json.Key("length").UInt(block->Row.Length);
-    json.Key("version").String(block->Version.View());
-    json.Key("date").String(block->Date.View());
-    json.Key("past_end").Bool(block->PastEnd);
-    json.Key("extract_size").UInt(block->Extract.Size);
-    json.Key("sha256").String(Sha256::Hex(block->Extract.Digest));
+    json.StartObject();
+    json.Key("pos");
+    json.Uint(block->Row.Pos);
+    json.Key("span");
+    json.Uint(block->Row.Span);
+    json.Key("length");
+    json.Uint(block->Row.Length);
+    json.Key("version");
+    PutJsonString(json, block->Version.View());
+    json.Key("date");
+    PutJsonString(json, block->Date.View());
+    json.Key("past_end");
+    json.Bool(block->PastEnd);
+    json.Key("extract_size");
+    json.Uint64(block->Extract.Size);
+    json.Key("sha256");
+    PutJsonString(json, Sha256::Hex(block->Extract.Digest));
     json.EndObject();
 }
 
-void PutEntry(JsonWriter& json, const DiffEntry& entry)
+void PutEntry(JsonLineWriter& json, const DiffEntry& entry)
 {
-    json.BeginObject();
-    json.Key("name").String(entry.Name());
-    json.Key("occurrence").UInt(entry.Occurrence);
-    json.Key("status").String(DiffStatusName(entry.Status));
+    json.StartObject();
+    json.Key("name");
+    PutJsonString(json, entry.Name());
+    json.Key("occurrence");
+    json.Uint64(entry.Occurrence);
+    json.Key("status");
+    PutJsonString(json, DiffStatusName(entry.Status));
     json.Key("a");
     PutBlock(json, entry.A);
     json.Key("b");
@@ -51,32 +66,41 @@ void PutEntry(JsonWriter& json, const DiffEntry& entry)
     json.EndObject();
 }
 
-void PutSummary(JsonWriter& json, const DiffSummary& summary)
+void PutSummary(JsonLineWriter& json, const DiffSummary& summary)
 {
-    json.BeginObject();
-    json.Key("identical").UInt(summary.Identical);
-    json.Key("different").UInt(summary.Different);
-    json.Key("only_a").UInt(summary.OnlyA);
-    json.Key("only_b").UInt(summary.OnlyB);
+    json.StartObject();
+    json.Key("identical");
+    json.Uint64(summary.Identical);
+    json.Key("different");
+    json.Uint64(summary.Different);
+    json.Key("only_a");
+    json.Uint64(summary.OnlyA);
+    json.Key("only_b");
+    json.Uint64(summary.OnlyB);
     json.EndObject();
 }
 
 } // namespace
 
-void PutDiffJson(JsonWriter& json, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries)
+void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries)
 {
     const DiffSummary summary = Summarise(entries);
-    json.BeginObject(JsonWriter::Layout::Lines);
+    JsonDocument document(out);
+    JsonDocument::Writer& json = document.Document();
+    json.StartObject();
     json.Key("a");
-    PutSide(json, a);
+    document.Inline([&](JsonLineWriter& line) { PutSide(line, a); });
     json.Key("b");
-    PutSide(json, b);
-    json.Key("identical").Bool(summary.AllIdentical());
+    document.Inline([&](JsonLineWriter& line) { PutSide(line, b); });
+    json.Key("identical");
+    json.Bool(summary.AllIdentical());
     json.Key("summary");
-    PutSummary(json, summary);
-    json.Key("blocks").BeginArray(JsonWriter::Layout::Lines);
+    document.Inline([&](JsonLineWriter& line) { PutSummary(line, summary); });
+    json.Key("blocks");
+    json.StartArray();
     for (const DiffEntry& entry : entries)
-        PutEntry(json, entry);
+        document.Inline([&](JsonLineWriter& line) { PutEntry(line, entry); });
     json.EndArray();
     json.EndObject();
+    document.End();
 }

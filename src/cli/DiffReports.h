@@ -2,7 +2,6 @@
 
 #include <vector>
 
-class JsonWriter;
 class Output;
 struct DiffEntry;
 struct DiffSide;
@@ -10,4 +9,4 @@ struct DiffSide;
 // What diff prints: for people, one entry per pair or one-sided block with a line per
 // side, and as one JSON object for scripts.
 void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries);
-void PutDiffJson(JsonWriter& json, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries);
+void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries);

@@ -27,7 +27,6 @@ bool ExtractReader::FillWindowAt(std::uint64_t at)
 
 ExtractSummary ExtractReader::Summarise(std::uint32_t pos, std::uint32_t span)
 {
-    Sha256 hash;
     ExtractSummary summary;
     std::uint64_t at = pos;
     const std::uint64_t end = std::uint64_t{pos} + span;
@@ -37,10 +36,10 @@ ExtractSummary ExtractReader::Summarise(std::uint32_t pos, std::uint32_t span)
             break;
         const std::uint64_t pieceEnd = std::min(end, windowStart_ + windowBytes_);
         const auto size = static_cast<std::size_t>(pieceEnd - at);
-        hash.Update(window_.data() + (at - windowStart_), size);
+        hash_.Update(window_.data() + (at - windowStart_), size);
         summary.Size += size;
         at = pieceEnd;
     }
-    summary.Digest = hash.Finish();
+    summary.Digest = hash_.Finish();
     return summary;
 }

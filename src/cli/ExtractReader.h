@@ -33,6 +33,7 @@ private:
     bool FillWindowAt(std::uint64_t at);
 
     FileStream stream_;
+    Sha256 hash_;
     std::vector<std::uint8_t> window_;
     std::uint64_t windowStart_ = 0;
     std::size_t windowBytes_ = 0;

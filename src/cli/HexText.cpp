@@ -1,10 +1,8 @@
 #include "HexText.h"
 
-#include <cstdio>
+#include <fmt/format.h>
 
 std::string Hex32Text(std::uint32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
+    return fmt::format("0x{:08X}", value);
 }

@@ -4,7 +4,6 @@
 #include "HelpFormatter.h"
 #include "ImageListing.h"
 #include "InfoReports.h"
-#include "JsonWriter.h"
 #include "WorkingDirectory.h"
 
 void InfoCommand::Declare(CLI::App& command)
@@ -31,11 +30,9 @@ blocks.)");
 int InfoCommand::Run(Console& console) const
 {
     const ImageListing listing = ListImage(AbsoluteFileName(Image));
-    if (Json) {
-        JsonWriter json(console.Out);
-        PutInfoJson(json, listing);
-    } else {
+    if (Json)
+        PutInfoJson(console.Out, listing);
+    else
         PutInfoPlain(console.Out, listing);
-    }
     return ExitSuccess;
 }

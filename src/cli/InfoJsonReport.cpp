@@ -1,47 +1,61 @@
 #include "ImageListing.h"
 #include "InfoReports.h"
-#include "JsonWriter.h"
+#include "JsonDocument.h"
 #include "WalkEndText.h"
 
 namespace {
 
-void PutTextOrNull(JsonWriter& json, std::string_view key, std::optional<std::string_view> text)
+void PutTextOrNull(JsonDocument::Writer& json, const char* key, std::optional<std::string_view> text)
 {
     json.Key(key);
     if (text)
-        json.String(*text);
+        PutJsonString(json, *text);
     else
         json.Null();
 }
 
-void PutBlock(JsonWriter& json, const ImageListing& listing, const BlockRow& block)
+void PutBlock(JsonLineWriter& json, const ImageListing& listing, const BlockRow& block)
 {
-    json.BeginObject();
-    json.Key("pos").UInt(block.Pos);
-    json.Key("span").UInt(block.Span);
-    json.Key("length").UInt(block.Length);
-    json.Key("name").String(BlockName(block).View());
-    json.Key("version").String(BlockVersion(block).View());
-    json.Key("date").String(BlockDate(block).View());
-    json.Key("past_end").Bool(listing.PastEnd(block));
+    json.StartObject();
+    json.Key("pos");
+    json.Uint(block.Pos);
+    json.Key("span");
+    json.Uint(block.Span);
+    json.Key("length");
+    json.Uint(block.Length);
+    json.Key("name");
+    PutJsonString(json, BlockName(block).View());
+    json.Key("version");
+    PutJsonString(json, BlockVersion(block).View());
+    json.Key("date");
+    PutJsonString(json, BlockDate(block).View());
+    json.Key("past_end");
+    json.Bool(listing.PastEnd(block));
     json.EndObject();
 }
 
 } // namespace
 
-void PutInfoJson(JsonWriter& json, const ImageListing& listing)
+void PutInfoJson(Output& out, const ImageListing& listing)
 {
-    json.BeginObject(JsonWriter::Layout::Lines);
-    json.Key("file").String(listing.FileName);
-    json.Key("size").Int(listing.Size);
-    json.Key("signature").Bool(listing.Signature);
+    JsonDocument document(out);
+    JsonDocument::Writer& json = document.Document();
+    json.StartObject();
+    json.Key("file");
+    PutJsonString(json, listing.FileName);
+    json.Key("size");
+    json.Int64(listing.Size);
+    json.Key("signature");
+    json.Bool(listing.Signature);
     const std::optional<DeviceInfo>& device = listing.Device;
     PutTextOrNull(json, "cpu", device ? std::optional(device->Cpu) : std::nullopt);
     PutTextOrNull(json, "type", device ? std::optional(device->Type) : std::nullopt);
     PutTextOrNull(json, "end", listing.End ? std::optional(WalkEndName(*listing.End)) : std::nullopt);
-    json.Key("blocks").BeginArray(JsonWriter::Layout::Lines);
+    json.Key("blocks");
+    json.StartArray();
     for (const BlockRow& block : listing.Blocks)
-        PutBlock(json, listing, block);
+        document.Inline([&](JsonLineWriter& line) { PutBlock(line, listing, block); });
     json.EndArray();
     json.EndObject();
+    document.End();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-class JsonWriter;
 class Output;
 struct ImageListing;
 
 // What info prints: for people, aligned, and as one JSON object for scripts.
 void PutInfoPlain(Output& out, const ImageListing& listing);
-void PutInfoJson(JsonWriter& json, const ImageListing& listing);
+void PutInfoJson(Output& out, const ImageListing& listing);

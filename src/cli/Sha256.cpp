@@ -1,129 +1,61 @@
 #include "Sha256.h"
 
-#include <algorithm>
-#include <cstring>
+#include <openssl/evp.h>
+
+#include <stdexcept>
 
 namespace {
 
-constexpr std::array<std::uint32_t, 64> RoundConstants{
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-};
-
-constexpr std::array<std::uint32_t, 8> InitialState{
-    0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19,
-};
-
-constexpr std::uint32_t RotateRight(std::uint32_t value, int count)
+// Fetched once: looking the algorithm up costs more than hashing a small block.
+const EVP_MD* Algorithm()
 {
-    return value >> count | value << (32 - count);
+    static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return algorithm;
 }
 
-std::uint32_t LoadBE32(const std::uint8_t* bytes)
+void Check(int result)
 {
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
-           std::uint32_t{bytes[3]};
-}
-
-void StoreBE32(std::uint8_t* bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    if (result != 1)
+        throw std::runtime_error("SHA-256 failed in libcrypto");
 }
 
 } // namespace
 
-Sha256::Sha256()
-    : state_(InitialState)
+void Sha256::FreeContext::operator()(evp_md_ctx_st* context) const
 {
+    EVP_MD_CTX_free(context);
 }
 
-void Sha256::Compress(const std::uint8_t* block)
+Sha256::Sha256()
+    : context_(EVP_MD_CTX_new())
 {
-    std::array<std::uint32_t, 64> w{};
-    for (std::size_t i = 0; i < 16; ++i)
-        w[i] = LoadBE32(block + 4 * i);
-    for (std::size_t i = 16; i < 64; ++i) {
-        const std::uint32_t s0 = RotateRight(w[i - 15], 7) ^ RotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const std::uint32_t s1 = RotateRight(w[i - 2], 17) ^ RotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    std::uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
-    for (std::size_t i = 0; i < 64; ++i) {
-        const std::uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
-        const std::uint32_t choice = (e & f) ^ (~e & g);
-        const std::uint32_t t1 = h + s1 + choice + RoundConstants[i] + w[i];
-        const std::uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
-        const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-        const std::uint32_t t2 = s0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
-    state_[4] += e;
-    state_[5] += f;
-    state_[6] += g;
-    state_[7] += h;
+    if (!context_ || Algorithm() == nullptr)
+        throw std::runtime_error("SHA-256 is not available from libcrypto");
+    Start();
+}
+
+void Sha256::Start()
+{
+    Check(EVP_DigestInit_ex2(context_.get(), Algorithm(), nullptr));
 }
 
 void Sha256::Update(const void* data, std::size_t size)
 {
-    if (size == 0)
-        return; // data may be null then
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    totalBytes_ += size;
-    if (pendingSize_ > 0) {
-        const std::size_t taken = std::min(size, pending_.size() - pendingSize_);
-        std::memcpy(pending_.data() + pendingSize_, bytes, taken);
-        pendingSize_ += taken;
-        bytes += taken;
-        size -= taken;
-        if (pendingSize_ < pending_.size())
-            return;
-        Compress(pending_.data());
-        pendingSize_ = 0;
-    }
-    for (; size >= 64; bytes += 64, size -= 64)
-        Compress(bytes);
-    std::memcpy(pending_.data(), bytes, size);
-    pendingSize_ = size;
+    if (size > 0) // data may be null then
+        Check(EVP_DigestUpdate(context_.get(), data, size));
 }
 
 Sha256::Digest Sha256::Finish()
 {
-    const std::uint64_t totalBits = totalBytes_ * 8;
-    static constexpr std::uint8_t Padding[64]{0x80};
-    const std::size_t padSize = pendingSize_ < 56 ? 56 - pendingSize_ : 120 - pendingSize_;
-    Update(Padding, padSize);
-    std::uint8_t length[8];
-    for (int i = 0; i < 8; ++i)
-        length[i] = static_cast<std::uint8_t>(totalBits >> (56 - 8 * i));
-    Update(length, sizeof length);
-
     Digest digest{};
-    for (std::size_t i = 0; i < state_.size(); ++i)
-        StoreBE32(digest.data() + 4 * i, state_[i]);
+    Check(EVP_DigestFinal_ex(context_.get(), digest.data(), nullptr));
+    Start();
     return digest;
 }
 
 std::string Sha256::Hex(const Digest& digest)
 {
+    // Called twice per block of a diff: a plain loop costs a fifth of what fmt::join does.
     static constexpr char Digits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(2 * digest.size());

@@ -3,27 +3,33 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-// SHA-256 (FIPS 180-4) over bytes fed in any number of pieces.
+struct evp_md_ctx_st;
+
+// SHA-256 over bytes fed in any number of pieces, computed by OpenSSL's libcrypto (which
+// uses the CPU's SHA instructions where there are some).
 class Sha256 {
 public:
     using Digest = std::array<std::uint8_t, 32>;
 
+    // Raises std::runtime_error when libcrypto cannot start a hash.
     Sha256();
 
     void Update(const void* data, std::size_t size);
-    // Completes the hash; the object must not be fed afterwards.
+    // Completes the hash and starts a new one, so the object can serve many in turn.
     Digest Finish();
 
     // 64 lower-case hexadecimal digits.
     static std::string Hex(const Digest& digest);
 
 private:
-    void Compress(const std::uint8_t* block);
+    struct FreeContext {
+        void operator()(evp_md_ctx_st* context) const;
+    };
 
-    std::array<std::uint32_t, 8> state_;
-    std::array<std::uint8_t, 64> pending_{};
-    std::size_t pendingSize_ = 0;
-    std::uint64_t totalBytes_ = 0;
+    void Start();
+
+    std::unique_ptr<evp_md_ctx_st, FreeContext> context_;
 };

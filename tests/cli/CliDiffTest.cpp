@@ -26,7 +26,7 @@ ImageBuilder BlockImage(const std::vector<Block>& blocks)
     ImageBuilder image;
     std::uint32_t pos = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Block& block = blocks[i];
+        const Block& block = blocks.at(i);
         image.Resize(pos + block.Span);
         std::fill(image.Bytes().begin() + pos + 64, image.Bytes().end(), block.Fill);
         const bool last = i + 1 == blocks.size();
@@ -50,16 +50,16 @@ struct Expected {
     std::string Status;
 };
 
-void ExpectEntries(const JsonValue& diff, const std::vector<Expected>& expected)
+void ExpectEntries(const Json& diff, const std::vector<Expected>& expected)
 {
-    const JsonValue& blocks = diff["blocks"];
-    ASSERT_EQ(blocks.Items.size(), expected.size());
+    const Json& blocks = diff.at("blocks");
+    ASSERT_EQ(blocks.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(blocks[i]["name"].Bytes(), expected[i].Name) << i;
-        EXPECT_EQ(blocks[i]["occurrence"].Number, expected[i].Occurrence) << i;
-        EXPECT_EQ(blocks[i]["status"].Bytes(), expected[i].Status) << i;
-        EXPECT_EQ(blocks[i]["a"].IsNull(), expected[i].Status == "only-b") << i;
-        EXPECT_EQ(blocks[i]["b"].IsNull(), expected[i].Status == "only-a") << i;
+        EXPECT_EQ(Bytes(blocks.at(i).at("name")), expected[i].Name) << i;
+        EXPECT_EQ(blocks.at(i).at("occurrence").get<std::int64_t>(), expected[i].Occurrence) << i;
+        EXPECT_EQ(Bytes(blocks.at(i).at("status")), expected[i].Status) << i;
+        EXPECT_EQ(blocks.at(i).at("a").is_null(), expected[i].Status == "only-b") << i;
+        EXPECT_EQ(blocks.at(i).at("b").is_null(), expected[i].Status == "only-a") << i;
     }
 }
 
@@ -69,31 +69,31 @@ TEST_F(CliTest, DiffOfTwoCopiesFindsEveryBlockIdentical)
     const std::string a = Write("a.bin", image);
     const std::string b = Write("b.bin", image);
 
-    const JsonValue diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
 
-    EXPECT_EQ(diff.Names(), (std::vector<std::string>{"a", "b", "identical", "summary", "blocks"}));
-    EXPECT_EQ(diff["a"].Names(), (std::vector<std::string>{"file", "size", "signature", "end", "blocks"}));
-    EXPECT_EQ(diff["a"]["file"].Bytes(), a);
-    EXPECT_EQ(diff["b"]["file"].Bytes(), b);
-    EXPECT_EQ(diff["b"]["size"].Number, 0x400);
-    EXPECT_TRUE(diff["b"]["signature"].Boolean);
-    EXPECT_EQ(diff["b"]["end"].Bytes(), "bound");
-    EXPECT_EQ(diff["b"]["blocks"].Number, 3);
-    EXPECT_TRUE(diff["identical"].Boolean);
-    EXPECT_EQ(diff["summary"]["identical"].Number, 3);
+    EXPECT_EQ(Names(diff), (std::vector<std::string>{"a", "b", "identical", "summary", "blocks"}));
+    EXPECT_EQ(Names(diff.at("a")), (std::vector<std::string>{"file", "size", "signature", "end", "blocks"}));
+    EXPECT_EQ(Bytes(diff.at("a").at("file")), a);
+    EXPECT_EQ(Bytes(diff.at("b").at("file")), b);
+    EXPECT_EQ(diff.at("b").at("size").get<std::int64_t>(), 0x400);
+    EXPECT_TRUE(diff.at("b").at("signature").get<bool>());
+    EXPECT_EQ(Bytes(diff.at("b").at("end")), "bound");
+    EXPECT_EQ(diff.at("b").at("blocks").get<std::int64_t>(), 3);
+    EXPECT_TRUE(diff.at("identical").get<bool>());
+    EXPECT_EQ(diff.at("summary").at("identical").get<std::int64_t>(), 3);
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"maincode", 1, "identical"}, {"fs", 1, "identical"}});
-    const JsonValue& maincode = diff["blocks"][1];
-    EXPECT_EQ(maincode.Names(), (std::vector<std::string>{"name", "occurrence", "status", "a", "b"}));
-    EXPECT_EQ(maincode["a"].Names(), (std::vector<std::string>{"pos", "span", "length", "version", "date",
+    const Json& maincode = diff.at("blocks").at(1);
+    EXPECT_EQ(Names(maincode), (std::vector<std::string>{"name", "occurrence", "status", "a", "b"}));
+    EXPECT_EQ(Names(maincode.at("a")), (std::vector<std::string>{"pos", "span", "length", "version", "date",
                                                                "past_end", "extract_size", "sha256"}));
-    EXPECT_EQ(maincode["a"]["pos"].Number, 0x100);
-    EXPECT_EQ(maincode["a"]["span"].Number, 0x200);
-    EXPECT_EQ(maincode["a"]["extract_size"].Number, 0x200);
-    EXPECT_EQ(maincode["a"]["sha256"].Bytes(), HashOf(ExtractOf(image.Bytes(), 0x100, 0x200)));
-    EXPECT_EQ(maincode["b"]["sha256"].Bytes(), maincode["a"]["sha256"].Bytes());
-    const JsonValue& fs = diff["blocks"][2];
-    EXPECT_TRUE(fs["a"]["past_end"].Boolean);
-    EXPECT_EQ(fs["a"]["extract_size"].Number, 0x100);
+    EXPECT_EQ(maincode.at("a").at("pos").get<std::int64_t>(), 0x100);
+    EXPECT_EQ(maincode.at("a").at("span").get<std::int64_t>(), 0x200);
+    EXPECT_EQ(maincode.at("a").at("extract_size").get<std::int64_t>(), 0x200);
+    EXPECT_EQ(Bytes(maincode.at("a").at("sha256")), HashOf(ExtractOf(image.Bytes(), 0x100, 0x200)));
+    EXPECT_EQ(Bytes(maincode.at("b").at("sha256")), Bytes(maincode.at("a").at("sha256")));
+    const Json& fs = diff.at("blocks").at(2);
+    EXPECT_TRUE(fs.at("a").at("past_end").get<bool>());
+    EXPECT_EQ(fs.at("a").at("extract_size").get<std::int64_t>(), 0x100);
 }
 
 TEST_F(CliTest, DiffTellsChangedBlocksMovedBlocksAndBlocksOnOneSideOnly)
@@ -103,22 +103,22 @@ TEST_F(CliTest, DiffTellsChangedBlocksMovedBlocksAndBlocksOnOneSideOnly)
     Write("b.bin", BlockImage({{"boot", 0x100, 1}, {"maincode", 0x200, 9}, {"fs", 0x100, 3}, {"new", 0x100, 5},
                                {"end", 0x80, 6}}));
 
-    const JsonValue diff = RunJson({"diff", "a.bin", "b.bin", "--json"});
+    const Json diff = RunJson({"diff", "a.bin", "b.bin", "--json"});
 
-    EXPECT_FALSE(diff["identical"].Boolean);
+    EXPECT_FALSE(diff.at("identical").get<bool>());
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"maincode", 1, "different"}, {"old", 1, "only-a"},
                          {"fs", 1, "identical"}, {"end", 1, "identical"}, {"new", 1, "only-b"}});
-    const JsonValue& fs = diff["blocks"][3];
-    EXPECT_EQ(fs["a"]["pos"].Number, 0x400);
-    EXPECT_EQ(fs["b"]["pos"].Number, 0x300);
-    const JsonValue& maincode = diff["blocks"][1];
-    EXPECT_NE(maincode["a"]["sha256"].Bytes(), maincode["b"]["sha256"].Bytes());
-    const JsonValue& summary = diff["summary"];
-    EXPECT_EQ(summary.Names(), (std::vector<std::string>{"identical", "different", "only_a", "only_b"}));
-    EXPECT_EQ(summary["identical"].Number, 3);
-    EXPECT_EQ(summary["different"].Number, 1);
-    EXPECT_EQ(summary["only_a"].Number, 1);
-    EXPECT_EQ(summary["only_b"].Number, 1);
+    const Json& fs = diff.at("blocks").at(3);
+    EXPECT_EQ(fs.at("a").at("pos").get<std::int64_t>(), 0x400);
+    EXPECT_EQ(fs.at("b").at("pos").get<std::int64_t>(), 0x300);
+    const Json& maincode = diff.at("blocks").at(1);
+    EXPECT_NE(Bytes(maincode.at("a").at("sha256")), Bytes(maincode.at("b").at("sha256")));
+    const Json& summary = diff.at("summary");
+    EXPECT_EQ(Names(summary), (std::vector<std::string>{"identical", "different", "only_a", "only_b"}));
+    EXPECT_EQ(summary.at("identical").get<std::int64_t>(), 3);
+    EXPECT_EQ(summary.at("different").get<std::int64_t>(), 1);
+    EXPECT_EQ(summary.at("only_a").get<std::int64_t>(), 1);
+    EXPECT_EQ(summary.at("only_b").get<std::int64_t>(), 1);
 
     const CliResult plain = Run({"diff", "a.bin", "b.bin"});
     EXPECT_EQ(plain.Status, 0);
@@ -139,7 +139,7 @@ TEST_F(CliTest, DiffPairsBlocksOfTheSameNameInChainOrder)
     Write("a.bin", BlockImage({{"boot", 0x100, 1}, {"mc", 0x100, 2}, {"mc", 0x100, 3}, {"end", 0x80, 6}}));
     Write("b.bin", BlockImage({{"boot", 0x100, 1}, {"mc", 0x100, 3}, {"end", 0x80, 6}}));
 
-    const JsonValue diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
 
     // The first "mc" of A meets the only one of B, though its bytes match A's second.
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"mc", 1, "different"}, {"mc", 2, "only-a"}, {"end", 1, "identical"}});
@@ -161,17 +161,17 @@ TEST_F(CliTest, DiffHashesExactlyTheBytesExtractWrites)
     fs::create_directory(dir.Path() / "out");
     ASSERT_EQ(Run({"extract", "image.bin", "--all", "-C", "out"}).Status, 0);
 
-    const JsonValue diff = RunJson({"diff", "--json", "image.bin", "image.bin"});
+    const Json diff = RunJson({"diff", "--json", "image.bin", "image.bin"});
 
-    const JsonValue& blocks = diff["blocks"];
-    ASSERT_EQ(blocks.Items.size(), 4U);
-    for (const JsonValue& block : blocks.Items) {
-        const std::vector<std::uint8_t> written = ReadFile(dir.File("out/" + block["name"].Bytes() + ".bin"));
-        EXPECT_EQ(block["a"]["sha256"].Bytes(), HashOf(written)) << block["name"].Bytes();
-        EXPECT_EQ(block["a"]["extract_size"].Number, static_cast<std::int64_t>(written.size()));
+    const Json& blocks = diff.at("blocks");
+    ASSERT_EQ(blocks.size(), 4U);
+    for (const Json& block : blocks) {
+        const std::vector<std::uint8_t> written = ReadFile(dir.File("out/" + Bytes(block.at("name")) + ".bin"));
+        EXPECT_EQ(Bytes(block.at("a").at("sha256")), HashOf(written)) << Bytes(block.at("name"));
+        EXPECT_EQ(block.at("a").at("extract_size").get<std::int64_t>(), static_cast<std::int64_t>(written.size()));
     }
-    EXPECT_EQ(blocks[1]["a"]["sha256"].Bytes(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(blocks[3]["a"]["extract_size"].Number, 0x1000 - 0x500);
+    EXPECT_EQ(Bytes(blocks.at(1).at("a").at("sha256")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(blocks.at(3).at("a").at("extract_size").get<std::int64_t>(), 0x1000 - 0x500);
 }
 
 // What diff would hash is added up before anything is hashed. Two copies of one image hold
@@ -212,11 +212,11 @@ TEST_F(CliTest, DiffAgainstAFileThatIsNotAnImageListsEveryBlockAsOneSided)
     Write("a.bin", BlockImage({{"boot", 0x100, 1}, {"fs", 0x100, 3}}));
     Write("b.bin", ImageBuilder(0x300));
 
-    const JsonValue diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
 
-    EXPECT_FALSE(diff["b"]["signature"].Boolean);
-    EXPECT_TRUE(diff["b"]["end"].IsNull());
-    EXPECT_EQ(diff["b"]["blocks"].Number, 0);
+    EXPECT_FALSE(diff.at("b").at("signature").get<bool>());
+    EXPECT_TRUE(diff.at("b").at("end").is_null());
+    EXPECT_EQ(diff.at("b").at("blocks").get<std::int64_t>(), 0);
     ExpectEntries(diff, {{"boot", 1, "only-a"}, {"fs", 1, "only-a"}});
     const CliResult plain = Run({"diff", "a.bin", "b.bin"});
     EXPECT_NE(plain.Out.find("B  " + dir.File("b.bin") +

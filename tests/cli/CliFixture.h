@@ -2,15 +2,47 @@
 
 #include "CliProcess.h"
 #include "ImageBuilder.h"
-#include "MiniJson.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+// JSON as the program writes it, its members kept in their order.
+using Json = nlohmann::ordered_json;
+
+// A JSON string's characters as bytes, one per character (Latin-1), as the program maps
+// them; a character above U+00FF fails the test.
+inline std::string Bytes(const Json& text)
+{
+    const std::string utf8 = text.get<std::string>();
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+        } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size()) {
+            bytes += static_cast<char>((lead & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        } else {
+            ADD_FAILURE() << "a character above U+00FF in " << text;
+            return bytes;
+        }
+    }
+    return bytes;
+}
+
+// The names of an object's members, in order.
+inline std::vector<std::string> Names(const Json& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object.items())
+        names.push_back(member.key());
+    return names;
+}
 
 // Runs quarnet-cli in a temporary working directory, on images built in the test.
 class CliTest : public ::testing::Test {
@@ -25,12 +57,12 @@ protected:
     CliResult Run(const std::vector<std::string>& arguments) const { return RunCli(arguments, dir.Path()); }
 
     // Runs a command that must succeed and parses its JSON output.
-    JsonValue RunJson(const std::vector<std::string>& arguments) const
+    Json RunJson(const std::vector<std::string>& arguments) const
     {
         const CliResult result = Run(arguments);
         EXPECT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(result.Err, "");
-        return ParseJson(result.Out);
+        return Json::parse(result.Out);
     }
 
     std::set<std::string> FilesIn(const std::filesystem::path& folder) const

@@ -42,18 +42,18 @@ TEST_F(CliTest, InfoJsonHoldsTheSameAsOneObject)
 {
     const std::string image = Write("image.bin", SmallImage());
 
-    const JsonValue info = RunJson({"info", "--json", "image.bin"});
+    const Json info = RunJson({"info", "--json", "image.bin"});
 
-    EXPECT_EQ(info.Names(), (std::vector<std::string>{"file", "size", "signature", "cpu", "type", "end", "blocks"}));
-    EXPECT_EQ(info["file"].Bytes(), image);
-    EXPECT_EQ(info["size"].Number, 4096);
-    EXPECT_TRUE(info["signature"].Boolean);
-    EXPECT_EQ(info["cpu"].Bytes(), "Ali3329B");
-    EXPECT_EQ(info["type"].Bytes(), "alpha");
-    EXPECT_EQ(info["end"].Bytes(), "bound");
-    const JsonValue& blocks = info["blocks"];
-    ASSERT_EQ(blocks.Items.size(), 3U);
-    EXPECT_EQ(blocks[0].Names(),
+    EXPECT_EQ(Names(info), (std::vector<std::string>{"file", "size", "signature", "cpu", "type", "end", "blocks"}));
+    EXPECT_EQ(Bytes(info.at("file")), image);
+    EXPECT_EQ(info.at("size").get<std::int64_t>(), 4096);
+    EXPECT_TRUE(info.at("signature").get<bool>());
+    EXPECT_EQ(Bytes(info.at("cpu")), "Ali3329B");
+    EXPECT_EQ(Bytes(info.at("type")), "alpha");
+    EXPECT_EQ(Bytes(info.at("end")), "bound");
+    const Json& blocks = info.at("blocks");
+    ASSERT_EQ(blocks.size(), 3U);
+    EXPECT_EQ(Names(blocks.at(0)),
               (std::vector<std::string>{"pos", "span", "length", "name", "version", "date", "past_end"}));
     struct Row {
         std::int64_t pos, span;
@@ -64,13 +64,13 @@ TEST_F(CliTest, InfoJsonHoldsTheSameAsOneObject)
                         {0x100, 0x200, "maincode", "v maincode", "date maincode", false},
                         {0x300, 0x1F0000, "fs", "v fs", "date fs", true}};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(blocks[i]["pos"].Number, rows[i].pos);
-        EXPECT_EQ(blocks[i]["span"].Number, rows[i].span);
-        EXPECT_EQ(blocks[i]["length"].Number, rows[i].span);
-        EXPECT_EQ(blocks[i]["name"].Bytes(), rows[i].name);
-        EXPECT_EQ(blocks[i]["version"].Bytes(), rows[i].version);
-        EXPECT_EQ(blocks[i]["date"].Bytes(), rows[i].date);
-        EXPECT_EQ(blocks[i]["past_end"].Boolean, rows[i].pastEnd);
+        EXPECT_EQ(blocks.at(i).at("pos").get<std::int64_t>(), rows[i].pos);
+        EXPECT_EQ(blocks.at(i).at("span").get<std::int64_t>(), rows[i].span);
+        EXPECT_EQ(blocks.at(i).at("length").get<std::int64_t>(), rows[i].span);
+        EXPECT_EQ(Bytes(blocks.at(i).at("name")), rows[i].name);
+        EXPECT_EQ(Bytes(blocks.at(i).at("version")), rows[i].version);
+        EXPECT_EQ(Bytes(blocks.at(i).at("date")), rows[i].date);
+        EXPECT_EQ(blocks.at(i).at("past_end").get<bool>(), rows[i].pastEnd);
     }
 }
 
@@ -81,10 +81,10 @@ TEST_F(CliTest, InfoMarksAnExtractPastTheEndOnlyWhenItRunsBeyondTheFile)
     Write("image.bin", ImageBuilder::Chain({{"boot", 0x100}, {"exact", 0x100}}, 0x200));
     Write("over.bin", ImageBuilder::Chain({{"boot", 0x100}, {"over", 0x101}}, 0x200));
 
-    const JsonValue exact = RunJson({"info", "--json", "image.bin"});
-    EXPECT_FALSE(exact["blocks"][1]["past_end"].Boolean);
-    const JsonValue over = RunJson({"info", "--json", "over.bin"});
-    EXPECT_TRUE(over["blocks"][1]["past_end"].Boolean);
+    const Json exact = RunJson({"info", "--json", "image.bin"});
+    EXPECT_FALSE(exact.at("blocks").at(1).at("past_end").get<bool>());
+    const Json over = RunJson({"info", "--json", "over.bin"});
+    EXPECT_TRUE(over.at("blocks").at(1).at("past_end").get<bool>());
 }
 
 // 2 MiB of 00 00 00 04 behind a first header that carries the signature and spans 64
@@ -111,10 +111,14 @@ TEST_F(CliTest, InfoListsEveryHeaderOfTheDensestImage)
     const std::vector<std::string> jsonLines = Lines(json.Out);
     ASSERT_EQ(jsonLines.size(), 10 + DensestRows); // "{", 7 members, the rows, "  ]" and "}"
     EXPECT_EQ(jsonLines[6], "  \"end\": \"bound\",");
-    EXPECT_EQ(jsonLines[8], "    {\"pos\": 0, \"span\": 64, \"length\": 64, \"name\": \"boot\", \"version\": \"\", "
-                            "\"date\": \"SMT\", \"past_end\": false},");
-    EXPECT_EQ(jsonLines[8 + DensestRows - 1], "    {\"pos\": 2031596, \"span\": 4, \"length\": 4, \"name\": \"\", "
-                                              "\"version\": \"\", \"date\": \"\", \"past_end\": false}");
+    // Each row is a block on a line of its own, the last without a comma.
+    EXPECT_EQ(jsonLines[8].back(), ',');
+    EXPECT_EQ(Json::parse(jsonLines[8].substr(0, jsonLines[8].size() - 1)),
+              Json::parse(R"({"pos": 0, "span": 64, "length": 64, "name": "boot", "version": "", "date": "SMT",
+                              "past_end": false})"));
+    EXPECT_EQ(Json::parse(jsonLines[8 + DensestRows - 1]),
+              Json::parse(R"({"pos": 2031596, "span": 4, "length": 4, "name": "", "version": "", "date": "",
+                              "past_end": false})"));
     EXPECT_EQ(jsonLines[8 + DensestRows], "  ]");
 
     const CliResult plain = Run({"info", "dense.bin"});
@@ -157,11 +161,11 @@ TEST_P(CliInfoEnd, TellsHowTheWalkEnded)
 {
     Write("image.bin", GetParam().Image);
 
-    const JsonValue info = RunJson({"info", "--json", "image.bin"});
-    EXPECT_EQ(info["end"].Bytes(), GetParam().End);
+    const Json info = RunJson({"info", "--json", "image.bin"});
+    EXPECT_EQ(Bytes(info.at("end")), GetParam().End);
     std::vector<std::int64_t> positions;
-    for (const JsonValue& block : info["blocks"].Items)
-        positions.push_back(block["pos"].Number);
+    for (const Json& block : info.at("blocks"))
+        positions.push_back(block.at("pos").get<std::int64_t>());
     EXPECT_EQ(positions, GetParam().Positions);
 
     const CliResult plain = Run({"info", "image.bin"});
@@ -191,12 +195,12 @@ TEST_P(CliInfoDevice, IsToldByTheSecondName)
     blocks.back().second = 0x1F0000;
     Write("image.bin", ImageBuilder::Chain(blocks, 0x1000));
 
-    const JsonValue info = RunJson({"info", "--json", "image.bin"});
-    EXPECT_EQ(info["cpu"].IsNull(), !device.Cpu);
-    EXPECT_EQ(info["type"].IsNull(), !device.Type);
+    const Json info = RunJson({"info", "--json", "image.bin"});
+    EXPECT_EQ(info.at("cpu").is_null(), !device.Cpu);
+    EXPECT_EQ(info.at("type").is_null(), !device.Type);
     if (device.Cpu) {
-        EXPECT_EQ(info["cpu"].Bytes(), *device.Cpu);
-        EXPECT_EQ(info["type"].Bytes(), *device.Type);
+        EXPECT_EQ(Bytes(info.at("cpu")), *device.Cpu);
+        EXPECT_EQ(Bytes(info.at("type")), *device.Type);
     }
     const CliResult plain = Run({"info", "image.bin"});
     EXPECT_NE(plain.Out.find("\nCPU        " + device.Told + "\n"), std::string::npos) << plain.Out;
@@ -220,13 +224,13 @@ TEST_F(CliTest, InfoOnAFileThatIsNotAnImageReportsItsSizeAndNoBlocks)
     notImage.Pattern();
     const std::string image = Write("notes.txt", notImage);
 
-    const JsonValue info = RunJson({"info", "notes.txt", "--json"});
-    EXPECT_EQ(info["size"].Number, 100);
-    EXPECT_FALSE(info["signature"].Boolean);
-    EXPECT_TRUE(info["cpu"].IsNull());
-    EXPECT_TRUE(info["type"].IsNull());
-    EXPECT_TRUE(info["end"].IsNull());
-    EXPECT_TRUE(info["blocks"].Items.empty());
+    const Json info = RunJson({"info", "notes.txt", "--json"});
+    EXPECT_EQ(info.at("size").get<std::int64_t>(), 100);
+    EXPECT_FALSE(info.at("signature").get<bool>());
+    EXPECT_TRUE(info.at("cpu").is_null());
+    EXPECT_TRUE(info.at("type").is_null());
+    EXPECT_TRUE(info.at("end").is_null());
+    EXPECT_TRUE(info.at("blocks").empty());
 
     const CliResult plain = Run({"info", "notes.txt"});
     EXPECT_EQ(plain.Status, 0);
@@ -260,25 +264,27 @@ TEST_F(CliTest, InfoJsonGivesBackEveryByteOfTheTexts)
     Write("image.bin", EveryByteImage(names));
 
     const CliResult result = Run({"info", "--json", "image.bin"});
-    const JsonValue info = ParseJson(result.Out);
-    const JsonValue& blocks = info["blocks"];
-    ASSERT_EQ(blocks.Items.size(), 16U);
+    const Json info = Json::parse(result.Out);
+    const Json& blocks = info.at("blocks");
+    ASSERT_EQ(blocks.size(), 16U);
     for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(blocks[i]["name"].Bytes(), names[i]) << i;
-        EXPECT_EQ(blocks[i]["version"].Bytes(), names[i]) << i;
+        EXPECT_EQ(Bytes(blocks.at(i).at("name")), names[i]) << i;
+        EXPECT_EQ(Bytes(blocks.at(i).at("version")), names[i]) << i;
         if (i > 0) {
-            EXPECT_EQ(blocks[i]["date"].Bytes(), names[i]) << i;
+            EXPECT_EQ(Bytes(blocks.at(i).at("date")), names[i]) << i;
         }
     }
-    // Control characters, C1 controls included, are escaped; the rest of Latin-1 is UTF-8.
-    EXPECT_NE(result.Out.find(R"("name": "\u0001\u0002\u0003\u0004\u0005\u0006\u0007\u0008\u0009\u000a)"),
-              std::string::npos);
-    EXPECT_NE(result.Out.find(R"(~\u007f\u0080")"), std::string::npos);
-    EXPECT_NE(result.Out.find("\\u009f\xC2\xA0\""), std::string::npos);
+    // Control characters, DEL and C1 controls included, are escaped: no control byte reaches
+    // a terminal. The rest of Latin-1 is UTF-8.
+    for (std::size_t i = 0; i < result.Out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(result.Out[i]);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << "byte " << int{byte} << " at " << i;
+        if (byte == 0xC2 && i + 1 < result.Out.size()) {
+            EXPECT_GE(static_cast<unsigned char>(result.Out[i + 1]), 0xA0) << "a C1 control at " << i;
+        }
+    }
+    EXPECT_NE(result.Out.find("\xC2\xA0"), std::string::npos);
     EXPECT_NE(result.Out.find("\xC3\xBE\xC3\xBF\""), std::string::npos);
-    EXPECT_NE(result.Out.find(R"(*+,-./0)"), std::string::npos);
-    EXPECT_NE(result.Out.find(R"(\"#$)"), std::string::npos);
-    EXPECT_NE(result.Out.find(R"([\\]^)"), std::string::npos);
 }
 
 TEST_F(CliTest, InfoShowsOddBytesOfNamesAsHexForPeople)

@@ -52,6 +52,15 @@ TEST(Sha256, TakesNothingFromAnEmptyPiece)
     EXPECT_EQ(Sha256::Hex(hash.Finish()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
+// One object serves every block of a diff in turn.
+TEST(Sha256, StartsAfreshAfterFinishing)
+{
+    Sha256 hash;
+    hash.Update("abc", 3);
+    EXPECT_EQ(Sha256::Hex(hash.Finish()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Sha256::Hex(hash.Finish()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
 TEST(Sha256, GivesTheSameDigestWhateverPiecesTheBytesComeIn)
 {
     for (const Vector& vector : Vectors) {

@@ -1,0 +1,14 @@
+#include "JsonDocument.h"
+
+JsonDocument::JsonDocument(Output& out)
+    : out_(out)
+    , stream_(out)
+    , document_(stream_)
+{
+    document_.SetIndent(' ', 2);
+}
+
+void JsonDocument::End()
+{
+    out_.Put('\n');
+}
