@@ -35,7 +35,8 @@ double PeakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
 
-// The benchmark images, each in a folder of its own, so the dialog lists one file:
+// The benchmark images, in a folder of their own (Qt's dialog loses its way when a typed
+// name leads into another folder):
 // 0 the densest recognised chain (507,885 headers), 1 the worst case (2,031,575 headers).
 const std::string& ImageFile(int which)
 {
@@ -49,7 +50,7 @@ const std::string& ImageFile(int which)
             return target.string();
         }(),
         [] {
-            const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form-worst";
+            const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form";
             std::filesystem::create_directories(folder);
             const std::string name = BenchImages::WriteTemporary("worst-case.bin", BenchImages::WorstCase());
             const auto target = folder / "worst-case.bin";
@@ -79,7 +80,8 @@ void ConfirmNextDialog(const std::string& fileName, Clock::time_point& confirmed
             return;
         timer->stop();
         timer->deleteLater();
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(fileName));
+        // Chosen in the dialog's own way, so that the file chosen the time before is not kept.
+        dialog->selectFile(QString::fromStdString(fileName));
         QPushButton* open = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
         confirmed = Clock::now();
         open->click();
