@@ -35,28 +35,23 @@ double PeakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
 
-// The benchmark images, in a folder of their own (Qt's dialog loses its way when a typed
-// name leads into another folder):
+// Writes the image into the benchmarks' folder. Both images lie there: Qt's dialog loses its
+// way when a typed name leads into another folder.
+std::string InBenchFolder(const std::string& fileName, const std::vector<std::uint8_t>& bytes)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form";
+    std::filesystem::create_directories(folder);
+    const auto target = folder / fileName;
+    std::filesystem::rename(BenchImages::WriteTemporary(fileName, bytes), target);
+    return target.string();
+}
+
 // 0 the densest recognised chain (507,885 headers), 1 the worst case (2,031,575 headers).
 const std::string& ImageFile(int which)
 {
     static const std::string files[] = {
-        [] {
-            const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form";
-            std::filesystem::create_directories(folder);
-            const std::string name = BenchImages::WriteTemporary("densest-recognised.bin", BenchImages::DensestRecognised());
-            const auto target = folder / "densest-recognised.bin";
-            std::filesystem::rename(name, target);
-            return target.string();
-        }(),
-        [] {
-            const auto folder = std::filesystem::temp_directory_path() / "quarnet-bench-form";
-            std::filesystem::create_directories(folder);
-            const std::string name = BenchImages::WriteTemporary("worst-case.bin", BenchImages::WorstCase());
-            const auto target = folder / "worst-case.bin";
-            std::filesystem::rename(name, target);
-            return target.string();
-        }(),
+        InBenchFolder("densest-recognised.bin", BenchImages::DensestRecognised()),
+        InBenchFolder("worst-case.bin", BenchImages::WorstCase()),
     };
     return files[which];
 }

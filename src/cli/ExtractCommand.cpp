@@ -26,8 +26,18 @@
 
 namespace {
 
-// One extraction walk: writes the blocks the selection takes, tells each file written, and
-// goes on past a block it cannot write, so that one bad name costs only its own file.
+void ReportWritten(Console& console, const std::string& fileName, std::uint32_t size)
+{
+    console.Out.Put("wrote ");
+    PutShown(console.Out, fileName);
+    console.Out.Put(" (");
+    console.Out.PutDecimal(size);
+    console.Out.Put(" bytes)\n");
+}
+
+// Numbered: one extraction walk writes every block the selection takes to a file of its own,
+// tells each file written, and goes on past a block it cannot write, so that one bad name
+// costs only its own file.
 class ExtractRun {
 public:
     ExtractRun(Console& console, std::string image, BlockSelection& selection, bool numbered)
@@ -67,24 +77,7 @@ private:
             Fail(ErrorText(error));
             return;
         }
-        ReportWritten(fileName, size);
-        if (const std::optional<std::uint32_t> earlier = names_.Written(fileName, chainNumber_))
-            ReportReplaced(name, fileName, *earlier);
-    }
-
-    void ReportWritten(const std::string& fileName, std::uint32_t size)
-    {
-        console_.Out.Put("wrote ");
-        PutShown(console_.Out, fileName);
-        console_.Out.Put(" (");
-        console_.Out.PutDecimal(size);
-        console_.Out.Put(" bytes)\n");
-    }
-
-    void ReportReplaced(std::string_view name, const std::string& fileName, std::uint32_t earlier)
-    {
-        console_.Error("block " + std::to_string(chainNumber_) + " " + Quoted(name) + " replaced " + Shown(fileName) +
-                       ", written from block " + std::to_string(earlier) + " (--numbered keeps both)");
+        ReportWritten(console_, fileName, size);
     }
 
     void Fail(const std::string& message)
@@ -118,7 +111,7 @@ public:
         for (const PlannedFile& file : plan.Files) {
             const std::string fileName = names.FileName(file.ChainNumber, file.Name);
             try {
-                ReportWritten(fileName, ExtractBlockTo(image_, file.Pos, file.Span, fileName));
+                ReportWritten(console_, fileName, ExtractBlockTo(image_, file.Pos, file.Span, fileName));
             } catch (const EFCreateError& error) {
                 console_.Error(ErrorText(error));
                 allWritten = false;
@@ -135,15 +128,6 @@ public:
     }
 
 private:
-    void ReportWritten(const std::string& fileName, std::uint32_t size)
-    {
-        console_.Out.Put("wrote ");
-        PutShown(console_.Out, fileName);
-        console_.Out.Put(" (");
-        console_.Out.PutDecimal(size);
-        console_.Out.Put(" bytes)\n");
-    }
-
     void ReportSkipped(const PlannedFile& file, const std::string& fileName)
     {
         const std::string earlier = file.Skipped == 1

@@ -52,15 +52,22 @@ void ImageReloader::StartWatching()
     watch_ = FileChangeWatch::For(fileName_);
     if (!watch_)
         return;
-    stream_.reset();
-    stream_.emplace(FileStream::OpenRead(fileName_));
-    identity_ = IdentityOfHandle(stream_->Handle());
-    if (!watch_->Follow(stream_->Handle()))
-        return StopWatching();
-    mapping_.emplace(stream_->Handle(), ImageLoadSize);
-    if (!mapping_->Valid())
+    if (!Adopt(FileStream::OpenRead(fileName_)))
         return StopWatching();
     size_ = static_cast<std::uint64_t>(stream_->Size());
+}
+
+// Reads, watches and maps the freshly opened file from now on; false when the system
+// refuses to watch or map it.
+bool ImageReloader::Adopt(FileStream fresh)
+{
+    identity_ = IdentityOfHandle(fresh.Handle());
+    mapping_.reset();
+    stream_ = std::move(fresh);
+    if (!watch_->Follow(stream_->Handle()))
+        return false;
+    mapping_.emplace(stream_->Handle(), ImageLoadSize);
+    return mapping_->Valid();
 }
 
 void ImageReloader::StopWatching()
@@ -74,17 +81,8 @@ void ImageReloader::Revalidate()
 {
     watch_->Rearm();
     const auto now = IdentityOfName(fileName_);
-    if (!now || !(*now == identity_)) {
-        FileStream fresh = FileStream::OpenRead(fileName_);
-        identity_ = IdentityOfHandle(fresh.Handle());
-        mapping_.reset();
-        stream_ = std::move(fresh);
-        if (!watch_->Follow(stream_->Handle()))
-            return StopWatching();
-        mapping_.emplace(stream_->Handle(), ImageLoadSize);
-        if (!mapping_->Valid())
-            return StopWatching();
-    }
+    if ((!now || !(*now == identity_)) && !Adopt(FileStream::OpenRead(fileName_)))
+        return StopWatching();
     size_ = static_cast<std::uint64_t>(stream_->Size());
 }
 

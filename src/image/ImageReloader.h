@@ -34,6 +34,7 @@ public:
 private:
     void StartWatching();
     void StopWatching();
+    bool Adopt(FileStream fresh);
     void Revalidate();
     FileStream& AskedStream();
     bool RefreshFromMapping(std::uint32_t begin, std::uint32_t end);
