@@ -41,16 +41,16 @@ every block is paired and every pair is identical.)");
 
 int DiffCommand::Run(Console& console) const
 {
-    // One image buffer serves both: each side copies what it needs before the next load.
-    DiffSide a = ReadDiffSide(AbsoluteFileName(A));
-    DiffSide b = ReadDiffSide(AbsoluteFileName(B));
     // What will be hashed is known before a byte is: a hostile chain of overlapping blocks
     // can ask for terabytes from a 2 MiB image.
-    const DiffHashing hashing = PlanDiffHashing(a, b);
-    if (const std::optional<std::string> refusal = RefuseToHash(hashing, a, b, MaxHashed)) {
+    const DiffHashing hashing = PlanDiffHashing(AbsoluteFileName(A), AbsoluteFileName(B));
+    if (const std::optional<std::string> refusal = RefuseToHash(hashing, MaxHashed)) {
         console.Error(*refusal);
         return ExitFailure;
     }
+    // One image buffer serves both: each side copies what it needs before the next load.
+    DiffSide a = ReadDiffSide(AbsoluteFileName(A));
+    DiffSide b = ReadDiffSide(AbsoluteFileName(B));
     DigestExtracts(a, b, hashing);
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
     if (Json)

@@ -2,6 +2,9 @@
 
 #include "FileIdentity.h"
 #include "FileStream.h"
+#include "ImageReaders.h"
+#include "ImageState.h"
+#include "LoadImage.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,14 +24,14 @@ bool SameChain(const DiffSide& a, const DiffSide& b)
                       [](const DiffBlock& x, const DiffBlock& y) { return x.Row.Pos == y.Row.Pos && x.Row.Span == y.Row.Span; });
 }
 
-bool SameBytes(const DiffSide& a, const DiffSide& b)
+bool SameBytes(const std::string& a, const std::string& b)
 {
-    if (a.Size != b.Size || !SameChain(a, b))
-        return false;
-    if (SameFile(a.FileName, b.FileName))
+    if (SameFile(a, b))
         return true;
-    FileStream fa = FileStream::OpenRead(a.FileName);
-    FileStream fb = FileStream::OpenRead(b.FileName);
+    FileStream fa = FileStream::OpenRead(a);
+    FileStream fb = FileStream::OpenRead(b);
+    if (fa.Size() != fb.Size())
+        return false;
     constexpr std::size_t Piece = 1 << 20;
     std::vector<std::uint8_t> pa(Piece);
     std::vector<std::uint8_t> pb(Piece);
@@ -51,28 +54,41 @@ void Digest(DiffSide& side)
         block.Extract = reader.Summarise(block.Row.Pos, block.Row.Span);
 }
 
-std::string Side(const char* which, const DiffSide& side, std::uint64_t bytes)
+std::string Side(const char* which, const ExtractTally& tally)
 {
-    return std::string(which) + ": " + std::to_string(side.Blocks.size()) + " blocks, " + std::to_string(bytes) + " bytes";
+    return std::string(which) + ": " + std::to_string(tally.Blocks) + " blocks, " + std::to_string(tally.Bytes) + " bytes";
+}
+
+ExtractTally TallyExtracts(const std::string& fileName)
+{
+    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(LoadImage(fileName), 0));
+    ExtractTally tally;
+    if (!HasSignature())
+        return tally;
+    WalkChain([&](std::uint32_t pos, std::string_view) {
+        ++tally.Blocks;
+        tally.Bytes += size > pos ? std::min<std::uint64_t>(ImageState.BlockSpan, size - pos) : 0;
+    }, false, fileName);
+    return tally;
 }
 
 } // namespace
 
-DiffHashing PlanDiffHashing(const DiffSide& a, const DiffSide& b)
+DiffHashing PlanDiffHashing(const std::string& fileA, const std::string& fileB)
 {
     DiffHashing plan;
-    plan.BytesA = a.ExtractBytes();
-    plan.SameBytes = !b.Blocks.empty() && SameBytes(a, b);
-    plan.BytesB = plan.SameBytes ? 0 : b.ExtractBytes();
+    plan.A = TallyExtracts(fileA);
+    plan.B = TallyExtracts(fileB);
+    plan.SameBytes = plan.B.Blocks > 0 && SameBytes(fileA, fileB);
     return plan;
 }
 
-std::optional<std::string> RefuseToHash(const DiffHashing& plan, const DiffSide& a, const DiffSide& b, std::uint64_t maxBytes)
+std::optional<std::string> RefuseToHash(const DiffHashing& plan, std::uint64_t maxBytes)
 {
     if (plan.Total() <= maxBytes)
         return std::nullopt;
-    const std::string sides = plan.SameBytes ? Side("A and B, the same bytes", a, plan.BytesA)
-                                             : Side("A", a, plan.BytesA) + "; " + Side("B", b, plan.BytesB);
+    const std::string sides = plan.SameBytes ? Side("A and B, the same bytes", plan.A)
+                                             : Side("A", plan.A) + "; " + Side("B", plan.B);
     return "diff would hash " + std::to_string(plan.Total()) + " bytes of extracts (" + sides +
            "), more than the limit of " + std::to_string(maxBytes) + " bytes (--max-hashed raises the limit)";
 }
@@ -80,7 +96,7 @@ std::optional<std::string> RefuseToHash(const DiffHashing& plan, const DiffSide&
 void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan)
 {
     Digest(a);
-    if (!plan.SameBytes) {
+    if (!plan.SameBytes || !SameChain(a, b)) {
         Digest(b);
         return;
     }

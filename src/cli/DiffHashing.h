@@ -11,20 +11,28 @@
 // blocks can ask for terabytes from a 2 MiB file.
 inline constexpr std::uint64_t DefaultMaxHashedBytes = std::uint64_t{1} << 30;
 
+// The blocks of one image and the bytes of their extracts.
+struct ExtractTally {
+    std::uint64_t Blocks = 0;
+    std::uint64_t Bytes = 0;
+};
+
 // What a diff will hash. When both files hold the same bytes, B's extracts are A's (the
 // same chain over the same bytes): each distinct range is hashed once, for A.
 struct DiffHashing {
     bool SameBytes = false;
-    std::uint64_t BytesA = 0;
-    std::uint64_t BytesB = 0; // 0 when B's digests are A's
+    ExtractTally A;
+    ExtractTally B;
 
-    std::uint64_t Total() const { return BytesA + BytesB; }
+    std::uint64_t Total() const { return A.Bytes + (SameBytes ? 0 : B.Bytes); }
 };
 
-DiffHashing PlanDiffHashing(const DiffSide& a, const DiffSide& b);
+// Walks both images, keeping nothing per block, so that a diff too large to run is refused
+// before it lists anything.
+DiffHashing PlanDiffHashing(const std::string& fileA, const std::string& fileB);
 
 // The message refusing a diff that would hash more than maxBytes; none when it may run.
-std::optional<std::string> RefuseToHash(const DiffHashing& plan, const DiffSide& a, const DiffSide& b, std::uint64_t maxBytes);
+std::optional<std::string> RefuseToHash(const DiffHashing& plan, std::uint64_t maxBytes);
 
 // Hashes the extracts of both sides as planned, reading each file once more.
 void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan);

@@ -18,7 +18,7 @@ struct DiffBlock {
     Text16 Version;
     Text16 Date;
     bool PastEnd = false;
-    ExtractSummary Extract; // the size as the file was listed; the digest once hashed
+    ExtractSummary Extract; // once hashed (DigestExtracts)
 };
 
 // One of the two images of a diff.
@@ -29,11 +29,7 @@ struct DiffSide {
     std::optional<WalkEnd> End;
     std::uint32_t EndPos = 0;
     std::vector<DiffBlock> Blocks; // in chain order; none when not recognised
-
-    // The bytes of all its extracts, as the file was listed.
-    std::uint64_t ExtractBytes() const;
 };
 
-// Lists the image as info does, with the size of each block's extract; the digests are
-// left to DigestExtracts.
+// Lists the image as info does; the extracts are left to DigestExtracts.
 DiffSide ReadDiffSide(const std::string& fileName);
