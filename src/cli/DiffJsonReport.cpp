@@ -8,19 +8,15 @@ namespace {
 void PutSide(JsonLineWriter& json, const DiffSide& side)
 {
     json.StartObject();
-    json.Key("file");
-    PutJsonString(json, side.FileName);
-    json.Key("size");
-    json.Int64(side.Size);
-    json.Key("signature");
-    json.Bool(side.Signature);
+    PutMember(json, "file", side.FileName);
+    PutMember(json, "size", side.Size);
+    PutMember(json, "signature", side.Signature);
     json.Key("end");
     if (side.End)
         PutJsonString(json, WalkEndName(*side.End));
     else
         json.Null();
-    json.Key("blocks");
-    json.Uint64(side.Blocks.size());
+    PutMember(json, "blocks", side.Blocks.size());
     json.EndObject();
 }
 
@@ -31,34 +27,23 @@ void PutBlock(JsonLineWriter& json, const DiffBlock* block)
         return;
     }
     json.StartObject();
-    json.Key("pos");
-    json.Uint(block->Row.Pos);
-    json.Key("span");
-    json.Uint(block->Row.Span);
-    json.Key("length");
-    json.Uint(block->Row.Length);
-    json.Key("version");
-    PutJsonString(json, block->Version.View());
-    json.Key("date");
-    PutJsonString(json, block->Date.View());
-    json.Key("past_end");
-    json.Bool(block->PastEnd);
-    json.Key("extract_size");
-    json.Uint64(block->Extract.Size);
-    json.Key("sha256");
-    PutJsonString(json, Sha256::Hex(block->Extract.Digest));
+    PutMember(json, "pos", block->Row.Pos);
+    PutMember(json, "span", block->Row.Span);
+    PutMember(json, "length", block->Row.Length);
+    PutMember(json, "version", block->Version.View());
+    PutMember(json, "date", block->Date.View());
+    PutMember(json, "past_end", block->PastEnd);
+    PutMember(json, "extract_size", block->Extract.Size);
+    PutMember(json, "sha256", Sha256::Hex(block->Extract.Digest));
     json.EndObject();
 }
 
 void PutEntry(JsonLineWriter& json, const DiffEntry& entry)
 {
     json.StartObject();
-    json.Key("name");
-    PutJsonString(json, entry.Name());
-    json.Key("occurrence");
-    json.Uint64(entry.Occurrence);
-    json.Key("status");
-    PutJsonString(json, DiffStatusName(entry.Status));
+    PutMember(json, "name", entry.Name());
+    PutMember(json, "occurrence", entry.Occurrence);
+    PutMember(json, "status", DiffStatusName(entry.Status));
     json.Key("a");
     PutBlock(json, entry.A);
     json.Key("b");
@@ -69,14 +54,10 @@ void PutEntry(JsonLineWriter& json, const DiffEntry& entry)
 void PutSummary(JsonLineWriter& json, const DiffSummary& summary)
 {
     json.StartObject();
-    json.Key("identical");
-    json.Uint64(summary.Identical);
-    json.Key("different");
-    json.Uint64(summary.Different);
-    json.Key("only_a");
-    json.Uint64(summary.OnlyA);
-    json.Key("only_b");
-    json.Uint64(summary.OnlyB);
+    PutMember(json, "identical", summary.Identical);
+    PutMember(json, "different", summary.Different);
+    PutMember(json, "only_a", summary.OnlyA);
+    PutMember(json, "only_b", summary.OnlyB);
     json.EndObject();
 }
 
@@ -92,8 +73,7 @@ void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::v
     document.Inline([&](JsonLineWriter& line) { PutSide(line, a); });
     json.Key("b");
     document.Inline([&](JsonLineWriter& line) { PutSide(line, b); });
-    json.Key("identical");
-    json.Bool(summary.AllIdentical());
+    PutMember(json, "identical", summary.AllIdentical());
     json.Key("summary");
     document.Inline([&](JsonLineWriter& line) { PutSummary(line, summary); });
     json.Key("blocks");

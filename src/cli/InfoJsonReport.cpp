@@ -17,20 +17,13 @@ void PutTextOrNull(JsonDocument::Writer& json, const char* key, std::optional<st
 void PutBlock(JsonLineWriter& json, const ImageListing& listing, const BlockRow& block)
 {
     json.StartObject();
-    json.Key("pos");
-    json.Uint(block.Pos);
-    json.Key("span");
-    json.Uint(block.Span);
-    json.Key("length");
-    json.Uint(block.Length);
-    json.Key("name");
-    PutJsonString(json, BlockName(block).View());
-    json.Key("version");
-    PutJsonString(json, BlockVersion(block).View());
-    json.Key("date");
-    PutJsonString(json, BlockDate(block).View());
-    json.Key("past_end");
-    json.Bool(listing.PastEnd(block));
+    PutMember(json, "pos", block.Pos);
+    PutMember(json, "span", block.Span);
+    PutMember(json, "length", block.Length);
+    PutMember(json, "name", BlockName(block).View());
+    PutMember(json, "version", BlockVersion(block).View());
+    PutMember(json, "date", BlockDate(block).View());
+    PutMember(json, "past_end", listing.PastEnd(block));
     json.EndObject();
 }
 
@@ -41,12 +34,9 @@ void PutInfoJson(Output& out, const ImageListing& listing)
     JsonDocument document(out);
     JsonDocument::Writer& json = document.Document();
     json.StartObject();
-    json.Key("file");
-    PutJsonString(json, listing.FileName);
-    json.Key("size");
-    json.Int64(listing.Size);
-    json.Key("signature");
-    json.Bool(listing.Signature);
+    PutMember(json, "file", listing.FileName);
+    PutMember(json, "size", listing.Size);
+    PutMember(json, "signature", listing.Signature);
     const std::optional<DeviceInfo>& device = listing.Device;
     PutTextOrNull(json, "cpu", device ? std::optional(device->Cpu) : std::nullopt);
     PutTextOrNull(json, "type", device ? std::optional(device->Type) : std::nullopt);

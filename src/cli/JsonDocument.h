@@ -6,6 +6,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/writer.h>
 
+#include <cstdint>
+#include <type_traits>
 #include <string_view>
 
 // RapidJSON's output stream over an Output.
@@ -67,4 +69,21 @@ template <typename Writer>
 void PutJsonString(Writer& writer, std::string_view bytes)
 {
     writer.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
+}
+
+// One member of the object being written: its key, then the value as JSON has it.
+template <typename Writer, typename Value>
+void PutMember(Writer& writer, const char* key, const Value& value)
+{
+    writer.Key(key);
+    if constexpr (std::is_same_v<Value, bool>)
+        writer.Bool(value);
+    else if constexpr (std::is_integral_v<Value> && std::is_signed_v<Value>)
+        writer.Int64(value);
+    else if constexpr (std::is_integral_v<Value> && sizeof(Value) <= sizeof(unsigned))
+        writer.Uint(value);
+    else if constexpr (std::is_integral_v<Value>)
+        writer.Uint64(value);
+    else
+        PutJsonString(writer, value);
 }
