@@ -1,6 +1,9 @@
 // The program entry: the application object, the main form and the message loop.
 #include "Application.h"
+#include "ConnectHandler.h"
+#include "DisplayCheck.h"
 #include "FileSizeLimitSignal.h"
+#include "StartOptions.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -9,15 +12,22 @@
 
 int main(int argc, char* argv[])
 {
+    const TStartOptions options = ReadStartOptions(argc, argv);
     // A block written past the file-size limit then fails with an error box instead of
     // ending the program.
     IgnoreFileSizeLimitSignal();
-    QApplication qtApplication(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("quarnet"));
+    TDisplayCheck displayCheck("quarnet", "quarnet-cli");
+    // The command line is ours alone: Qt takes its settings from the environment.
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, argv);
+    displayCheck.Passed();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quarnet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quarnet/quarnet.png")));
 
     TApplication application;
     Application->SetTitle(QStringLiteral("Quarnet"));
     Application->CreateForm(Form1);
+    if (options.FileName)
+        PostHandler(Form1, [fileName = *options.FileName] { Form1->OpenFile(fileName); });
     return Application->Run();
 }

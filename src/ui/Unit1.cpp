@@ -143,6 +143,7 @@ TForm1::TForm1(QWidget* parent)
     move(266, 221);
 
     OpenDialog1->SetFilter(QStringLiteral("File(*.bin)|*.bin"));
+    SetAcceptFiles(true);
     PlaceControls();
     SetTabOrder();
     ConnectHandlers();
@@ -172,6 +173,7 @@ void TForm1::ConnectHandlers()
     ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     ConnectHandler(ComboBox1, &TComboBox::Change, this, &TForm1::ComboBox1Change);
     ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    ConnectHandler(this, &TForm::FileDropped, this, &TForm1::FormDragDrop);
 }
 
 void TForm1::FormCreate()
@@ -185,6 +187,23 @@ void TForm1::BitBtn1Click()
 {
     if (!OpenDialog1->Execute())
         return;
+    OpenChosenFile();
+}
+
+// A file dropped on the window opens as if chosen with Open.
+void TForm1::FormDragDrop()
+{
+    OpenFile(DroppedFileName());
+}
+
+void TForm1::OpenFile(const std::string& fileName)
+{
+    OpenDialog1->Choose(fileName);
+    OpenChosenFile();
+}
+
+void TForm1::OpenChosenFile()
+{
     ImageFileName = OpenDialog1->FileNameBytes();
     ComboBox1->Clear();
     Panel1->SetCaption(QString::number(LoadImage(ImageFileName)));

@@ -51,12 +51,18 @@ public:
     void ComboBox1Change();
     void Button1Click();
     void FormCreate();
+    void FormDragDrop();
+
+    // What Open does with a file chosen in the dialog, for a file named on the command line
+    // or dropped on the window.
+    void OpenFile(const std::string& fileName);
 
 private:
     void PlaceControls();
     void SetTabOrder();
     void ConnectHandlers();
 
+    void OpenChosenFile();
     void ListBlocks();
     void ShowDevice();
     void SaveBlock(std::uint32_t pos, std::uint32_t span, std::string_view name);

@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <exception>
 
 void RunHandler(const std::function<void()>& handler) noexcept
@@ -24,4 +25,9 @@ void RunHandler(const std::function<void()>& handler) noexcept
         } catch (const std::exception&) {
         }
     }
+}
+
+void PostHandler(QObject* context, std::function<void()> handler)
+{
+    QMetaObject::invokeMethod(context, [handler = std::move(handler)] { RunHandler(handler); }, Qt::QueuedConnection);
 }

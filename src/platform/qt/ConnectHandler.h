@@ -7,6 +7,10 @@
 // application's default handler, which shows the error box; nothing passes on into Qt.
 void RunHandler(const std::function<void()>& handler) noexcept;
 
+// Runs a handler through RunHandler once the message loop has taken up what was asked of it
+// before, such as showing the main form.
+void PostHandler(QObject* context, std::function<void()> handler);
+
 // Connects a signal to a form's handler so that it runs through RunHandler. This is the one
 // way the program wires events to handlers.
 template <typename Sender, typename Signal, typename Form>

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScreen>
+#include <filesystem>
+#include <system_error>
 
 TOpenDialog::TOpenDialog(QObject* owner)
     : QObject(owner)
@@ -15,7 +17,22 @@ TOpenDialog::TOpenDialog(QObject* owner)
 
 std::string TOpenDialog::FileNameBytes() const
 {
+    if (!chosenBytes_.empty())
+        return chosenBytes_;
     return QFile::encodeName(fileName_).toStdString();
+}
+
+void TOpenDialog::Choose(const std::string& fileNameBytes)
+{
+    std::filesystem::path name(fileNameBytes);
+    std::error_code ignored;
+    if (!name.empty() && name.is_relative())
+        name = std::filesystem::current_path(ignored) / name;
+    fileName_ = QFile::decodeName(QByteArray::fromStdString(name.native()));
+    chosenBytes_ = name.native();
+    // As after the dialog: a folder that cannot be entered leaves the working directory as it was.
+    if (name.has_parent_path())
+        std::filesystem::current_path(name.parent_path(), ignored);
 }
 
 QStringList TOpenDialog::NameFilters(const QString& filter)
@@ -52,6 +69,7 @@ bool TOpenDialog::Execute()
     if (chosen.isEmpty())
         return false;
     fileName_ = chosen.first();
+    chosenBytes_.clear();
     QDir::setCurrent(QFileInfo(fileName_).absolutePath());
     return true;
 }

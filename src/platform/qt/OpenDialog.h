@@ -19,12 +19,21 @@ public:
     void SetFilter(const QString& filter) { filter_ = filter; }
 
     QString FileName() const { return fileName_; }
-    void SetFileName(const QString& fileName) { fileName_ = fileName; }
+    void SetFileName(const QString& fileName)
+    {
+        fileName_ = fileName;
+        chosenBytes_.clear();
+    }
     // The file name as the file system's bytes, for the file streams.
     std::string FileNameBytes() const;
 
     // Shows the dialog and waits; true when the user chose a file, false when cancelled.
     bool Execute();
+
+    // Takes a file chosen elsewhere (the command line, a drop on the window) as if the user
+    // had chosen it here: its name, made absolute, is the dialog's file name from now on,
+    // and its folder becomes the working directory. The bytes are kept exactly.
+    void Choose(const std::string& fileNameBytes);
 
     // The filter as Qt's name filters, one "Description (patterns)" per entry.
     static QStringList NameFilters(const QString& filter);
@@ -32,4 +41,6 @@ public:
 private:
     QString filter_;
     QString fileName_;
+    // Set by Choose: the exact bytes of a name that need not be valid UTF-8.
+    std::string chosenBytes_;
 };

@@ -1,0 +1,265 @@
+// Files that come from outside the window: the one named on the command line, opened once the
+// window is up, and a file dropped on the window. Both do what Open does with a chosen file.
+#include "Application.h"
+#include "ComboBox.h"
+#include "ConnectHandler.h"
+#include "ImageBuilder.h"
+#include "ImageState.h"
+#include "ModalAnswerer.h"
+#include "OpenDialog.h"
+#include "Panel.h"
+#include "TempDir.h"
+#include "Unit1.h"
+#include "UiTestSupport.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// boot, maincode (an "Ali3329B" of type "alpha") and rootfs, 1024 bytes in all. The last
+// block spans up to the bound of the walk, so the walk ends there.
+std::vector<std::uint8_t> ThreeBlockImage()
+{
+    ImageBuilder image = ImageBuilder::Chain({{"boot", 0x100}, {"maincode", 0x200}, {"rootfs", ImageLoadSize - 0x300}}, 0x400);
+    image.Resize(0x400);
+    image.PutText(0x100 + 32, "2007-06-02");
+    image.PutText(0x100 + 48, "m2.1");
+    return image.Bytes();
+}
+
+void ResetImageState()
+{
+    ImageState.ImageBuffer.fill(0);
+    ImageState.ScanLimit = 0;
+    ImageState.BlockPos = 0;
+    ImageState.BlockSpan = 0;
+    ImageState.BlockLength = 0;
+    ImageState.CurrentText.clear();
+}
+
+QMimeData* Urls(const QList<QUrl>& urls)
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace
+
+class OpenFromOutsideTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> start;
+    std::filesystem::path folder;
+    QString savedDirectory;
+
+    // The three ways in: "command line" (the program's start, credit box first), "drop".
+    enum class TWay { CommandLine, Drop };
+
+    struct TWindow {
+        std::unique_ptr<TApplication> application;
+        TForm1* form = nullptr;
+        std::unique_ptr<TModalAnswerer> answerer;
+    };
+
+    // Starts the window as the program does: the credit box, answered with Enter, then the
+    // window. With a file on the command line, the program asks the window to open it.
+    static void StartWindow(TWindow& window, const std::string* commandLineFile, QString* panelAtCredit = nullptr)
+    {
+        window.application = std::make_unique<TApplication>();
+        window.application->SetTitle(QStringLiteral("Quarnet"));
+        WhenModalShows([&window, panelAtCredit](QWidget* modal) {
+            if (panelAtCredit && window.form)
+                *panelAtCredit = window.form->Panel1->Caption();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        window.application->CreateForm(window.form);
+        QVERIFY(ModalCameAndWent());
+        window.answerer = std::make_unique<TModalAnswerer>();
+        if (commandLineFile)
+            PostHandler(window.form, [form = window.form, file = *commandLineFile] { form->OpenFile(file); });
+        window.form->show();
+        window.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.form));
+    }
+
+    // Sends a drag over the Save Block button and, when the window takes it, the drop, as the
+    // window system does. True when the window took the drag.
+    static bool Drop(TForm1& form, QMimeData* data)
+    {
+        std::unique_ptr<QMimeData> owned(data);
+        QWindow* window = form.windowHandle();
+        const QPoint over = form.BitBtn2->mapTo(&form, QPoint(10, 10));
+        QDragEnterEvent enter(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        if (!enter.isAccepted()) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(window, &leave);
+            return false;
+        }
+        QDropEvent drop(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        return drop.isAccepted();
+    }
+
+    QStringList Shown(const TForm1& form) const
+    {
+        return {form.Panel1->Caption(), form.Panel2->Caption(), form.Panel3->Caption(), form.BitBtn1->text()};
+    }
+
+    static QStringList Entries(const TForm1& form)
+    {
+        QStringList entries;
+        for (int row = 0; row < form.ComboBox1->Count(); ++row)
+            entries.append(QString::fromStdString(form.ComboBox1->Item(row)));
+        return entries;
+    }
+
+private slots:
+    void init()
+    {
+        ResetImageState();
+        start = std::make_unique<TempDir>();
+        folder = start->Path() / "images";
+        std::filesystem::create_directory(folder);
+        savedDirectory = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(start->Path().string()));
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(savedDirectory);
+        start.reset();
+    }
+
+    void OpensAsOpenDoes_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("errorBox");
+        const QStringList image{"1024", "Ali3329B", "alpha", "fw.bin"};
+        const QStringList blocks{"boot", "maincode", "rootfs"};
+        const QStringList other{"300", "", "", "Open"};
+        const QStringList missing{"", "", "", "Open"};
+        for (const TWay way : {TWay::CommandLine, TWay::Drop}) {
+            const char* in = way == TWay::CommandLine ? "command line" : "drop";
+            const int w = static_cast<int>(way);
+            QTest::addRow("%s: an image", in) << w << "fw.bin" << image << blocks << false;
+            QTest::addRow("%s: not an image", in) << w << "notes.bin" << other << QStringList{} << false;
+            QTest::addRow("%s: a missing file", in) << w << "gone.bin" << missing << QStringList{} << true;
+        }
+    }
+
+    void OpensAsOpenDoes()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, file);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, errorBox);
+        WriteFile((folder / "fw.bin").string(), ThreeBlockImage());
+        WriteFile((folder / "notes.bin").string(), std::vector<std::uint8_t>(300, 't'));
+        // A name relative to the folder the program starts in, as a shell passes it.
+        const std::string relative = "images/" + file.toStdString();
+        const std::string absolute = (folder / file.toStdString()).string();
+
+        TWindow window;
+        QString panelAtCredit = QStringLiteral("unset");
+        if (static_cast<TWay>(way) == TWay::CommandLine) {
+            StartWindow(window, &relative, &panelAtCredit);
+        } else {
+            StartWindow(window, nullptr, &panelAtCredit);
+            QVERIFY(Drop(*window.form, Urls({QUrl::fromLocalFile(QString::fromStdString(absolute))})));
+        }
+        TForm1& form = *window.form;
+        QTRY_COMPARE(form.ImageFileName, absolute);
+        QTRY_COMPARE(window.answerer->Boxes().size(), errorBox ? 1 : 0);
+        // The credit box came first, before the file was opened.
+        QCOMPARE(panelAtCredit, QString());
+        QCOMPARE(Shown(form), shown);
+        QCOMPARE(Entries(form), entries);
+        QCOMPARE(form.ComboBox1->ItemIndex(), -1);
+        // Blocks are saved next to the image, as after Open.
+        QCOMPARE(std::filesystem::current_path(), folder);
+        if (errorBox) {
+            QCOMPARE(window.answerer->Boxes()[0].kind, TBoxSeen::Kind::Error);
+            QCOMPARE(window.answerer->Boxes()[0].text,
+                     QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(QString::fromStdString(absolute)));
+            return;
+        }
+        // What the window draws: the file size in File Size.
+        const QImage panel = form.Panel1->grab().toImage();
+        QVERIFY(!InkRect(panel, panel.rect().adjusted(2, 2, -2, -2)).isEmpty());
+        if (entries.isEmpty())
+            return;
+        // The name is absolute, so the lookups find the file after the move to its folder.
+        form.ComboBox1->setFocus();
+        form.ComboBox1->SetItemIndex(0);
+        QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+        QCOMPARE(form.Panel4->Caption(), QStringLiteral("2007-06-02"));
+        QCOMPARE(form.Panel5->Caption(), QStringLiteral("m2.1"));
+        // The open dialog comes up with the file filled in, as after choosing it there.
+        QCOMPARE(form.OpenDialog1->FileName(), QString::fromStdString(absolute));
+    }
+
+    void OtherDropsAreRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("two files") << 0;
+        QTest::newRow("a folder") << 1;
+        QTest::newRow("a web address") << 2;
+        QTest::newRow("text") << 3;
+    }
+
+    void OtherDropsAreRefused()
+    {
+        QFETCH(int, kind);
+        const QString image = QString::fromStdString((folder / "fw.bin").string());
+        WriteFile(image.toStdString(), ThreeBlockImage());
+        TWindow window;
+        StartWindow(window, nullptr);
+        QMimeData* data = nullptr;
+        switch (kind) {
+        case 0: data = Urls({QUrl::fromLocalFile(image), QUrl::fromLocalFile(image)}); break;
+        case 1: data = Urls({QUrl::fromLocalFile(QString::fromStdString(folder.string()))}); break;
+        case 2: data = Urls({QUrl(QStringLiteral("https://example.org/fw.bin"))}); break;
+        default:
+            data = new QMimeData;
+            data->setText(image);
+        }
+        QVERIFY(!Drop(*window.form, data));
+        QTest::qWait(50);
+        QCOMPARE(window.form->ImageFileName, std::string());
+        QCOMPARE(Shown(*window.form), (QStringList{"", "", "", "Open"}));
+        QCOMPARE(window.answerer->Boxes().size(), 0);
+    }
+
+    void DroppedNameKeepsItsBytes()
+    {
+        // Not valid UTF-8: the name must reach the file system as the same bytes.
+        const std::string name = (folder / "fw\xE9.bin").string();
+        WriteFile(name, ThreeBlockImage());
+        QUrl url;
+        url.setScheme(QStringLiteral("file"));
+        url.setPath(QString::fromLatin1(QByteArray(name.c_str()).toPercentEncoding("/")), QUrl::TolerantMode);
+        TWindow window;
+        StartWindow(window, nullptr);
+        QVERIFY(Drop(*window.form, Urls({url})));
+        QTRY_COMPARE(window.form->ImageFileName, name);
+        QCOMPARE(Entries(*window.form), (QStringList{"boot", "maincode", "rootfs"}));
+        QCOMPARE(window.answerer->Boxes().size(), 0);
+    }
+};
+
+QTEST_MAIN(OpenFromOutsideTest)
+#include "OpenFromOutsideTest.moc"
