@@ -1,13 +1,14 @@
 #include "Unit1.h"
 
+#include "CaptionText.h"
 #include "ComboBox.h"
 #include "ConnectHandler.h"
 #include "DeviceTable.h"
 #include "ExtractBlock.h"
 #include "ImageReaders.h"
 #include "ImageState.h"
+#include "ImageText.h"
 #include "Text16.h"
-#include "Latin1Text.h"
 #include "LoadImage.h"
 #include "MessageForm.h"
 #include "OpenDialog.h"
@@ -62,6 +63,13 @@ TPanel* MakePanel(QWidget* parent, int left, int top)
     return panel;
 }
 
+// A text from an image as a panel or a box shows it: every byte a character on one line,
+// and "&" drawn as itself.
+QString Literal(std::string_view bytes)
+{
+    return QuoteMnemonics(ImageText(bytes));
+}
+
 QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
 {
     auto* button = new QPushButton(caption, parent);
@@ -84,8 +92,8 @@ public:
     ~TFoundTexts()
     {
         if (found_ && !progress_.Cancelled()) {
-            datePanel_->SetCaption(Latin1Text(date_.View()));
-            versionPanel_->SetCaption(Latin1Text(version_.View()));
+            datePanel_->SetCaption(Literal(date_.View()));
+            versionPanel_->SetCaption(Literal(version_.View()));
         }
     }
     TFoundTexts(const TFoundTexts&) = delete;
@@ -206,10 +214,11 @@ void TForm1::OpenChosenFile()
 {
     ImageFileName = OpenDialog1->FileNameBytes();
     ComboBox1->Clear();
+    ForgetShownFile();
     Panel1->SetCaption(QString::number(LoadImage(ImageFileName)));
     if (!HasSignature())
         return;
-    BitBtn1->setText(QFileInfo(OpenDialog1->FileName()).fileName());
+    BitBtn1->setText(QuoteMnemonics(VisibleText(QFileInfo(OpenDialog1->FileName()).fileName())));
     ListBlocks();
     ShowDevice();
 }
@@ -248,6 +257,15 @@ void TForm1::ComboBox1Change()
     }, true, ImageFileName);
 }
 
+// The window shows no text of an earlier file: Open fills in again what the new one has, and
+// a file that fails to open shows nothing.
+void TForm1::ForgetShownFile()
+{
+    for (TPanel* panel : {Panel1, Panel2, Panel3, Panel4, Panel5})
+        panel->SetCaption(QString());
+    BitBtn1->setText(QStringLiteral("Open"));
+}
+
 void TForm1::ListBlocks()
 {
     const TComboBox::TUpdate update(*ComboBox1);
@@ -259,8 +277,8 @@ void TForm1::ShowDevice()
 {
     ComboBox1->SetItemIndex(1);
     if (const std::optional<DeviceInfo> device = IdentifyDevice(ComboBox1->Text())) {
-        Panel2->SetCaption(Latin1Text(device->Cpu));
-        Panel3->SetCaption(Latin1Text(device->Type));
+        Panel2->SetCaption(Literal(device->Cpu));
+        Panel3->SetCaption(Literal(device->Type));
     }
     ComboBox1->SetItemIndex(-1);
 }
@@ -268,7 +286,7 @@ void TForm1::ShowDevice()
 void TForm1::SaveBlock(std::uint32_t pos, std::uint32_t span, std::string_view name)
 {
     if (ExtractBlock(ImageFileName, pos, span, name))
-        ShowMessage(QStringLiteral("Ok  ") + Latin1Text(name) + QStringLiteral(".bin"));
+        ShowMessage(QStringLiteral("Ok  ") + Literal(name) + QStringLiteral(".bin"));
 }
 
 // Exit.

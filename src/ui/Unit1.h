@@ -63,6 +63,7 @@ private:
     void ConnectHandlers();
 
     void OpenChosenFile();
+    void ForgetShownFile();
     void ListBlocks();
     void ShowDevice();
     void SaveBlock(std::uint32_t pos, std::uint32_t span, std::string_view name);

@@ -252,7 +252,8 @@ private slots:
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u0080");
         QTest::newRow("cut short") << QByteArray("a\xE2\x82") << QStringLiteral("a\u00E2\u0082");
         QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x80");
-        QTest::newRow("zero byte") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        QTest::newRow("zero byte") << QByteArray("a\0b", 3) << QStringLiteral("a\u2400b");
+        QTest::newRow("line breaks and a tab") << QByteArray("a\r\n\tb\x7F") << QStringLiteral("a\u240D\u240A\u2409b\u2421");
     }
 
     void DisplayTextReadsBytes()

@@ -67,15 +67,16 @@ class ComboBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void HoldsRawBytesShownAsLatin1()
+    // Control bytes show as their pictures, the soft hyphen as a hyphen.
+    void HoldsRawBytesShownOneCharacterPerByte()
     {
         TComboBox list;
-        const std::string raw = Bytes("\xE9t\xE9<b>x&\x01");
+        const std::string raw = Bytes("\xE9t\xE9<b>x&\x01\t\r\n\x7F\xAD\x85");
         list.Add(raw);
         list.Add(Bytes(""));
         list.Add(Bytes("boot"));
         QCOMPARE(list.Count(), 3);
-        QCOMPARE(list.itemText(0), QStringLiteral("\u00E9t\u00E9<b>x&\u0001"));
+        QCOMPARE(list.itemText(0), QStringLiteral("\u00E9t\u00E9<b>x&\u2401\u2409\u240D\u240A\u2421\u2010\u0085"));
         QCOMPARE(list.Item(0), raw);
         QCOMPARE(list.Item(1), std::string());
         list.SetItemIndex(0);

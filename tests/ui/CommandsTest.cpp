@@ -2,9 +2,11 @@
 // real window: clicks and keys on its controls, the real file dialog filled in and confirmed,
 // and every message and error box answered while it is up.
 #include "Application.h"
+#include "CaptionText.h"
 #include "ComboBox.h"
 #include "ImageBuilder.h"
 #include "ImageState.h"
+#include "MessageText.h"
 #include "ModalAnswerer.h"
 #include "Panel.h"
 #include "TempDir.h"
@@ -96,9 +98,36 @@ int DistinctColours(const QImage& image)
     return static_cast<int>(colours.size());
 }
 
-QString MessageBoxText(const std::string& name)
+// What a caption draws: its "&" marks taken out, and "_" before a character they underline.
+QString Drawn(const QString& caption)
 {
-    return QStringLiteral("Ok  ") + Latin1(name) + QStringLiteral(".bin");
+    const TMnemonicText parsed = ParseMnemonics(caption);
+    QString drawn = parsed.text;
+    for (qsizetype i = parsed.underlined.size() - 1; i >= 0; --i)
+        drawn.insert(parsed.underlined[i], u'_');
+    return drawn;
+}
+
+// The rectangle of pixels where two pictures of the same size differ.
+QRect DifferenceRect(const QImage& a, const QImage& b)
+{
+    QRect differ;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                differ |= QRect(x, y, 1, 1);
+        }
+    }
+    return differ;
+}
+
+// Drops the list down and waits until its rows are shown.
+QAbstractItemView* DropDown(TComboBox* list)
+{
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    static_cast<void>(QTest::qWaitFor([view] { return view->isVisible(); })); // callers check
+    return view;
 }
 
 } // namespace
@@ -255,16 +284,18 @@ private slots:
         QTest::addColumn<bool>("text");
         QTest::newRow("a text file") << 300 << true;
         QTest::newRow("an empty file") << 0 << false;
+        QTest::newRow("no longer than a header's name") << 32 << true;
         QTest::newRow("larger than what is examined") << 3000000 << false;
     }
 
+    // Nothing of the earlier image stays: only the new file's size, and the button says Open.
     void UnrecognisedFileAfterARecognisedOne()
     {
         QFETCH(int, size);
         QFETCH(bool, text);
         QVERIFY(Open(WriteImage("fw.bin", ImageOf(ThreeBlocks))));
         QVERIFY(Choose(2));
-        const QStringList before = Shown();
+        QCOMPARE(Shown(), (QStringList{"1024", "Ali3329B", "alpha", "2007-06-03", "r3.4", "fw.bin"}));
 
         std::vector<std::uint8_t> other(static_cast<std::size_t>(size), 0);
         if (text)
@@ -273,9 +304,8 @@ private slots:
         QVERIFY(Open(unrecognised));
         QCOMPARE(form->ComboBox1->Count(), 0);
         QCOMPARE(form->ComboBox1->count(), 0);
-        QStringList expected = before;
-        expected[0] = QString::number(size);
-        QCOMPARE(Shown(), expected);
+        QCOMPARE(Shown(), (QStringList{QString::number(size), "", "", "", "", "Open"}));
+        QCOMPARE(form->BitBtn1->shortcut(), QKeySequence());
         QCOMPARE(form->ImageFileName, unrecognised);
 
         const std::vector<std::string> files = FilesIn(folder);
@@ -423,7 +453,7 @@ private slots:
             QCOMPARE(form->Panel5->grab().toImage(), versionBefore);
         } else if (save) {
             QCOMPARE(answerer->Boxes().size(), 1);
-            QCOMPARE(answerer->Boxes()[0].text, MessageBoxText(name));
+            QCOMPARE(Drawn(answerer->Boxes()[0].text), "Ok  " + Latin1(name) + ".bin");
             // The last header of the name lies at 26 and spans past the end of the file.
             QCOMPARE(ReadFile(FileIn(name + ".bin")), Slice(bytes, 26, bytes.size() - 26));
         } else {
@@ -516,9 +546,8 @@ private slots:
         } else if (means == "typing R") {
             QTest::keyClick(list, 'R');
         } else {
-            list->showPopup();
-            QAbstractItemView* view = list->view();
-            QTRY_VERIFY(view->isVisible());
+            QAbstractItemView* view = DropDown(list);
+            QVERIFY(view->isVisible());
             // The list ignores a release that follows its opening too closely.
             QTest::qWait(QApplication::doubleClickInterval() + 50);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -536,13 +565,14 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("cpu");
         QTest::addColumn<QString>("type");
-        // The window showed "Ali3329B" and "alpha" for an earlier image.
+        // The window showed "Ali3329B", "alpha" and a block's texts for an earlier image:
+        // with no answer, CPU and Type show nothing rather than the earlier device.
         QTest::newRow("maincodeES") << QStringList{"boot", "maincodeES", "x"} << "Ali3329E" << "eta";
         QTest::newRow("maincodeB") << QStringList{"boot", "maincodeB"} << "Ali3329B" << "dvr ci";
-        QTest::newRow("MAINCODE: no answer") << QStringList{"boot", "MAINCODE"} << "Ali3329B" << "alpha";
-        QTest::newRow("trailing space: no answer") << QStringList{"boot", "maincodeC "} << "Ali3329B" << "alpha";
-        QTest::newRow("one block: no answer") << QStringList{"maincodeE"} << "Ali3329B" << "alpha";
-        QTest::newRow("only the first named: no answer") << QStringList{"maincodeC", "other"} << "Ali3329B" << "alpha";
+        QTest::newRow("MAINCODE: no answer") << QStringList{"boot", "MAINCODE"} << "" << "";
+        QTest::newRow("trailing space: no answer") << QStringList{"boot", "maincodeC "} << "" << "";
+        QTest::newRow("one block: no answer") << QStringList{"maincodeE"} << "" << "";
+        QTest::newRow("only the first named: no answer") << QStringList{"maincodeC", "other"} << "" << "";
     }
 
     void DeviceFromTheSecondName()
@@ -551,29 +581,35 @@ private slots:
         QFETCH(QString, cpu);
         QFETCH(QString, type);
         QVERIFY(Open(WriteImage("first.bin", ImageOf(ThreeBlocks))));
+        QVERIFY(Choose(1));
         std::vector<TBlock> blocks;
         for (const QString& name : names)
             blocks.push_back({name.toStdString(), blocks.empty() ? "SMT" : "", "", 0x100});
         QVERIFY(Open(WriteImage("second.bin", ImageOf(blocks))));
         QCOMPARE(static_cast<qsizetype>(form->ComboBox1->Count()), names.size());
-        QCOMPARE(form->Panel2->Caption(), cpu);
-        QCOMPARE(form->Panel3->Caption(), type);
         QCOMPARE(form->ComboBox1->ItemIndex(), -1);
-        QCOMPARE(form->BitBtn1->text(), QStringLiteral("second.bin"));
+        // No block is chosen, so no block's Version and Date either.
+        QCOMPARE(Shown(), (QStringList{QString::number(0x100 * names.size()), cpu, type, "", "", "second.bin"}));
     }
 
     void NamesAreBytes_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::newRow("bytes 0x80 to 0xFF") << QByteArray("\x80\xA0\xC9\xE9\xFF");
-        QTest::newRow("control bytes") << QByteArray("\x01\x09\x1B\x7F");
-        QTest::newRow("markup") << QByteArray("<b>x");
-        QTest::newRow("sixteen bytes") << QByteArray("abcdefghijklmnop");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("bytes 0x80 to 0xFF") << QByteArray("\x80\xA0\xC9\xE9\xFF") << QStringLiteral("\u0080\u00A0\u00C9\u00E9\u00FF");
+        QTest::newRow("control bytes") << QByteArray("\x01\x1B\x7F") << QStringLiteral("\u2401\u241B\u2421");
+        QTest::newRow("line breaks and a tab") << QByteArray("a\rb\nc\td\r\n") << QStringLiteral("a\u240Db\u240Ac\u2409d\u240D\u240A");
+        QTest::newRow("ampersands") << QByteArray("A&B&&") << QStringLiteral("A&B&&");
+        QTest::newRow("markup") << QByteArray("<b>x") << QStringLiteral("<b>x");
+        QTest::newRow("sixteen bytes") << QByteArray("abcdefghijklmnop") << QStringLiteral("abcdefghijklmnop");
     }
 
+    // Each byte shows as one character, in the list, the panels and the confirmation, and the
+    // file written has the name's very bytes.
     void NamesAreBytes()
     {
         QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
         const std::string raw = name.toStdString();
         const std::vector<std::uint8_t> bytes = ImageOf({
             {"boot", "SMT", "", 0x100},
@@ -582,20 +618,95 @@ private slots:
         });
         QVERIFY(Open(WriteImage("fw.bin", bytes)));
         QCOMPARE(form->ComboBox1->Item(1), raw);
-        QCOMPARE(form->ComboBox1->itemText(1), Latin1(raw));
+        QCOMPARE(form->ComboBox1->itemText(1), shown);
 
         QVERIFY(Choose(1));
-        QCOMPARE(form->ComboBox1->currentText(), Latin1(raw));
-        QCOMPARE(form->Panel4->Caption(), Latin1((raw + "d").substr(0, 16)));
-        QCOMPARE(form->Panel5->Caption(), Latin1(raw.substr(0, 8) + "<i>v"));
+        QCOMPARE(form->ComboBox1->currentText(), shown);
+        QCOMPARE(Drawn(form->Panel4->Caption()), (shown + "d").left(16));
+        QCOMPARE(Drawn(form->Panel5->Caption()), shown.left(8) + "<i>v");
 
         SaveBlock();
         QCOMPARE(answerer->Boxes().size(), 1);
-        QCOMPARE(answerer->Boxes()[0].text, MessageBoxText(raw));
+        QCOMPARE(Drawn(answerer->Boxes()[0].text), "Ok  " + shown + ".bin");
         QCOMPARE(ReadFile(FileIn(raw + ".bin")), Slice(bytes, 0x100, 0x200));
         std::vector<std::string> files{"fw.bin", raw + ".bin"};
         std::sort(files.begin(), files.end());
         QCOMPARE(FilesIn(folder), files);
+    }
+
+    // "&" in a Version, a file name and a block name is drawn as itself, underlines nothing
+    // and gives no shortcut.
+    void AmpersandsAreDrawnAsThemselves()
+    {
+        QVERIFY(Open(WriteImage("R&D.bin", ImageOf({{"boot", "SMT", "", 0x100}, {"A&B", "D&ate", "&V", 0x200}}))));
+        QCOMPARE(Drawn(form->BitBtn1->text()), QStringLiteral("R&D.bin"));
+        QCOMPARE(form->BitBtn1->shortcut(), QKeySequence());
+
+        QVERIFY(Choose(1));
+        QCOMPARE(Drawn(form->Panel5->Caption()), QStringLiteral("&V"));
+        QCOMPARE(Drawn(form->Panel4->Caption()), QStringLiteral("D&ate"));
+        const QImage version = form->Panel5->grab().toImage();
+        const QRect ink = InkRect(version, version.rect().adjusted(1, 1, -1, -1));
+        const int width = QFontMetrics(form->Panel5->font()).horizontalAdvance(QStringLiteral("&V"));
+        QVERIFY2(qAbs(ink.width() - width) <= 3, qPrintable(QStringLiteral("ink %1, text %2").arg(ink.width()).arg(width)));
+
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(Drawn(answerer->Boxes()[0].text), QStringLiteral("Ok  A&B.bin"));
+        QVERIFY(std::filesystem::exists(FileIn("A&B.bin")));
+    }
+
+    // A name with CR, LF and TAB is drawn on one line, every byte a character: in the closed
+    // and the dropped-down list, in a panel and in the confirmation.
+    void LineBreaksAndTabsAreDrawnOnOneLine()
+    {
+        const std::string name = "ab\rcd\nef\tgh";
+        const QString shown = QStringLiteral("ab\u240Dcd\u240Aef\u2409gh");
+        QVERIFY(Open(WriteImage("fw.bin", ImageOf({{"boot", "SMT", "", 0x100}, {name, name, "", 0x100}, {"", "", "", 0x100}}))));
+        TComboBox* list = form->ComboBox1;
+        const QFontMetrics metrics(list->font());
+        const int width = metrics.horizontalAdvance(shown);
+
+        // The closed list: the text against the same list showing the empty name.
+        QVERIFY(Choose(2));
+        const QImage empty = list->grab().toImage();
+        QVERIFY(Choose(1));
+        const QRect closed = DifferenceRect(list->grab().toImage(), empty);
+        QVERIFY2(closed.height() <= metrics.height() && qAbs(closed.center().y() - list->height() / 2) <= 2,
+                 qPrintable(QStringLiteral("text at %1..%2 in a list %3 high").arg(closed.top()).arg(closed.bottom()).arg(list->height())));
+        QVERIFY2(qAbs(closed.width() - width) <= 3, qPrintable(QStringLiteral("ink %1, text %2").arg(closed.width()).arg(width)));
+
+        // The dropped-down list: the name's row against the empty name's row, none chosen.
+        list->SetItemIndex(0);
+        QAbstractItemView* view = DropDown(list);
+        QVERIFY(view->isVisible());
+        const QImage rows = view->viewport()->grab().toImage();
+        const QRect nameRow = view->visualRect(view->model()->index(1, 0));
+        const QRect emptyRow = view->visualRect(view->model()->index(2, 0));
+        const QRect dropped = DifferenceRect(rows.copy(nameRow), rows.copy(emptyRow));
+        view->hide();
+        QVERIFY2(dropped.height() <= nameRow.height(), qPrintable(QString::number(dropped.height())));
+        QVERIFY2(qAbs(dropped.width() - width) <= 3, qPrintable(QStringLiteral("ink %1, text %2").arg(dropped.width()).arg(width)));
+
+        // The Date panel.
+        QVERIFY(Choose(1));
+        const QImage date = form->Panel4->grab().toImage();
+        const QRect panelInk = InkRect(date, date.rect().adjusted(1, 1, -1, -1));
+        const QFontMetrics bold(form->Panel4->font());
+        QVERIFY2(panelInk.height() <= bold.height() && qAbs(panelInk.center().y() - date.height() / 2) <= 2,
+                 qPrintable(QStringLiteral("text at %1..%2").arg(panelInk.top()).arg(panelInk.bottom())));
+        QVERIFY2(qAbs(panelInk.width() - bold.horizontalAdvance(shown)) <= 3, qPrintable(QString::number(panelInk.width())));
+
+        // The confirmation: one line of text.
+        int lines = 0;
+        answerer->WhileUp = [&](int) {
+            if (auto* text = QApplication::activeModalWidget()->findChild<TMessageText*>())
+                lines = text->height() / QFontMetrics(text->font()).height();
+        };
+        SaveBlock();
+        QCOMPARE(answerer->Boxes().size(), 1);
+        QCOMPARE(lines, 1);
+        QVERIFY(std::filesystem::exists(FileIn(name + ".bin")));
     }
 
     void ErrorsEndTheCommandAndWhatWasDoneStays_data()
@@ -646,7 +757,8 @@ private slots:
             QCOMPARE(answerer->Boxes()[0].kind, TBoxSeen::Kind::Error);
             QCOMPARE(answerer->Boxes()[0].text, OpenErrorText());
             QCOMPARE(form->ComboBox1->Count(), 0);
-            QCOMPARE(Shown(), shown);
+            // No file is open now: nothing of the earlier one is shown.
+            QCOMPARE(Shown(), (QStringList{"", "", "", "", "", "Open"}));
         } else {
             std::filesystem::create_directory(FileIn("boot.bin"));
             SaveBlock();

@@ -1,6 +1,6 @@
 #include "ByteListModel.h"
 
-#include "Latin1Text.h"
+#include "ImageText.h"
 
 #include <QByteArray>
 #include <array>
@@ -40,7 +40,7 @@ QVariant TByteListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
-        return Latin1Text(entry);
+        return ImageText(entry);
     case RawBytesRole:
         return QByteArray(entry.data(), static_cast<qsizetype>(entry.size()));
     default:

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The entries of a list as raw bytes, in the order added, shown one character per byte
-// (Latin-1). All entries share one byte store with one end offset each, so half a million
+// (ImageText: Latin-1, with control bytes as visible pictures). All entries share one byte store with one end offset each, so half a million
 // names of up to 16 bytes take a few megabytes, and their texts are made only when a view
 // asks for them.
 //

@@ -24,6 +24,11 @@ TMnemonicText ParseMnemonics(const QString& caption)
     return result;
 }
 
+QString QuoteMnemonics(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
 namespace {
 
 // "\r\n", "\r" and "\n" each become the given character.

@@ -19,6 +19,9 @@ struct TMnemonicText {
 
 TMnemonicText ParseMnemonics(const QString& caption);
 
+// The caption that shows text literally: every "&" doubled, so none is taken as a mark.
+QString QuoteMnemonics(QString text);
+
 // A caption laid out in one font, either as one line (line breaks show as spaces) or
 // wrapped into lines no wider than a given width, where "\r", "\n" and "\r\n" each start
 // a new line and words longer than the width are broken.

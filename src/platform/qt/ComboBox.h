@@ -10,7 +10,7 @@ class QKeyEvent;
 class TByteListModel;
 
 // A choose-only drop-down list whose entries are raw bytes, shown one character per byte
-// (Latin-1), in the order added. It holds half a million entries lightly: they live in a
+// (Latin-1, with control bytes as visible pictures), in the order added. It holds half a million entries lightly: they live in a
 // TByteListModel, the dropped-down list lays its rows out as one height, and the control's
 // size never depends on its entries.
 //

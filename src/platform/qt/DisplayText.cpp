@@ -1,5 +1,7 @@
 #include "DisplayText.h"
 
+#include "ImageText.h"
+
 #include <cstddef>
 
 namespace {
@@ -64,5 +66,5 @@ QString DisplayText(std::string_view bytes)
         }
         bytes.remove_prefix(used);
     }
-    return text;
+    return VisibleText(text);
 }
