@@ -1,5 +1,7 @@
 #include "BenchImages.h"
 
+#include "PayloadKinds.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,32 @@ std::vector<std::uint8_t> WorstCase()
     std::vector<std::uint8_t> bytes(ImageSize, 0xFF);
     PutBE32(bytes, 8, 0x1F0000 - 17);
     std::memcpy(bytes.data() + 32, "SMT", 3);
+    return bytes;
+}
+
+std::vector<std::uint8_t> SixteenKinds()
+{
+    constexpr std::uint32_t Span = 0x20000;
+    std::vector<std::uint8_t> bytes = EvenBlocks(Span);
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> blocks = {
+        {"bootloader", PayloadKinds::Elf()},          {"kernel", PayloadKinds::Gzip(600000)},
+        {"rootfs", PayloadKinds::Random(Span - 64, 1)}, {"rootfs2", PayloadKinds::Random(Span - 64, 2)},
+        {"config", PayloadKinds::Text(9000)},         {"defaultdb", PayloadKinds::Gzip(200000)},
+        {"userdb", {}},                               {"logo", PayloadKinds::Random(12000, 3)},
+        {"nvram", PayloadKinds::Text(2000)},          {"spare", {}},
+        {"app", PayloadKinds::Random(90000, 4)},      {"fonts", PayloadKinds::Gzip(900000)},
+        {"strings", PayloadKinds::Text(60000)},       {"key", PayloadKinds::Random(256, 5)},
+        {"empty", {}},                                {"reserved", {}},
+    };
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::size_t pos = i * Span;
+        PutText(bytes, pos + 16, std::string(16, '\0'));
+        PutText(bytes, pos + 16, blocks[i].first);
+        const bool zeroPadded = i % 3 == 2;
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64), bytes.begin() + static_cast<std::ptrdiff_t>(pos + Span),
+                  zeroPadded ? 0x00 : 0xFF);
+        std::copy(blocks[i].second.begin(), blocks[i].second.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64));
+    }
     return bytes;
 }
 

@@ -23,6 +23,10 @@ std::vector<std::uint8_t> DensestRecognised();
 // every header spans 0xFFFFFFFF, one byte back; all but the 15 highest share one name of
 // sixteen 0xFF bytes.
 std::vector<std::uint8_t> WorstCase();
+// 16 blocks of 128 KiB holding payloads of the kinds firmware carries: an ELF executable,
+// gzip, random (as compressed or encrypted data), text, zero and 0xFF filler, each followed
+// by padding; the first block carries the signature.
+std::vector<std::uint8_t> SixteenKinds();
 
 // Writes the bytes to a file under the temporary directory and returns its name.
 std::string WriteTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes);

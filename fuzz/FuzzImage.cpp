@@ -1,12 +1,14 @@
 // libFuzzer target over the whole image path. The input's bytes become an image file in a
 // fresh working folder; the target then does what the window's commands do with it (Open:
-// load, signature, listing walk, identification by the second name; choosing a block: the
+// load, signature, listing walk, identification by the second name, then the analysis of
+// every block's payload that `quarnet-cli info --content` does; choosing a block: the
 // details walk with its texts; Save Block: the extraction walk) for the first name, the
 // second name and the empty name, and checks after each step that the model kept to the
 // image's rules, worked out here apart from the model. Every walk runs whether or not the
 // signature is there: the details walk is reachable over an unrecognised file, and the model
 // must hold up over any bytes. A broken rule aborts, so libFuzzer keeps the input.
 
+#include "ContentCheck.h"
 #include "DeviceTable.h"
 #include "ExpectedChain.h"
 #include "ExtractBlock.h"
@@ -200,6 +202,10 @@ private:
         Require(bytes.empty() || std::memcmp(bytes.data(), image_.FileData() + pos, bytes.size()) == 0, "an extract's bytes differ from the file's");
     }
 
+public:
+    void AnalyseContent() const { CheckContent(image_, expected_, ImageFileName); }
+
+private:
     const LoadedImage& image_;
     const ExpectedChain expected_;
     std::set<std::string> chosen_;
@@ -212,6 +218,7 @@ void RunCommands(const std::uint8_t* data, std::size_t size, const ScratchFolder
     const LoadedImage image(data, size);
     ImageRun run(image);
     run.Open();
+    run.AnalyseContent();
     for (const std::string& name : run.ChosenNames())
         run.ShowDetails(name);
     run.PlantUnderOutputNames();

@@ -1,0 +1,98 @@
+// What blocks hold: the content analysis of `quarnet-cli info --content` and the picture of
+// `quarnet-cli map`, over the realistic 16-block image and the hostile ones.
+#include "BenchImages.h"
+#include "BlockContent.h"
+#include "ContentSniffer.h"
+#include "ByteRange.h"
+#include "EntropyProfile.h"
+#include "FileStream.h"
+#include "ImageState.h"
+#include "LoadImage.h"
+#include "MapRender.h"
+#include "WalkChain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BenchImage {
+    std::string fileName;
+    std::int64_t size = 0;
+    ImageMap map;
+    std::vector<ByteRange> payloads;
+};
+
+// The worst-case image with its last byte 0x01: no payload is filler any more, so each of
+// the two million distinct payloads would go to libmagic but for the limit.
+std::vector<std::uint8_t> AllOnesWithTail()
+{
+    std::vector<std::uint8_t> bytes = BenchImages::WorstCase();
+    bytes.back() = 0x01;
+    return bytes;
+}
+
+BenchImage Prepare(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    BenchImage image;
+    image.fileName = BenchImages::WriteTemporary(name, bytes);
+    image.size = LoadImage(image.fileName);
+    image.map.FileName = name;
+    image.map.FileSize = image.size;
+    image.map.End = WalkChain(
+        [&](std::uint32_t pos, std::string_view blockName) {
+            image.map.Blocks.push_back({pos, ImageState.BlockSpan, ImageState.BlockLength, std::string(blockName),
+                                        std::uint64_t{pos} + ImageState.BlockSpan > static_cast<std::uint64_t>(image.size), {}});
+            image.payloads.push_back(PayloadOf(pos, ImageState.BlockSpan, image.size));
+        },
+        false, image.fileName);
+    image.map.EndPos = ImageState.BlockPos;
+    image.map.Bound = ImageLoadSize - 16;
+    return image;
+}
+
+const std::vector<BenchImage>& Images()
+{
+    static const std::vector<BenchImage> images = {
+        Prepare("sixteen-kinds.bin", BenchImages::SixteenKinds()),
+        Prepare("densest.bin", BenchImages::DensestRecognised()),
+        Prepare("worst-case.bin", BenchImages::WorstCase()),
+        Prepare("worst-case-tail.bin", AllOnesWithTail()),
+    };
+    return images;
+}
+
+void AnalyseContentOf(benchmark::State& state)
+{
+    const BenchImage& image = Images()[static_cast<std::size_t>(state.range(0))];
+    ContentSniffer::Shared(); // the database loads once per process, outside the timing
+    std::size_t unsniffed = 0;
+    for (auto _ : state) {
+        FileStream file = FileStream::OpenRead(image.fileName);
+        const ContentReport report = AnalyseContent(file, image.payloads);
+        unsniffed = report.Unsniffed;
+        benchmark::DoNotOptimize(report.Blocks.data());
+    }
+    state.counters["blocks"] = static_cast<double>(image.payloads.size());
+    state.counters["unsniffed"] = static_cast<double>(unsniffed);
+}
+BENCHMARK(AnalyseContentOf)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void MapPng(benchmark::State& state)
+{
+    BenchImage image = Images()[static_cast<std::size_t>(state.range(0))];
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        FileStream file = FileStream::OpenRead(image.fileName);
+        image.map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(image.size), 1100));
+        bytes = RenderMap(image.map, MapFormat::Png).size();
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(MapPng)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

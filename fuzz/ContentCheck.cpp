@@ -1,0 +1,66 @@
+#include "ContentCheck.h"
+
+#include "BlockContent.h"
+#include "FileStream.h"
+#include "Require.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// libmagic takes one to a few milliseconds a payload, ten times what the rest of an
+// execution costs: one payload per input goes to it, and the limit's path runs on the
+// others, which still get every measure.
+constexpr std::size_t FuzzSniffLimit = 1;
+
+void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const BlockContent& block)
+{
+    const std::uint64_t fileSize = image.FileSize();
+    const std::uint64_t begin = std::uint64_t{visit.Pos} + 64;
+    const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{visit.Pos} + visit.Span, fileSize);
+    const std::uint64_t size = end > begin ? end - begin : 0;
+    Require(block.Facts.Size == size, "a payload's size is not from header + 64 to the span, cut at the file's end");
+    std::array<std::uint64_t, 256> counts{};
+    for (std::uint64_t i = 0; i < size; ++i)
+        ++counts[image.FileData()[begin + i]];
+    double entropy = 0.0;
+    for (const std::uint64_t count : counts)
+        if (count > 0)
+            entropy -= static_cast<double>(count) / static_cast<double>(size) * std::log2(static_cast<double>(count) / static_cast<double>(size));
+    Require(std::fabs(block.Facts.Entropy - entropy) < 1e-9, "a payload's entropy differs from its bytes'");
+    const bool zeros = size > 0 && counts[0x00] == size;
+    const bool ones = size > 0 && counts[0xFF] == size;
+    Require(block.Facts.Fill == (zeros ? std::optional<std::uint8_t>(0x00) : ones ? std::optional<std::uint8_t>(0xFF) : std::nullopt),
+            "a payload's fill disagrees with its bytes");
+    std::uint64_t dataSize = size;
+    if (size > 0) {
+        const std::uint8_t last = image.FileData()[end - 1];
+        if (last == 0x00 || last == 0xFF)
+            while (dataSize > 0 && image.FileData()[begin + dataSize - 1] == last)
+                --dataSize;
+    }
+    Require(block.Facts.DataSize == dataSize, "a payload's data size is not its size less the trailing run of padding");
+    if (block.Type)
+        Require(!block.Type->Mime.empty(), "a typed payload has no MIME type");
+}
+
+} // namespace
+
+void CheckContent(const LoadedImage& image, const ExpectedChain& chain, const std::string& imageFileName)
+{
+    std::vector<ByteRange> payloads;
+    payloads.reserve(chain.Visits.size());
+    for (const ExpectedVisit& visit : chain.Visits)
+        payloads.push_back(PayloadOf(visit.Pos, visit.Span, static_cast<std::int64_t>(image.FileSize())));
+    FileStream file = FileStream::OpenRead(imageFileName);
+    const ContentReport report = AnalyseContent(file, payloads, {.SniffLimit = FuzzSniffLimit});
+    Require(report.Blocks.size() == payloads.size(), "the content report has a row count other than the chain's");
+    std::size_t untyped = 0;
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        CheckBlock(image, chain.Visits[i], report.Blocks[i]);
+        untyped += report.Blocks[i].Type ? 0 : 1;
+    }
+    Require(report.Unsniffed <= untyped, "more payloads are counted as left unsniffed than lack a type");
+}

@@ -1,0 +1,74 @@
+#include "BlockContent.h"
+
+#include "ContentSniffer.h"
+#include "FileStream.h"
+#include "MeasurePayloads.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+// What libmagic is given of a payload: the front of its data.
+ByteRange SniffedPart(const ByteRange& payload, const PayloadFacts& facts)
+{
+    return {payload.Begin, payload.Begin + std::min<std::uint64_t>(facts.DataSize, SniffPrefixSize)};
+}
+
+// Types payloads through libmagic, once per distinct part, up to the limit.
+class PayloadSniffer {
+public:
+    PayloadSniffer(FileStream& file, std::size_t limit)
+        : file_(file)
+        , limit_(limit)
+    {
+    }
+
+    std::optional<ContentType> TypeOf(const ByteRange& part)
+    {
+        const auto known = typed_.find(std::pair(part.Begin, part.End));
+        if (known != typed_.end())
+            return known->second;
+        if (typed_.size() >= limit_) {
+            ++unsniffed_;
+            return std::nullopt;
+        }
+        buffer_.resize(static_cast<std::size_t>(part.Size()));
+        const std::size_t got = buffer_.empty() ? 0 : file_.ReadAt(buffer_.data(), buffer_.size(), part.Begin);
+        std::optional<ContentType> type = ContentSniffer::Shared().Sniff(buffer_.data(), got);
+        typed_.emplace(std::pair(part.Begin, part.End), type);
+        return type;
+    }
+
+    std::size_t Unsniffed() const { return unsniffed_; }
+
+private:
+    FileStream& file_;
+    std::size_t limit_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::optional<ContentType>> typed_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t unsniffed_ = 0;
+};
+
+} // namespace
+
+ContentType FillType()
+{
+    return {"application/octet-stream", "data"};
+}
+
+ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options)
+{
+    const std::vector<PayloadFacts> facts = MeasurePayloads(file, payloads);
+    ContentReport report;
+    report.Blocks.reserve(payloads.size());
+    PayloadSniffer sniffer(file, options.SniffLimit);
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        BlockContent block{payloads[i], facts[i], std::nullopt};
+        block.Type = facts[i].Fill ? FillType() : sniffer.TypeOf(SniffedPart(payloads[i], facts[i]));
+        report.Blocks.push_back(std::move(block));
+    }
+    report.Unsniffed = sniffer.Unsniffed();
+    return report;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ByteRange.h"
+#include "ContentType.h"
+#include "PayloadFacts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class FileStream;
+
+// What one block's payload holds.
+struct BlockContent {
+    ByteRange Payload;
+    PayloadFacts Facts;
+    // None when the payload was not given to libmagic (see ContentReport::Unsniffed) or
+    // libmagic failed on it.
+    std::optional<ContentType> Type;
+};
+
+struct ContentOptions {
+    // How many distinct payloads libmagic examines at most. libmagic takes one to a few
+    // milliseconds per payload, and a hostile chain holds millions of distinct payloads.
+    std::size_t SniffLimit = 256;
+};
+
+struct ContentReport {
+    std::vector<BlockContent> Blocks; // one per payload asked for, in the same order
+    std::size_t Unsniffed = 0;        // payloads left without a type by the limit
+};
+
+// libmagic sees at most this much of a payload's data: every signature we know of sits
+// well inside it, and libmagic's text tests take time in proportion to what they see.
+inline constexpr std::size_t SniffPrefixSize = 64 * 1024;
+
+// The type libmagic gives a payload that is all 0x00 or all 0xFF, without asking it:
+// libmagic takes a run of 0xFF for ISO-8859 text.
+ContentType FillType();
+
+// Measures every payload (entropy, fill, data size) in one read of the file and has
+// libmagic type each distinct one, up to the limit. libmagic gets the payload's data
+// without its trailing padding, as file would be given the block's carved contents.
+// Raises EReadError, EMagicDatabaseError.
+ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options = {});

@@ -1,0 +1,112 @@
+#include "BlockContent.h"
+#include "ByteRange.h"
+#include "FileStream.h"
+#include "ImageBuilder.h"
+#include "PayloadKinds.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Kind {
+    std::string name;
+    std::vector<std::uint8_t> payload; // followed by padding up to the block's span
+    std::uint8_t padding;
+    std::string mime;
+    double minEntropy, maxEntropy;
+    std::optional<std::uint8_t> fill;
+};
+
+constexpr std::uint32_t Span = 0x10000;
+
+std::vector<Kind> Kinds()
+{
+    const std::vector<std::uint8_t> gzip = PayloadKinds::Gzip(40000);
+    return {
+        // The gzip stream ends in the zero bytes of its length field: only the 0xFF after it is padding.
+        // Entropy is of the whole payload, padding included.
+        {"gzip", gzip, 0xFF, "application/gzip", 0.2, 2.0, std::nullopt},
+        {"random", PayloadKinds::Random(Span - 64), 0xFF, "application/octet-stream", 7.9, 8.0, std::nullopt},
+        {"ones", {}, 0xFF, "application/octet-stream", 0.0, 0.0, 0xFF},
+        {"zeros", {}, 0x00, "application/octet-stream", 0.0, 0.0, 0x00},
+        {"elf", PayloadKinds::Elf(), 0x00, "application/x-executable", 0.0, 1.0, std::nullopt},
+        {"text", PayloadKinds::Text(3000), 0x00, "text/plain", 0.2, 2.0, std::nullopt},
+    };
+}
+
+TEST(BlockContentTest, EachKindOfPayloadIsTypedAndMeasured)
+{
+    const std::vector<Kind> kinds = Kinds();
+    std::vector<std::pair<std::string, std::uint32_t>> chain;
+    for (const Kind& kind : kinds)
+        chain.emplace_back(kind.name, Span);
+    ImageBuilder image = ImageBuilder::Chain(chain, kinds.size() * Span);
+    std::vector<ByteRange> payloads;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const std::size_t at = i * Span + 64;
+        std::fill(image.Bytes().begin() + static_cast<std::ptrdiff_t>(at),
+                  image.Bytes().begin() + static_cast<std::ptrdiff_t>((i + 1) * Span), kinds[i].padding);
+        PayloadKinds::Place(image.Bytes(), at, kinds[i].payload);
+        payloads.push_back(PayloadOf(static_cast<std::uint32_t>(i * Span), Span, static_cast<std::int64_t>(image.Bytes().size())));
+    }
+    TempDir dir;
+    image.WriteTo(dir.File("kinds.bin"));
+    FileStream file = FileStream::OpenRead(dir.File("kinds.bin"));
+
+    const ContentReport report = AnalyseContent(file, payloads);
+    ASSERT_EQ(report.Blocks.size(), kinds.size());
+    EXPECT_EQ(report.Unsniffed, 0u);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const BlockContent& block = report.Blocks[i];
+        ASSERT_TRUE(block.Type.has_value());
+        EXPECT_EQ(block.Type->Mime, kinds[i].mime);
+        EXPECT_FALSE(block.Type->Description.empty());
+        EXPECT_GE(block.Facts.Entropy, kinds[i].minEntropy);
+        EXPECT_LE(block.Facts.Entropy, kinds[i].maxEntropy);
+        EXPECT_EQ(block.Facts.Fill, kinds[i].fill);
+        EXPECT_EQ(block.Facts.Size, Span - 64);
+        EXPECT_EQ(block.Facts.DataSize, kinds[i].fill ? 0 : kinds[i].payload.size());
+    }
+}
+
+// Blocks whose payloads are the same bytes of the file cost libmagic once; beyond the limit,
+// distinct payloads keep their measures but get no type, and the report counts them.
+TEST(BlockContentTest, SniffLimitCountsDistinctPayloads)
+{
+    std::vector<std::uint8_t> bytes = PayloadKinds::Random(0x8000, 3);
+    TempDir dir;
+    WriteFile(dir.File("r.bin"), bytes);
+    FileStream file = FileStream::OpenRead(dir.File("r.bin"));
+    const std::vector<ByteRange> payloads = {{64, 0x1000}, {64, 0x1000}, {0x1040, 0x2000}, {0x2040, 0x3000}, {64, 0x1000}, {0x3040, 0x4000}};
+
+    const ContentReport report = AnalyseContent(file, payloads, {.SniffLimit = 2});
+    const std::vector<bool> typed = {true, true, true, false, true, false};
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        EXPECT_EQ(report.Blocks[i].Type.has_value(), typed[i]) << i;
+        EXPECT_GT(report.Blocks[i].Facts.Entropy, 7.5) << i;
+    }
+    EXPECT_EQ(report.Unsniffed, 2u);
+}
+
+TEST(BlockContentTest, EmptyPayloadIsEmpty)
+{
+    TempDir dir;
+    WriteFile(dir.File("e.bin"), std::vector<std::uint8_t>(100, 0x41));
+    FileStream file = FileStream::OpenRead(dir.File("e.bin"));
+    const ContentReport report = AnalyseContent(file, {PayloadOf(0, 64, 100), PayloadOf(0, 0x1000, 100)});
+    ASSERT_TRUE(report.Blocks[0].Type.has_value());
+    EXPECT_EQ(report.Blocks[0].Type->Mime, "application/x-empty");
+    EXPECT_EQ(report.Blocks[0].Facts.Fill, std::nullopt);
+    EXPECT_EQ(report.Blocks[0].Facts.Size, 0u);
+    EXPECT_EQ(report.Blocks[1].Facts.Size, 36u);
+    EXPECT_EQ(report.Blocks[1].Facts.DataSize, 36u);
+    EXPECT_DOUBLE_EQ(report.Blocks[1].Facts.Entropy, 0.0);
+}
+
+} // namespace
