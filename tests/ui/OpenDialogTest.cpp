@@ -6,6 +6,9 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QUrl>
 #include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -30,6 +33,7 @@ struct TDialogSeen {
     QString folder;
     QRect frame;
     QRect screen;
+    QFileDialog::ViewMode viewMode = QFileDialog::List;
 };
 
 enum class TAnswer { Open, Cancel };
@@ -53,6 +57,7 @@ bool RunDialog(TOpenDialog& open, TDialogSeen& seen, const QString& name, TAnswe
         seen.folder = dialog->directory().absolutePath();
         seen.frame = dialog->frameGeometry();
         seen.screen = dialog->screen()->availableGeometry();
+        seen.viewMode = dialog->viewMode();
         if (!name.isNull()) {
             edit->setFocus();
             edit->selectAll();
@@ -74,12 +79,96 @@ bool RunDialog(TOpenDialog& open, TDialogSeen& seen, const QString& name, TAnswe
     return open.Execute();
 }
 
+// Every file below root, with its content: what a folder holds, to tell whether anything
+// was written there.
+QMap<QString, QByteArray> FilesBelow(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(folder)"));
+    }
+    return files;
+}
+
+// What Qt's file dialog would restore from the user's or the system's settings.
+void WriteDialogSettings(const QString& folder, const QString& remembered)
+{
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(remembered));
+    QFile file(QDir(folder).filePath(QStringLiteral("QtProject.conf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString url = QUrl::fromLocalFile(remembered).toString();
+    file.write(QStringLiteral("[FileDialog]\nhistory=%1\nlastVisited=%1\nviewMode=List\nqtVersion=%2\n")
+                   .arg(url, QString::fromLatin1(qVersion()))
+                   .toUtf8());
+}
+
 } // namespace
 
 class OpenDialogTest : public QObject {
     Q_OBJECT
 
+    // The user's home and configuration, and the system's configuration, for the whole
+    // program: Qt reads where they are once, at the first dialog.
+    QTemporaryDir user;
+    QString home;
+    QString config;
+    QString systemConfig;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(user.isValid());
+        home = user.filePath(QStringLiteral("home"));
+        config = user.filePath(QStringLiteral("config"));
+        systemConfig = user.filePath(QStringLiteral("xdg"));
+        QVERIFY(QDir().mkpath(home));
+        WriteDialogSettings(config, user.filePath(QStringLiteral("remembered-by-the-user")));
+        WriteDialogSettings(systemConfig, user.filePath(QStringLiteral("remembered-by-the-system")));
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", systemConfig.toLocal8Bit());
+    }
+
+    // Opened, cancelled, opened again and a file chosen: the dialog restores nothing that
+    // settings hold, and writes nothing: not in the user's home or configuration, nor beside
+    // the chosen file.
+    void KeepsNoSettings()
+    {
+        TKeepWorkingDirectory keep;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile image(QDir(folder.path()).filePath(QStringLiteral("fw.bin")));
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.close();
+        QDir::setCurrent(folder.path());
+        const QMap<QString, QByteArray> before = FilesBelow(user.path());
+        const QMap<QString, QByteArray> inFolder = FilesBelow(folder.path());
+
+        TOpenDialog open;
+        open.SetFilter(QStringLiteral("File(*.bin)|*.bin"));
+        TDialogSeen cancelled;
+        QVERIFY(!RunDialog(open, cancelled, QString(), TAnswer::Cancel));
+        QVERIFY(ModalCameAndWent());
+        TDialogSeen chosen;
+        QVERIFY(RunDialog(open, chosen, QStringLiteral("fw.bin"), TAnswer::Open));
+        QVERIFY(ModalCameAndWent());
+        QCOMPARE(QFileInfo(open.FileName()).canonicalFilePath(), QFileInfo(image).canonicalFilePath());
+        TDialogSeen again;
+        QVERIFY(!RunDialog(open, again, QString(), TAnswer::Cancel));
+        QVERIFY(ModalCameAndWent());
+
+        // Qt's own default view, not the list view that the settings ask for.
+        for (const TDialogSeen* seen : {&cancelled, &chosen, &again})
+            QCOMPARE(seen->viewMode, QFileDialog::Detail);
+        QCOMPARE(FilesBelow(user.path()), before);
+        QCOMPARE(FilesBelow(folder.path()), inFolder);
+    }
+
     void NameFilters_data()
     {
         QTest::addColumn<QString>("filter");

@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include "KeepNoSettings.h"
 #include "Placement.h"
 
 #include <QDir>
@@ -53,6 +54,7 @@ QStringList TOpenDialog::NameFilters(const QString& filter)
 
 bool TOpenDialog::Execute()
 {
+    KeepNoSettings();
     // Qt's own dialog: the desktop's native one insists that an opened file exists.
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
