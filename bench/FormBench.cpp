@@ -5,6 +5,7 @@
 // and drawn itself again, that is until it is back with the user. Choosing an entry is a Down
 // key on the block list. Each run reports the process's peak resident memory.
 #include "Application.h"
+#include "Button.h"
 #include "BenchImages.h"
 #include "ComboBox.h"
 #include "Unit1.h"

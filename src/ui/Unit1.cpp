@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Button.h"
 #include "CaptionText.h"
 #include "ComboBox.h"
 #include "ConnectHandler.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
-#include <QPushButton>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -70,10 +70,9 @@ QString Literal(std::string_view bytes)
     return QuoteMnemonics(ImageText(bytes));
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+TButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
+    auto* button = new TButton(caption, parent);
     button->setGeometry(left, top, width, height);
     return button;
 }

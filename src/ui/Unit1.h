@@ -8,7 +8,7 @@
 
 class QGroupBox;
 class QLabel;
-class QPushButton;
+class TButton;
 class TComboBox;
 class TOpenDialog;
 class TPanel;
@@ -30,15 +30,15 @@ public:
     QLabel* Label10;
     TComboBox* ComboBox1;
     QLabel* Label4;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn1;
+    TButton* BitBtn2;
+    TButton* BitBtn1;
     TPanel* Panel1;
     TPanel* Panel2;
     TPanel* Panel3;
     TPanel* Panel4;
     TPanel* Panel5;
     QLabel* Image1;
-    QPushButton* Button1;
+    TButton* Button1;
 
     // The file last chosen in the open dialog, as the file system's bytes. Every command
     // reads this file again.

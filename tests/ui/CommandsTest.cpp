@@ -2,6 +2,7 @@
 // real window: clicks and keys on its controls, the real file dialog filled in and confirmed,
 // and every message and error box answered while it is up.
 #include "Application.h"
+#include "Button.h"
 #include "CaptionText.h"
 #include "ComboBox.h"
 #include "ImageBuilder.h"

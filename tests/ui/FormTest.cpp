@@ -1,7 +1,9 @@
 // The main window: its controls, start-up with the credit box, and Exit.
 #include "Application.h"
+#include "Button.h"
 #include "ComboBox.h"
 #include "MessageForm.h"
+#include "ModalAnswerer.h"
 #include "OpenDialog.h"
 #include "Panel.h"
 #include "Unit1.h"
@@ -82,9 +84,9 @@ private slots:
         QTest::newRow("ComboBox1") << "TComboBox" << "GroupBox2" << QRect(8, 86, 113, 21) << "";
         QTest::newRow("Panel5") << "TPanel" << "GroupBox2" << QRect(128, 88, 113, 17) << "";
         QTest::newRow("Panel4") << "TPanel" << "GroupBox2" << QRect(248, 88, 113, 17) << "";
-        QTest::newRow("BitBtn2") << "QPushButton" << "GroupBox2" << QRect(8, 120, 113, 25) << "Save Block";
-        QTest::newRow("BitBtn1") << "QPushButton" << "window" << QRect(8, 8, 201, 33) << "Open";
-        QTest::newRow("Button1") << "QPushButton" << "window" << QRect(136, 224, 121, 33) << "Exit";
+        QTest::newRow("BitBtn2") << "TButton" << "GroupBox2" << QRect(8, 120, 113, 25) << "Save Block";
+        QTest::newRow("BitBtn1") << "TButton" << "window" << QRect(8, 8, 201, 33) << "Open";
+        QTest::newRow("Button1") << "TButton" << "window" << QRect(136, 224, 121, 33) << "Exit";
     }
 
     void Controls()
@@ -209,6 +211,52 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
+    }
+
+    void FocusedButtonsTakeReturnAndEnter_data()
+    {
+        QTest::addColumn<int>("tabs"); // from the block list, which has the focus first
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("pressed");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Return on Open") << 2 << int(Qt::Key_Return) << none << "BitBtn1";
+        QTest::newRow("Enter on Open") << 2 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "BitBtn1";
+        QTest::newRow("Space on Open") << 2 << int(Qt::Key_Space) << none << "BitBtn1";
+        QTest::newRow("Return on Save Block") << 1 << int(Qt::Key_Return) << none << "BitBtn2";
+        QTest::newRow("Return on Exit") << 3 << int(Qt::Key_Return) << none << "Button1";
+        QTest::newRow("Shift+Return on Open") << 2 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "";
+        QTest::newRow("Ctrl+Enter on Open") << 2 << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << "";
+        QTest::newRow("Esc on Open") << 2 << int(Qt::Key_Escape) << none << "";
+        QTest::newRow("Esc on Exit") << 3 << int(Qt::Key_Escape) << none << "";
+        QTest::newRow("Return on the block list") << 0 << int(Qt::Key_Return) << none << "";
+    }
+
+    void FocusedButtonsTakeReturnAndEnter()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, pressed);
+        auto form = ShownForm();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->ComboBox1));
+        for (int tab = 0; tab < tabs; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
+        for (const char* name : {"BitBtn1", "BitBtn2", "Button1"}) {
+            auto* button = qobject_cast<QPushButton*>(Control(*form, QString::fromLatin1(name)));
+            clicks[QString::fromLatin1(name)] = std::make_unique<QSignalSpy>(button, &QPushButton::clicked);
+        }
+        TModalAnswerer answerer;
+        answerer.CancelDialog();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        for (const auto& [name, spy] : clicks)
+            QVERIFY2(spy->count() == (name == pressed ? 1 : 0), qPrintable(name));
+        // Open brings up the file dialog, Exit closes the window.
+        QCOMPARE(answerer.DialogsAnswered(), pressed == "BitBtn1" ? 1 : 0);
+        QCOMPARE(form->isVisible(), pressed != "Button1");
     }
 
     void CreditBoxComesBeforeTheWindow()

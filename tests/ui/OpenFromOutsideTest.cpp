@@ -1,6 +1,7 @@
 // Files that come from outside the window: the one named on the command line, opened once the
 // window is up, and a file dropped on the window. Both do what Open does with a chosen file.
 #include "Application.h"
+#include "Button.h"
 #include "ComboBox.h"
 #include "ConnectHandler.h"
 #include "ImageBuilder.h"

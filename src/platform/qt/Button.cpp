@@ -1,0 +1,22 @@
+#include "Button.h"
+
+#include <QKeyEvent>
+
+TButton::TButton(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // A held key presses once.
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
