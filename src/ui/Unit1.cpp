@@ -6,6 +6,7 @@
 #include "ConnectHandler.h"
 #include "DeviceTable.h"
 #include "ExtractBlock.h"
+#include "GroupBox.h"
 #include "ImageReaders.h"
 #include "ImageState.h"
 #include "ImageText.h"
@@ -19,7 +20,6 @@
 
 #include <QFileInfo>
 #include <QFont>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
@@ -119,7 +119,7 @@ private:
 TForm1::TForm1(QWidget* parent)
     : TForm(parent)
     , OpenDialog1(new TOpenDialog(this))
-    , GroupBox2(new QGroupBox(QStringLiteral("Info File"), this))
+    , GroupBox2(new TGroupBox(QStringLiteral("Info File"), this))
     , Label1(MakeLabel(GroupBox2, QStringLiteral("File Size"), 40, 16, 39, 13))
     , Label8(MakeLabel(GroupBox2, QStringLiteral("Type"), 288, 16, 24, 13))
     , Label2(MakeLabel(GroupBox2, QStringLiteral("CPU"), 168, 16, 22, 13))

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-class QGroupBox;
 class QLabel;
 class TButton;
 class TComboBox;
+class TGroupBox;
 class TOpenDialog;
 class TPanel;
 
@@ -22,7 +22,7 @@ public:
     // The window owns every component.
     TOpenDialog* OpenDialog1;
     // No visual-styles switch is needed: Qt draws the controls in the desktop's style.
-    QGroupBox* GroupBox2;
+    TGroupBox* GroupBox2;
     QLabel* Label1;
     QLabel* Label8;
     QLabel* Label2;

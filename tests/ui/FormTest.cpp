@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Button.h"
 #include "ComboBox.h"
+#include "GroupBox.h"
 #include "MessageForm.h"
 #include "ModalAnswerer.h"
 #include "OpenDialog.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,7 +73,7 @@ private slots:
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("text");
         QTest::newRow("Image1") << "QLabel" << "window" << QRect(248, 0, 137, 65) << "";
-        QTest::newRow("GroupBox2") << "QGroupBox" << "window" << QRect(8, 64, 377, 161) << "Info File";
+        QTest::newRow("GroupBox2") << "TGroupBox" << "window" << QRect(8, 64, 377, 161) << "Info File";
         QTest::newRow("Label1") << "QLabel" << "GroupBox2" << QRect(40, 16, 39, 13) << "File Size";
         QTest::newRow("Label2") << "QLabel" << "GroupBox2" << QRect(168, 16, 22, 13) << "CPU";
         QTest::newRow("Label8") << "QLabel" << "GroupBox2" << QRect(288, 16, 24, 13) << "Type";
@@ -199,6 +201,62 @@ private slots:
             QVERIFY2(near(shown.pixelColor(point), logo.pixelColor(point)), qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
         for (const QPoint point : {QPoint(133, 0), QPoint(136, 30), QPoint(0, 63), QPoint(100, 64), QPoint(136, 64)})
             QVERIFY2(near(shown.pixelColor(point), background), qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+    }
+
+    // The classic group box: the frame's top line runs through the middle of the title's line,
+    // the title sits on it 8 pixels in, over the background, and the line passes above the
+    // labels of the first row.
+    void GroupBoxTitleSitsOnTheFrameAboveTheLabels()
+    {
+        auto form = ShownForm();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QImage box = form->GroupBox2->grab().toImage();
+        const QRgb background = form->palette().color(QPalette::Window).rgb();
+        const int width = box.width();
+        // The frame's top line: the first row that one colour, not the background's, fills
+        // along most of the box's width.
+        auto lineColour = [&](int y) -> std::optional<QRgb> {
+            const QRgb colour = box.pixel(3, y);
+            int run = 0;
+            for (int x = 0; x < width; ++x)
+                run += box.pixel(x, y) == colour ? 1 : 0;
+            if (colour == background || run < width / 2)
+                return std::nullopt;
+            return colour;
+        };
+        int top = 0;
+        while (top < box.height() && !lineColour(top))
+            ++top;
+        QVERIFY(top < box.height());
+        const QRgb frame = *lineColour(top);
+
+        const QFontMetrics metrics(form->GroupBox2->font());
+        const QRect title = InkRect(box, QRect(8, 0, metrics.horizontalAdvance(form->GroupBox2->title()), top + metrics.height()));
+        QVERIFY(!title.isEmpty());
+        // On the line: the title's letters above and below it, starting 8 pixels in.
+        QVERIFY2(title.top() < top && title.bottom() > top, qPrintable(QStringLiteral("title %1-%2, line %3").arg(title.top()).arg(title.bottom()).arg(top)));
+        QVERIFY(title.left() >= 8 && title.left() <= 10);
+        // The line stops for the title and goes on after it.
+        for (int x = 1; x < 8; ++x)
+            QCOMPARE(box.pixel(x, top), frame);
+        for (int x = title.right() + 3; x < width - 2; ++x)
+            QCOMPARE(box.pixel(x, top), frame);
+        int lineUnderTitle = 0;
+        for (int x = title.left(); x <= title.right(); ++x)
+            lineUnderTitle += box.pixel(x, top) == frame ? 1 : 0;
+        QVERIFY(lineUnderTitle < title.width() / 2);
+        // The left side runs down from the top line to the bottom.
+        QVERIFY(box.pixel(0, top - 1) == background);
+        for (int y = top; y < box.height() - 2; ++y)
+            QCOMPARE(box.pixel(0, y), frame);
+        // Above the labels of the first row, and nothing of the frame across them.
+        for (QLabel* label : {form->Label1, form->Label2, form->Label8}) {
+            QVERIFY(top + 1 < label->y());
+            for (int y = label->y(); y <= label->geometry().bottom(); ++y)
+                QVERIFY(!lineColour(y));
+        }
+        const QString picture = PictureFolder() + QStringLiteral("/quarnet-group-box.png");
+        QVERIFY(box.save(picture));
     }
 
     void TabOrder()
