@@ -28,7 +28,8 @@ int main(int argc, char* argv[])
     const bool written = WriteImage(dir + "/sixteen.bin", BenchImages::SixteenBlocks()) &&
                          WriteImage(dir + "/sixtyfour.bin", BenchImages::SixtyFourBlocks()) &&
                          WriteImage(dir + "/densest.bin", BenchImages::DensestRecognised()) &&
-                         WriteImage(dir + "/worst.bin", BenchImages::WorstCase());
+                         WriteImage(dir + "/worst.bin", BenchImages::WorstCase()) &&
+                         WriteImage(dir + "/kinds.bin", BenchImages::SixteenKinds());
     if (!written) {
         std::fprintf(stderr, "cannot write the images into %s\n", dir.c_str());
         return 1;

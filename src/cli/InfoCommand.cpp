@@ -4,11 +4,14 @@
 #include "HelpFormatter.h"
 #include "ImageListing.h"
 #include "InfoReports.h"
+#include "ListingContent.h"
 #include "WorkingDirectory.h"
+
+#include <optional>
 
 void InfoCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli info IMAGE [--json]", "the file's size, signature, device and blocks",
+    SetHelp(command, "quarnet-cli info IMAGE [--content] [--json]", "the file's size, signature, device and blocks",
             R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
 signature "SMT" is at bytes 32 to 34, the CPU and type told by the second block's name,
 and, for a recognised image, one row per block in chain order with its position, span,
@@ -16,23 +19,41 @@ length, name, version and date, and whether its extract would run past the end o
 file. Only the first 0x1F0000 bytes are examined. Last comes how the walk over the chain
 ended: at the bound, at a header whose step is 0, or at a position it had visited.
 
+With --content, a second table tells what each block's payload holds: the bytes after its
+64-byte header up to its span, as far as the file holds them. For each: its size without
+the trailing run of 0x00 or 0xFF padding ("Data size"), its Shannon entropy in bits per
+byte (0 for one repeated value, 8 for random or encrypted bytes), whether it is all 0x00
+or all 0xFF ("Fill"), and its MIME type and description from libmagic and the system's
+magic database, given the data without its padding (only its first 64 KiB, and only the
+bytes: nothing is unpacked). libmagic types at most 256 distinct payloads; the others
+show "-" and a line says how many. The whole file is read once.
+
 A file that is not a recognised image is no error: it shows its size, no signature and no
 blocks.)");
     command.add_option("IMAGE", Image, "the image file")->required();
+    command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
     command.add_flag("--json", Json, R"(one JSON object:
 {"file", "size", "signature", "cpu", "type", "end", "blocks": [{"pos", "span",
 "length", "name", "version", "date", "past_end"}, ...]}
 "cpu" and "type" are null when the device table has no answer. "end" is
 "bound", "zero-step" or "repeat", and null for a file that is not recognised
-(no walk runs over it).)");
+(no walk runs over it).
+With --content, each block gains "content": {"mime", "description",
+"entropy", "fill", "data_size"}, and the object ends with "untyped": the
+number of payloads libmagic did not type. "fill" is "0x00", "0xFF" or null;
+"mime" and "description" are null for an untyped payload.)");
 }
 
 int InfoCommand::Run(Console& console) const
 {
     const ImageListing listing = ListImage(AbsoluteFileName(Image));
+    std::optional<ContentReport> content;
+    if (Content)
+        content = AnalyseListing(listing);
+    const ContentReport* shown = content ? &*content : nullptr;
     if (Json)
-        PutInfoJson(console.Out, listing);
+        PutInfoJson(console.Out, listing, shown);
     else
-        PutInfoPlain(console.Out, listing);
+        PutInfoPlain(console.Out, listing, shown);
     return ExitSuccess;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// quarnet-cli info IMAGE [--json]: what opening IMAGE in the window shows, and more.
+// quarnet-cli info IMAGE [--content] [--json]: what opening IMAGE in the window shows, and more.
 class InfoCommand : public CliCommand {
 public:
     const char* Name() const override { return "info"; }
@@ -13,4 +13,5 @@ public:
 
     std::string Image;
     bool Json = false;
+    bool Content = false; // what each block's payload holds
 };

@@ -1,11 +1,16 @@
+#include "BlockContent.h"
+#include "ContentText.h"
 #include "ImageListing.h"
 #include "InfoReports.h"
 #include "JsonDocument.h"
 #include "WalkEndText.h"
 
+#include <cmath>
+
 namespace {
 
-void PutTextOrNull(JsonDocument::Writer& json, const char* key, std::optional<std::string_view> text)
+template <typename Writer>
+void PutTextOrNull(Writer& json, const char* key, std::optional<std::string_view> text)
 {
     json.Key(key);
     if (text)
@@ -14,7 +19,22 @@ void PutTextOrNull(JsonDocument::Writer& json, const char* key, std::optional<st
         json.Null();
 }
 
-void PutBlock(JsonLineWriter& json, const ImageListing& listing, const BlockRow& block)
+void PutContent(JsonLineWriter& json, const BlockContent& content)
+{
+    json.Key("content");
+    json.StartObject();
+    const std::optional<ContentType>& type = content.Type;
+    PutTextOrNull(json, "mime", type ? std::optional<std::string_view>(type->Mime) : std::nullopt);
+    PutTextOrNull(json, "description", type ? std::optional<std::string_view>(type->Description) : std::nullopt);
+    json.Key("entropy");
+    json.Double(std::round(content.Facts.Entropy * 1000) / 1000);
+    const std::string_view fill = FillText(content.Facts);
+    PutTextOrNull(json, "fill", fill.empty() ? std::nullopt : std::optional(fill));
+    PutMember(json, "data_size", content.Facts.DataSize);
+    json.EndObject();
+}
+
+void PutBlock(JsonLineWriter& json, const ImageListing& listing, const BlockRow& block, const BlockContent* content)
 {
     json.StartObject();
     PutMember(json, "pos", block.Pos);
@@ -24,12 +44,14 @@ void PutBlock(JsonLineWriter& json, const ImageListing& listing, const BlockRow&
     PutMember(json, "version", BlockVersion(block).View());
     PutMember(json, "date", BlockDate(block).View());
     PutMember(json, "past_end", listing.PastEnd(block));
+    if (content != nullptr)
+        PutContent(json, *content);
     json.EndObject();
 }
 
 } // namespace
 
-void PutInfoJson(Output& out, const ImageListing& listing)
+void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content)
 {
     JsonDocument document(out);
     JsonDocument::Writer& json = document.Document();
@@ -43,9 +65,13 @@ void PutInfoJson(Output& out, const ImageListing& listing)
     PutTextOrNull(json, "end", listing.End ? std::optional(WalkEndName(*listing.End)) : std::nullopt);
     json.Key("blocks");
     json.StartArray();
-    for (const BlockRow& block : listing.Blocks)
-        document.Inline([&](JsonLineWriter& line) { PutBlock(line, listing, block); });
+    for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
+        const BlockContent* blockContent = content != nullptr ? &content->Blocks[i] : nullptr;
+        document.Inline([&](JsonLineWriter& line) { PutBlock(line, listing, listing.Blocks[i], blockContent); });
+    }
     json.EndArray();
+    if (content != nullptr)
+        PutMember(json, "untyped", content->Unsniffed);
     json.EndObject();
     document.End();
 }

@@ -1,3 +1,5 @@
+#include "BlockContent.h"
+#include "ContentText.h"
 #include "ImageListing.h"
 #include "InfoReports.h"
 #include "Output.h"
@@ -92,9 +94,81 @@ void PutRow(Output& out, const ImageListing& listing, std::size_t index, const C
         .End();
 }
 
+struct ContentWidths {
+    std::size_t Index = 1;
+    std::size_t Name = 4;
+    std::size_t DataSize = 9;
+    std::size_t Mime = 4;
+};
+
+constexpr std::size_t EntropyWidth = 7;
+constexpr std::size_t FillWidth = 4;
+constexpr std::string_view Untyped = "-";
+
+std::string_view MimeOf(const BlockContent& content)
+{
+    return content.Type ? std::string_view(content.Type->Mime) : Untyped;
+}
+
+ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& content)
+{
+    ContentWidths widths;
+    widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
+    for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
+        widths.Name = std::max(widths.Name, ShownWidth(BlockName(listing.Blocks[i]).View()));
+        widths.DataSize = std::max(widths.DataSize, DecimalWidth(content.Blocks[i].Facts.DataSize));
+        widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Blocks[i])));
+    }
+    return widths;
+}
+
+// One row per block: what its payload holds. The texts from libmagic are shown as texts
+// from the image are, since they may quote its bytes.
+void PutContentTable(Output& out, const ImageListing& listing, const ContentReport& content)
+{
+    const ContentWidths widths = MeasureContent(listing, content);
+    PaddedLine(out)
+        .Spaces(widths.Index - 1)
+        .TextPadded("#", 1 + Gap)
+        .TextPadded("Name", widths.Name + Gap)
+        .Spaces(widths.DataSize - std::min(widths.DataSize, std::size_t{9}))
+        .TextPadded("Data size", 9 + Gap)
+        .TextPadded("Entropy", EntropyWidth + Gap)
+        .TextPadded("Fill", FillWidth + Gap)
+        .TextPadded("Type", widths.Mime + Gap)
+        .Text("Description")
+        .End();
+    for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
+        const BlockContent& block = content.Blocks[i];
+        const std::string entropy = EntropyText(block.Facts.Entropy);
+        PaddedLine(out)
+            .DecimalRight(i + 1, widths.Index)
+            .Spaces(Gap)
+            .ImagePadded(BlockName(listing.Blocks[i]).View(), widths.Name + Gap)
+            .DecimalRight(block.Facts.DataSize, widths.DataSize)
+            .Spaces(Gap)
+            .Spaces(EntropyWidth - entropy.size())
+            .TextPadded(entropy, entropy.size() + Gap)
+            .TextPadded(FillText(block.Facts), FillWidth + Gap)
+            .ImagePadded(MimeOf(block), widths.Mime + Gap)
+            .Image(block.Type ? std::string_view(block.Type->Description) : std::string_view())
+            .End();
+    }
+    if (content.Unsniffed > 0) {
+        out.Put('\n');
+        PaddedLine(out)
+            .Decimal(content.Unsniffed)
+            .Text(content.Unsniffed == 1 ? " payload has" : " payloads have")
+            .Text(" no type (\"-\"): libmagic examines at most ")
+            .Decimal(ContentOptions{}.SniffLimit)
+            .Text(" distinct payloads")
+            .End();
+    }
+}
+
 } // namespace
 
-void PutInfoPlain(Output& out, const ImageListing& listing)
+void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content)
 {
     Field(out, "File").Text(Shown(listing.FileName, ShowAs::Path)).End();
     Field(out, "Size").Decimal(static_cast<std::uint64_t>(listing.Size)).Text(" bytes").End();
@@ -113,4 +187,8 @@ void PutInfoPlain(Output& out, const ImageListing& listing)
     PutTableHead(out, widths);
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i)
         PutRow(out, listing, i, widths);
+    if (content == nullptr)
+        return;
+    out.Put('\n');
+    PutContentTable(out, listing, *content);
 }

@@ -58,6 +58,11 @@ ContentType FillType()
     return {"application/octet-stream", "data"};
 }
 
+ContentType EmptyType()
+{
+    return {"application/x-empty", "empty"};
+}
+
 ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options)
 {
     const std::vector<PayloadFacts> facts = MeasurePayloads(file, payloads);
@@ -66,7 +71,12 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
     PayloadSniffer sniffer(file, options.SniffLimit);
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         BlockContent block{payloads[i], facts[i], std::nullopt};
-        block.Type = facts[i].Fill ? FillType() : sniffer.TypeOf(SniffedPart(payloads[i], facts[i]));
+        if (facts[i].Size == 0)
+            block.Type = EmptyType();
+        else if (facts[i].Fill)
+            block.Type = FillType();
+        else
+            block.Type = sniffer.TypeOf(SniffedPart(payloads[i], facts[i]));
         report.Blocks.push_back(std::move(block));
     }
     report.Unsniffed = sniffer.Unsniffed();

@@ -38,6 +38,9 @@ inline constexpr std::size_t SniffPrefixSize = 64 * 1024;
 // The type libmagic gives a payload that is all 0x00 or all 0xFF, without asking it:
 // libmagic takes a run of 0xFF for ISO-8859 text.
 ContentType FillType();
+// The type of an empty payload, as libmagic names it, without asking it: a hostile chain
+// can hold millions of empty payloads, each at a position of its own.
+ContentType EmptyType();
 
 // Measures every payload (entropy, fill, data size) in one read of the file and has
 // libmagic type each distinct one, up to the limit. libmagic gets the payload's data

@@ -7,8 +7,9 @@
 namespace {
 
 // Compressed data is named, never unpacked; the rest of libmagic's tests all run. The
-// description may quote bytes of the data: libmagic writes unprintable ones as \ooo.
-constexpr int DescriptionFlags = MAGIC_NONE;
+// description may quote bytes of the data: libmagic gives them raw, and whoever shows the
+// description escapes them as it escapes every text from an image.
+constexpr int DescriptionFlags = MAGIC_RAW;
 constexpr int MimeFlags = MAGIC_MIME_TYPE;
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -18,18 +19,20 @@ bool IsPadding(std::uint8_t value)
 }
 
 // Reads the file forward once, keeping what the payloads need: the counts of byte values
-// from byte 0 up to where it has read, the same counts at every CheckpointStep bytes up to
-// the furthest payload start with the bytes themselves there, and where the current run of
-// equal bytes began.
+// from byte 0 up to where it has read, and, for each cell of CheckpointStep bytes where a
+// payload begins, the counts at the cell's start and the cell's bytes; also where the
+// current run of equal bytes began. A chain of a few blocks keeps a few cells; a hostile
+// one keeps at most every cell up to its furthest payload start.
 class ForwardCounter {
 public:
-    ForwardCounter(FileStream& file, std::uint64_t frontSize)
+    // cells: the indices of the cells where payloads begin, ascending, each once.
+    ForwardCounter(FileStream& file, std::vector<std::uint64_t> cells)
         : file_(file)
-        , front_(frontSize)
+        , cells_(std::move(cells))
+        , cellCounts_(cells_.size())
+        , cellBytes_(cells_.size() * CheckpointStep)
         , piece_(ReadPieceSize)
     {
-        checkpoints_.reserve(static_cast<std::size_t>(frontSize / CheckpointStep) + 1);
-        checkpoints_.push_back({});
     }
 
     // Reads on until `at`, which must lie within the file.
@@ -50,13 +53,15 @@ public:
     std::uint64_t RunBegin() const { return runBegin_; }
     std::uint8_t RunByte() const { return runByte_; }
 
-    // The counts of bytes [0, at), for an `at` in the front that has been read.
+    // The counts of bytes [0, at), for an `at` up to Position() in one of the cells.
     ByteHistogram CountsBefore(std::uint64_t at) const
     {
-        const std::size_t index = static_cast<std::size_t>(at / CheckpointStep);
-        ByteHistogram counts = checkpoints_[index];
-        const std::uint64_t from = index * CheckpointStep;
-        counts.Add(front_.data() + from, static_cast<std::size_t>(at - from));
+        if (at == read_)
+            return counts_;
+        const std::uint64_t cell = at / CheckpointStep;
+        const auto slot = static_cast<std::size_t>(std::lower_bound(cells_.begin(), cells_.end(), cell) - cells_.begin());
+        ByteHistogram counts = cellCounts_[slot];
+        counts.Add(cellBytes_.data() + slot * CheckpointStep, static_cast<std::size_t>(at - cell * CheckpointStep));
         return counts;
     }
 
@@ -64,20 +69,25 @@ private:
     void Take(const std::uint8_t* bytes, std::size_t count)
     {
         for (std::size_t i = 0; i < count;) {
-            // Up to the next checkpoint or the end of the piece, whichever is nearer.
+            // Up to the next cell's start or end, or the end of the piece, whichever is nearest.
             std::size_t stretch = count - i;
-            if (read_ < front_.size()) {
-                const std::uint64_t next = (read_ / CheckpointStep + 1) * CheckpointStep;
-                stretch = static_cast<std::size_t>(std::min<std::uint64_t>(stretch, next - read_));
-                const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(stretch, front_.size() - read_));
-                std::copy(bytes + i, bytes + i + keep, front_.begin() + static_cast<std::ptrdiff_t>(read_));
+            if (next_ < cells_.size()) {
+                const std::uint64_t cellStart = cells_[next_] * CheckpointStep;
+                if (read_ < cellStart) {
+                    stretch = static_cast<std::size_t>(std::min<std::uint64_t>(stretch, cellStart - read_));
+                } else {
+                    if (read_ == cellStart)
+                        cellCounts_[next_] = counts_;
+                    stretch = static_cast<std::size_t>(std::min<std::uint64_t>(stretch, cellStart + CheckpointStep - read_));
+                    std::copy_n(bytes + i, stretch, cellBytes_.begin() + static_cast<std::ptrdiff_t>(next_ * CheckpointStep + (read_ - cellStart)));
+                    if (read_ + stretch == cellStart + CheckpointStep)
+                        ++next_;
+                }
             }
             counts_.Add(bytes + i, stretch);
             TrackRun(bytes + i, stretch);
             read_ += stretch;
             i += stretch;
-            if (read_ % CheckpointStep == 0 && read_ <= front_.size())
-                checkpoints_.push_back(counts_);
         }
     }
 
@@ -92,9 +102,11 @@ private:
     }
 
     FileStream& file_;
-    std::vector<std::uint8_t> front_;
+    const std::vector<std::uint64_t> cells_;
+    std::vector<ByteHistogram> cellCounts_;
+    std::vector<std::uint8_t> cellBytes_;
+    std::size_t next_ = 0; // the first cell not yet read to its end
     std::vector<std::uint8_t> piece_;
-    std::vector<ByteHistogram> checkpoints_;
     ByteHistogram counts_;
     std::uint64_t read_ = 0;
     std::uint64_t runBegin_ = 0;
@@ -120,16 +132,18 @@ std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<By
 {
     std::vector<PayloadFacts> facts(payloads.size());
     std::vector<std::size_t> byEnd;
-    std::uint64_t frontSize = 0;
+    std::vector<std::uint64_t> cells;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         if (payloads[i].Empty())
             continue;
         byEnd.push_back(i);
-        frontSize = std::max(frontSize, payloads[i].Begin);
+        cells.push_back(payloads[i].Begin / CheckpointStep);
     }
     std::sort(byEnd.begin(), byEnd.end(), [&](std::size_t a, std::size_t b) { return payloads[a].End < payloads[b].End; });
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 
-    ForwardCounter counter(file, frontSize);
+    ForwardCounter counter(file, std::move(cells));
     for (const std::size_t i : byEnd) {
         const ByteRange& range = payloads[i];
         counter.ReadUpTo(range.End);

@@ -12,6 +12,8 @@ ExtractReader::ExtractReader(const std::string& imageFileName)
     : stream_(FileStream::OpenRead(imageFileName))
     , window_(WindowSize)
 {
+    // Most blocks of a dense chain have no payload: its digest is known once.
+    emptyDigest_ = payloadHash_.Finish();
 }
 
 bool ExtractReader::FillWindowAt(std::uint64_t at)
@@ -25,6 +27,21 @@ bool ExtractReader::FillWindowAt(std::uint64_t at)
     return windowBytes_ > 0;
 }
 
+// Takes the extract's next bytes: all go to its digest, those of the header are kept, the
+// rest go to the payload's digest.
+void ExtractReader::Take(ExtractSummary& summary, const std::uint8_t* bytes, std::size_t size)
+{
+    hash_.Update(bytes, size);
+    std::size_t inHeader = 0;
+    if (summary.Size < ExtractSummary::HeaderSize) {
+        inHeader = static_cast<std::size_t>(std::min<std::uint64_t>(size, ExtractSummary::HeaderSize - summary.Size));
+        std::copy_n(bytes, inHeader, summary.Header.begin() + static_cast<std::ptrdiff_t>(summary.Size));
+    }
+    payloadHash_.Update(bytes + inHeader, size - inHeader);
+    summary.PayloadSize += size - inHeader;
+    summary.Size += size;
+}
+
 ExtractSummary ExtractReader::Summarise(std::uint32_t pos, std::uint32_t span)
 {
     ExtractSummary summary;
@@ -35,11 +52,10 @@ ExtractSummary ExtractReader::Summarise(std::uint32_t pos, std::uint32_t span)
         if (!inWindow && !FillWindowAt(at))
             break;
         const std::uint64_t pieceEnd = std::min(end, windowStart_ + windowBytes_);
-        const auto size = static_cast<std::size_t>(pieceEnd - at);
-        hash_.Update(window_.data() + (at - windowStart_), size);
-        summary.Size += size;
+        Take(summary, window_.data() + (at - windowStart_), static_cast<std::size_t>(pieceEnd - at));
         at = pieceEnd;
     }
     summary.Digest = hash_.Finish();
+    summary.PayloadDigest = summary.PayloadSize > 0 ? payloadHash_.Finish() : emptyDigest_;
     return summary;
 }
