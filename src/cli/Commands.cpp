@@ -3,6 +3,7 @@
 #include "DiffCommand.h"
 #include "ExtractCommand.h"
 #include "InfoCommand.h"
+#include "MapCommand.h"
 
 std::vector<std::unique_ptr<CliCommand>> MakeCommands()
 {
@@ -10,5 +11,6 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands()
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<ExtractCommand>());
     commands.push_back(std::make_unique<DiffCommand>());
+    commands.push_back(std::make_unique<MapCommand>());
     return commands;
 }

@@ -1,3 +1,4 @@
+#include "DiffChanges.h"
 #include "DiffMatch.h"
 #include "DiffReports.h"
 #include "JsonDocument.h"
@@ -35,6 +36,8 @@ void PutBlock(JsonLineWriter& json, const DiffBlock* block)
     PutMember(json, "past_end", block->PastEnd);
     PutMember(json, "extract_size", block->Extract.Size);
     PutMember(json, "sha256", Sha256::Hex(block->Extract.Digest));
+    PutMember(json, "payload_size", block->Extract.PayloadSize);
+    PutMember(json, "payload_sha256", Sha256::Hex(block->Extract.PayloadDigest));
     json.EndObject();
 }
 
@@ -48,6 +51,18 @@ void PutEntry(JsonLineWriter& json, const DiffEntry& entry)
     PutBlock(json, entry.A);
     json.Key("b");
     PutBlock(json, entry.B);
+    const bool paired = entry.A != nullptr && entry.B != nullptr;
+    const DiffChanges changes = paired ? ChangesOf(*entry.A, *entry.B) : DiffChanges{};
+    json.Key("header");
+    if (paired)
+        PutJsonString(json, SamenessName(changes.Header));
+    else
+        json.Null();
+    json.Key("payload");
+    if (paired)
+        PutJsonString(json, SamenessName(changes.Payload));
+    else
+        json.Null();
     json.EndObject();
 }
 

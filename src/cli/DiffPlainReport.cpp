@@ -1,3 +1,4 @@
+#include "DiffChanges.h"
 #include "DiffMatch.h"
 #include "DiffReports.h"
 #include "Output.h"
@@ -83,12 +84,27 @@ void PutBlockLine(Output& out, std::string_view label, const DiffBlock* block, c
     line.Spaces(Gap).Text("sha256 ").Text(Sha256::Hex(block->Extract.Digest)).End();
 }
 
+// "header different (version, date), payload identical"
+void PutChanges(PaddedLine& line, const DiffChanges& changes)
+{
+    line.Text("header ").Text(SamenessName(changes.Header));
+    for (std::size_t i = 0; i < changes.HeaderFields.size(); ++i)
+        line.Text(i == 0 ? " (" : ", ").Text(changes.HeaderFields[i]);
+    if (!changes.HeaderFields.empty())
+        line.Text(")");
+    line.Text(", payload ").Text(SamenessName(changes.Payload));
+}
+
 void PutEntry(Output& out, const DiffEntry& entry, const ColumnWidths& widths)
 {
     PaddedLine line(out);
     line.Text(StatusText(entry.Status)).Spaces(Gap).Quoted(entry.Name());
     if (entry.NameRepeats)
         line.Text(" #").Decimal(entry.Occurrence);
+    if (entry.Status == DiffStatus::Different) {
+        line.Spaces(Gap);
+        PutChanges(line, ChangesOf(*entry.A, *entry.B));
+    }
     line.End();
     PutBlockLine(out, "A", entry.A, widths);
     PutBlockLine(out, "B", entry.B, widths);

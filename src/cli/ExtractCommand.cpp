@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "ErrorText.h"
 #include "ExtractBlock.h"
+#include "ExtractPart.h"
 #include "ExtractPlan.h"
 #include "HelpFormatter.h"
 #include "HexText.h"
@@ -40,11 +41,12 @@ void ReportWritten(Console& console, const std::string& fileName, std::uint32_t 
 // costs only its own file.
 class ExtractRun {
 public:
-    ExtractRun(Console& console, std::string image, BlockSelection& selection, bool numbered)
+    ExtractRun(Console& console, std::string image, BlockSelection& selection, bool numbered, ExtractPart part)
         : console_(console)
         , image_(std::move(image))
         , selection_(selection)
         , names_(numbered)
+        , part_(part)
     {
     }
 
@@ -69,7 +71,7 @@ private:
         const std::string fileName = names_.FileName(chainNumber_, name);
         std::uint32_t size = 0;
         try {
-            size = ExtractBlockTo(image_, pos, ImageState.BlockSpan, fileName);
+            size = ExtractPartTo(image_, pos, ImageState.BlockSpan, part_, fileName);
         } catch (const EFCreateError& error) {
             Fail(ErrorText(error));
             return;
@@ -90,6 +92,7 @@ private:
     const std::string image_;
     BlockSelection& selection_;
     OutputNames names_;
+    const ExtractPart part_;
     std::uint32_t chainNumber_ = 0;
     bool allWritten_ = true;
 };
@@ -97,9 +100,10 @@ private:
 // By name: writes the files the plan holds, each once, from the last block of its name.
 class PlannedRun {
 public:
-    PlannedRun(Console& console, std::string image)
+    PlannedRun(Console& console, std::string image, ExtractPart part)
         : console_(console)
         , image_(std::move(image))
+        , part_(part)
     {
     }
 
@@ -111,7 +115,7 @@ public:
         for (const PlannedFile& file : plan.Files) {
             const std::string fileName = names.FileName(file.ChainNumber, file.Name);
             try {
-                ReportWritten(console_, fileName, ExtractBlockTo(image_, file.Pos, file.Span, fileName));
+                ReportWritten(console_, fileName, ExtractPartTo(image_, file.Pos, file.Span, part_, fileName));
             } catch (const EFCreateError& error) {
                 console_.Error(ErrorText(error));
                 allWritten = false;
@@ -139,6 +143,7 @@ private:
 
     Console& console_;
     const std::string image_;
+    const ExtractPart part_;
 };
 
 void ReportRefused(Console& console, const ExtractPlan& plan)
@@ -152,7 +157,7 @@ void ReportRefused(Console& console, const ExtractPlan& plan)
 
 void ExtractCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--max-bytes SIZE]",
+    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE]",
             "write blocks to NAME.bin files",
             R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
@@ -164,9 +169,14 @@ the window: only that last block is written, and standard error tells which earl
 it stands in for, by chain number. With --numbered every block gets a file of its own,
 NN-NAME.bin, NN its chain number (the # of info, at least two digits): 03-logo.bin.
 
+With --payload only the block's payload is written: the bytes after its 64-byte header up
+to its span, as far as the file holds them, which is what a block carries (a kernel, a
+file system, a picture). --trim also leaves out the trailing run of 0x00 or 0xFF padding,
+as "Data size" of info --content counts it.
+
 Before writing anything, extract adds up what it will write. When that is more than the
 destination's file system has free, or more than --max-bytes (1 GiB unless raised), it
-writes nothing and says how much it would have written. A chain of overlapping blocks can
+writes nothing and says how much it would have written (with --trim, before trimming). A chain of overlapping blocks can
 otherwise ask for terabytes from a 2 MiB image.
 
 Each file is written beside its name and renamed over it once complete: a symbolic link
@@ -184,6 +194,8 @@ NAME matches no block, or when a block could not be written or its name was refu
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
+    command.add_flag("--payload", Payload, "write only the payload: the bytes after the block's 64-byte header");
+    command.add_flag("--trim", Trim, "with --payload, leave out the trailing 0x00 or 0xFF padding");
     command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G); K, M, G, T are powers of 1024")
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false));
@@ -200,6 +212,15 @@ void ExtractCommand::Check() const
         throw UsageError("name the blocks to extract, or give --all", Name());
     if (!Names.empty() && All)
         throw UsageError("give block names or --all, not both", Name());
+    if (Trim && !Payload)
+        throw UsageError("--trim trims the payload: give --payload too", Name());
+}
+
+ExtractPart ExtractCommand::Part() const
+{
+    if (!Payload)
+        return ExtractPart::Block;
+    return Trim ? ExtractPart::TrimmedPayload : ExtractPart::Payload;
 }
 
 int ExtractCommand::Run(Console& console) const
@@ -217,7 +238,7 @@ int ExtractCommand::Run(Console& console) const
     BlockSelection selection = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
     // What will be written is known before a byte is: a hostile chain of overlapping blocks
     // can ask for terabytes from a 2 MiB image.
-    const ExtractPlan plan = PlanExtract(image, selection, Numbered);
+    const ExtractPlan plan = PlanExtract(image, selection, Numbered, Part());
     if (const std::optional<std::string> refusal = RefuseToWrite(plan.TotalBytes, plan.FileCount, MaxBytes)) {
         console.Error(*refusal);
         return ExitFailure;
@@ -225,10 +246,10 @@ int ExtractCommand::Run(Console& console) const
     bool allWritten = true;
     if (Numbered) {
         BlockSelection again = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
-        allWritten = ExtractRun(console, image, again, Numbered).Walk();
+        allWritten = ExtractRun(console, image, again, Numbered, Part()).Walk();
     } else {
         ReportRefused(console, plan);
-        const bool written = PlannedRun(console, image).Write(plan);
+        const bool written = PlannedRun(console, image, Part()).Write(plan);
         allWritten = written && plan.Refused.empty();
     }
     for (const std::string& name : selection.Unmet()) {

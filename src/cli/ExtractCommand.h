@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "ExtractPart.h"
 #include "WriteBudget.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--max-bytes SIZE]: what Save Block does,
+// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE]: what Save Block does,
 // for many names.
 class ExtractCommand : public CliCommand {
 public:
@@ -16,11 +17,14 @@ public:
     void Declare(CLI::App& command) override;
     void Check() const override;
     int Run(Console& console) const override;
+    ExtractPart Part() const;
 
     std::string Image;
     std::vector<std::string> Names;
     bool All = false;
     bool Numbered = false; // NN-NAME.bin: a file for every block
+    bool Payload = false;  // the bytes after the header only
+    bool Trim = false;     // and without the trailing padding
     std::uint64_t MaxBytes = DefaultMaxExtractBytes;
     std::optional<std::string> Directory;
 };

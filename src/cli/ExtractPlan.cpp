@@ -8,16 +8,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace {
-
-std::uint64_t ExtractSize(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize)
-{
-    return fileSize > pos ? std::min<std::uint64_t>(span, fileSize - pos) : 0;
-}
-
-} // namespace
-
-ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered)
+ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part)
 {
     const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image).Size());
     ExtractPlan plan;
@@ -34,7 +25,7 @@ ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, boo
         const std::uint32_t span = ImageState.BlockSpan;
         if (numbered) {
             ++plan.FileCount;
-            plan.TotalBytes += ExtractSize(pos, span, fileSize);
+            plan.TotalBytes += PlannedPartSize(pos, span, fileSize, part);
             return;
         }
         const auto [at, fresh] = byName.try_emplace(std::string(name), plan.Files.size());
@@ -55,7 +46,7 @@ ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, boo
                   [](const PlannedFile& a, const PlannedFile& b) { return a.ChainNumber < b.ChainNumber; });
         plan.FileCount = plan.Files.size();
         for (const PlannedFile& file : plan.Files)
-            plan.TotalBytes += ExtractSize(file.Pos, file.Span, fileSize);
+            plan.TotalBytes += PlannedPartSize(file.Pos, file.Span, fileSize, part);
     }
     return plan;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockSelection.h"
+#include "ExtractPart.h"
 
 #include <cstdint>
 #include <string>
@@ -30,9 +31,9 @@ struct ExtractPlan {
     std::vector<PlannedFile> Files; // by name only, in chain order of the blocks written
     std::vector<RefusedBlock> Refused;
     std::uint64_t FileCount = 0;
-    std::uint64_t TotalBytes = 0; // what the files will hold, the image file as it is now
+    std::uint64_t TotalBytes = 0; // what the files will hold (at most, trimmed), the image file as it is now
 };
 
 // Walks the loaded image, reading the file again at every step. Marks in selection the
 // names it meets.
-ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered);
+ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part);

@@ -133,19 +133,19 @@ void PaintBandLabel(cairo_t* cr, std::size_t index, const MapBlock& block, const
     const double x0 = band.X + Pad;
     const double room = band.Width - 2 * Pad - (block.PastEnd ? 10 : 0);
     SetColour(cr, Ink);
-    SetFont(cr, 11, true);
     const std::string name = LabelOfBytes(block.Name);
-    SetFont(cr, 10);
     const std::string size = SizeText(block.Span);
-    SetFont(cr, 11, true);
-    const double nameWidth = TextWidth(cr, name);
-    SetFont(cr, 10);
-    const double sizeWidth = TextWidth(cr, size);
-    const double width = std::max(nameWidth, sizeWidth);
-    if (!name.empty() && width <= room && space.Free(x0, x0 + width)) {
-        SetFont(cr, 11, true);
+    // The name in bold, and the size under it; a size smaller before giving way to the number.
+    for (const double fontSize : {11.0, 9.5}) {
+        SetFont(cr, fontSize, true);
+        const double nameWidth = TextWidth(cr, name);
+        SetFont(cr, fontSize - 1);
+        const double width = std::max(nameWidth, TextWidth(cr, size));
+        if (name.empty() || width > room || !space.Free(x0, x0 + width))
+            continue;
+        SetFont(cr, fontSize, true);
         Text(cr, x0, band.Y + MapLayout::BandStrip + 20, name);
-        SetFont(cr, 10);
+        SetFont(cr, fontSize - 1);
         Text(cr, x0, band.Y + MapLayout::BandStrip + 38, size);
         space.Take(x0, x0 + width);
         return;

@@ -27,7 +27,7 @@ void RefuseOutputThatIsImage(const FileStream& image, const std::string& outputF
 // The piece is no larger than what the file holds from the position on (but at least a
 // small floor, should the file grow meanwhile): a span far past a small file's end then
 // costs no large buffer.
-std::size_t PieceSize(const FileStream& image, std::uint32_t pos, std::uint32_t span)
+std::size_t PieceSize(const FileStream& image, std::uint64_t pos, std::uint32_t span)
 {
     constexpr std::uint64_t Floor = 4096;
     const auto size = static_cast<std::uint64_t>(image.Size());
@@ -36,7 +36,7 @@ std::size_t PieceSize(const FileStream& image, std::uint32_t pos, std::uint32_t 
 }
 
 // Returns the number of bytes copied.
-std::uint32_t CopySpan(FileStream& image, std::uint32_t pos, ReplacementFile& output, std::uint32_t span)
+std::uint32_t CopySpan(FileStream& image, std::uint64_t pos, ReplacementFile& output, std::uint32_t span)
 {
     std::vector<char> piece(PieceSize(image, pos, span));
     std::size_t left = span;
@@ -61,11 +61,16 @@ bool IsPlainBlockName(std::string_view name)
 
 std::uint32_t ExtractBlockTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, const std::string& outputFileName)
 {
+    return ExtractRangeTo(imageFileName, pos, span, outputFileName);
+}
+
+std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t offset, std::uint32_t count, const std::string& outputFileName)
+{
     FileStream image = FileStream::OpenRead(imageFileName);
-    image.Seek(pos);
+    image.Seek(offset);
     RefuseOutputThatIsImage(image, outputFileName);
     ReplacementFile output(outputFileName);
-    const std::uint32_t copied = CopySpan(image, pos, output, span);
+    const std::uint32_t copied = CopySpan(image, offset, output, count);
     output.Commit();
     return copied;
 }

@@ -17,6 +17,10 @@ bool IsPlainBlockName(std::string_view name);
 // fails. Returns the number of bytes written. ImageState is not touched.
 std::uint32_t ExtractBlockTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, const std::string& outputFileName);
 
+// As ExtractBlockTo, for count bytes of the image file from offset on (fewer when the file
+// ends sooner), with the same safety: a part of a block, such as its payload.
+std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t offset, std::uint32_t count, const std::string& outputFileName);
+
 // ExtractBlockTo "<name>.bin" in the working directory. Returns false, opening nothing, when
 // the name is not a plain block name (IsPlainBlockName).
 bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, std::string_view name);

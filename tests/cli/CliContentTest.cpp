@@ -1,5 +1,7 @@
 #include "CliFixture.h"
+#include "MapLayout.h"
 #include "PayloadKinds.h"
+#include "PngPicture.h"
 
 #include <algorithm>
 #include <optional>
@@ -125,6 +127,149 @@ TEST_F(CliTest, InfoContentEscapesWhatLibmagicQuotes)
     const Json json = RunJson({"info", "--content", "--json", file});
     const std::string description = Bytes(json["blocks"][0]["content"]["description"]);
     EXPECT_NE(description.find('"' + name + '"'), std::string::npos) << description;
+}
+
+// The payload alone, and without its padding; the plain extract is the whole block.
+TEST_F(CliTest, ExtractPayloadWritesTheBytesAfterTheHeaderAndTrimDropsThePadding)
+{
+    const std::vector<Kind> kinds = Kinds();
+    const ImageBuilder built = KindsImage(kinds);
+    const std::string image = Write("kinds.bin", built);
+    const std::vector<std::uint8_t>& bytes = built.Bytes();
+    struct Case {
+        std::vector<std::string> options;
+        std::string name;
+        std::size_t from, size;
+    };
+    const std::size_t gzip = kinds[1].payload.size();
+    const std::vector<Case> cases = {
+        {{}, "db", Span, Span},
+        {{"--payload"}, "db", Span + 64, Span - 64},
+        {{"--payload", "--trim"}, "db", Span + 64, gzip},
+        {{"--payload", "--trim"}, "boot", 64, kinds[0].payload.size()},
+        {{"--payload", "--trim"}, "ones", 0, 0},
+        {{"--trim", "--payload"}, "crypt", 2 * Span + 64, Span - 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + (c.options.empty() ? "" : c.options.back()));
+        std::vector<std::string> arguments = {"extract", image, c.name};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliResult result = Run(arguments);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Out, "wrote " + c.name + ".bin (" + std::to_string(c.size) + " bytes)\n");
+        EXPECT_EQ(ReadFile(dir.File(c.name + ".bin")), ExtractOf(bytes, c.from, c.size));
+    }
+}
+
+// A link at the output's name is replaced by the payload, and what it pointed to stays.
+TEST_F(CliTest, ExtractPayloadReplacesALinkAtItsNameWithoutFollowingIt)
+{
+    const std::vector<Kind> kinds = Kinds();
+    const ImageBuilder built = KindsImage(kinds);
+    const std::string image = Write("kinds.bin", built);
+    WriteFile(dir.File("precious"), {1, 2, 3});
+    std::filesystem::create_symlink(dir.File("precious"), dir.File("boot.bin"));
+
+    const CliResult result = Run({"extract", image, "boot", "--payload", "--trim"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("boot.bin")));
+    EXPECT_EQ(ReadFile(dir.File("boot.bin")), kinds[0].payload);
+    EXPECT_EQ(ReadFile(dir.File("precious")), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// The limit counts payloads, so a chain of overlapping blocks is refused before anything is written.
+TEST_F(CliTest, ExtractPayloadKeepsTheLimitAndNumbering)
+{
+    const std::string image = Write("kinds.bin", KindsImage(Kinds()));
+    const CliResult refused = Run({"extract", image, "--all", "--numbered", "--payload", "--max-bytes", "100"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("extract would write " + std::to_string(5 * (Span - 64)) + " bytes in 6 files"), std::string::npos)
+        << refused.Err;
+    const CliResult result = Run({"extract", image, "--all", "--numbered", "--payload", "--trim"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_NE(result.Out.find("wrote 03-crypt.bin (" + std::to_string(Span - 64) + " bytes)"), std::string::npos);
+    EXPECT_NE(result.Out.find("wrote 05-zeros.bin (0 bytes)"), std::string::npos);
+}
+
+constexpr std::uint32_t MapBlockSize = 0x20000;
+constexpr std::size_t RandomBlock = 5;
+constexpr std::size_t FillBlock = 9;
+
+// The 16-block image of 128 KiB blocks, random bytes in one payload, 0xFF in another.
+ImageBuilder SixteenBlocks()
+{
+    std::vector<std::pair<std::string, std::uint32_t>> chain;
+    for (int i = 0; i < 16; ++i)
+        chain.emplace_back("block" + std::to_string(i), MapBlockSize);
+    ImageBuilder image = ImageBuilder::Chain(chain, 16 * MapBlockSize);
+    PayloadKinds::Place(image.Bytes(), RandomBlock * MapBlockSize + 64, PayloadKinds::Random(MapBlockSize - 64));
+    PayloadKinds::Place(image.Bytes(), FillBlock * MapBlockSize + 64, std::vector<std::uint8_t>(MapBlockSize - 64, 0xFF));
+    return image;
+}
+
+// Where the picture puts things depends only on the file's size and the blocks' places.
+MapLayout LayoutOfSixteen()
+{
+    ImageMap map;
+    map.FileSize = 16 * MapBlockSize;
+    for (std::uint32_t i = 0; i < 16; ++i)
+        map.Blocks.push_back({i * MapBlockSize, MapBlockSize, MapBlockSize, "block" + std::to_string(i), false, {}});
+    return MapLayout(map);
+}
+
+TEST_F(CliTest, MapDrawsTheBlocksWhereTheyAreAndTheEntropyAlongThem)
+{
+    using namespace PngPicture;
+    const std::string image = Write("sixteen.bin", SixteenBlocks());
+    const CliResult result = Run({"map", image, "-o", "map.png"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out.rfind("wrote map.png (", 0), 0u) << result.Out;
+
+    const Picture picture(ReadFile(dir.File("map.png")));
+    const MapLayout layout = LayoutOfSixteen();
+    ASSERT_EQ(picture.Width(), static_cast<int>(layout.Width()));
+    const MapLayout::Box bands = layout.Bands();
+    for (const std::size_t block : {std::size_t{0}, std::size_t{3}, RandomBlock, std::size_t{15}}) {
+        const std::uint64_t middle = block * MapBlockSize + MapBlockSize / 2;
+        EXPECT_TRUE(Near(picture.At(layout.XOf(middle), bands.Y + 3), MapLayout::BandColour(block))) << block;
+    }
+    const MapLayout::Box plot = layout.Entropy();
+    const auto height = [&](std::uint64_t offset) {
+        for (double y = plot.Y; y < plot.Y + plot.Height; ++y) {
+            const std::uint32_t pixel = picture.At(layout.XOf(offset), y);
+            if (Near(pixel, MapLayout::CurveFillColour()) || Near(pixel, MapLayout::CurveColour()))
+                return (plot.Y + plot.Height - y) / plot.Height * 8;
+        }
+        return 0.0;
+    };
+    EXPECT_GT(height(RandomBlock * MapBlockSize + MapBlockSize / 2), 7.5);
+    EXPECT_LT(height(FillBlock * MapBlockSize + MapBlockSize / 2), 0.3);
+}
+
+TEST_F(CliTest, MapWritesTheFormatOfTheExtensionOverALinkWithoutFollowingIt)
+{
+    const std::string image = Write("sixteen.bin", SixteenBlocks());
+    WriteFile(dir.File("precious"), {1, 2, 3});
+    std::filesystem::create_symlink(dir.File("precious"), dir.File("map.SVG"));
+    ASSERT_EQ(Run({"map", image, "-o", "map.SVG"}).Status, 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("map.SVG")));
+    const std::vector<std::uint8_t> svg = ReadFile(dir.File("map.SVG"));
+    EXPECT_NE(std::string(svg.begin(), svg.end()).find("<svg"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("precious")), (std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_EQ(Run({"map", image, "-o", "map.pdf"}).Status, 0);
+    EXPECT_EQ(ReadFile(dir.File("map.pdf")).at(0), '%');
+
+    // An unknown extension is a usage error, and nothing is written; nor over the image.
+    const CliResult jpeg = Run({"map", image, "-o", "map.jpg"});
+    EXPECT_EQ(jpeg.Status, 2);
+    EXPECT_NE(jpeg.Err.find(".png, .svg and .pdf"), std::string::npos) << jpeg.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("map.jpg")));
+    std::filesystem::copy_file(image, dir.File("image.png"));
+    std::filesystem::create_symlink(dir.File("image.png"), dir.File("link.png"));
+    const CliResult self = Run({"map", dir.File("image.png"), "-o", "link.png"});
+    EXPECT_EQ(self.Status, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.png")));
+    EXPECT_EQ(ReadFile(dir.File("image.png")), SixteenBlocks().Bytes());
 }
 
 } // namespace

@@ -83,9 +83,10 @@ TEST_F(CliTest, DiffOfTwoCopiesFindsEveryBlockIdentical)
     EXPECT_EQ(diff.at("summary").at("identical").get<std::int64_t>(), 3);
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"maincode", 1, "identical"}, {"fs", 1, "identical"}});
     const Json& maincode = diff.at("blocks").at(1);
-    EXPECT_EQ(Names(maincode), (std::vector<std::string>{"name", "occurrence", "status", "a", "b"}));
+    EXPECT_EQ(Names(maincode), (std::vector<std::string>{"name", "occurrence", "status", "a", "b", "header", "payload"}));
     EXPECT_EQ(Names(maincode.at("a")), (std::vector<std::string>{"pos", "span", "length", "version", "date",
-                                                               "past_end", "extract_size", "sha256"}));
+                                                               "past_end", "extract_size", "sha256", "payload_size",
+                                                               "payload_sha256"}));
     EXPECT_EQ(maincode.at("a").at("pos").get<std::int64_t>(), 0x100);
     EXPECT_EQ(maincode.at("a").at("span").get<std::int64_t>(), 0x200);
     EXPECT_EQ(maincode.at("a").at("extract_size").get<std::int64_t>(), 0x200);
@@ -129,7 +130,7 @@ TEST_F(CliTest, DiffTellsChangedBlocksMovedBlocksAndBlocksOnOneSideOnly)
         if (!sideOrBlank)
             heads.push_back(line);
     }
-    EXPECT_EQ(heads, (std::vector<std::string>{"identical  \"boot\"", "different  \"maincode\"", "only in A  \"old\"",
+    EXPECT_EQ(heads, (std::vector<std::string>{"identical  \"boot\"", "different  \"maincode\"  header identical, payload different", "only in A  \"old\"",
                                                "identical  \"fs\"", "identical  \"end\"", "only in B  \"new\"",
                                                "3 identical, 1 different, 1 only in A, 1 only in B: the blocks differ"}));
 }
@@ -144,7 +145,7 @@ TEST_F(CliTest, DiffPairsBlocksOfTheSameNameInChainOrder)
     // The first "mc" of A meets the only one of B, though its bytes match A's second.
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"mc", 1, "different"}, {"mc", 2, "only-a"}, {"end", 1, "identical"}});
     const CliResult plain = Run({"diff", "a.bin", "b.bin"});
-    EXPECT_NE(plain.Out.find("\ndifferent  \"mc\" #1\n"), std::string::npos) << plain.Out;
+    EXPECT_NE(plain.Out.find("\ndifferent  \"mc\" #1  header identical, payload different\n"), std::string::npos) << plain.Out;
     EXPECT_NE(plain.Out.find("\nonly in A  \"mc\" #2\n"), std::string::npos) << plain.Out;
     EXPECT_NE(plain.Out.find("\nidentical  \"end\"\n"), std::string::npos) << plain.Out;
 }
@@ -244,13 +245,45 @@ TEST_F(CliTest, DiffShowsEachPairForPeople)
               "identical  \"boot\"\n"
               "    A  0x00000000  256 bytes  version \"v1\"       date \"SMT\"  sha256 " + bootHash + "\n"
               "    B  0x00000000  256 bytes  version \"v1\"       date \"SMT\"  sha256 " + bootHash + "\n"
-              "different  \"maincode\"\n"
+              "different  \"maincode\"  header different (version), payload identical\n"
               "    A  0x00000100  128 bytes  version \"v1\"       date \"d\"    sha256 " +
                   HashOf(ExtractOf(a.Bytes(), 0x100, 0x80)) + "\n"
               "    B  0x00000100  128 bytes  version \"v\\\"\\xE9\"  date \"d\"    sha256 " +
                   HashOf(ExtractOf(b.Bytes(), 0x100, 0x80)) + "\n"
               "\n"
               "1 identical, 1 different, 0 only in A, 0 only in B: the blocks differ\n");
+}
+
+// A block whose version changed over the same data reads as a header change only; one whose
+// data changed under the same header, as a payload change only.
+TEST_F(CliTest, DiffTellsHeaderChangesFromPayloadChanges)
+{
+    const ImageBuilder a = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.0"}, {"fs", 0x200, 3, "1.0"}, {"end", 0x80, 6}});
+    const ImageBuilder b = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.1"}, {"fs", 0x200, 4, "1.0"}, {"end", 0x80, 6}});
+    Write("a.bin", a);
+    Write("b.bin", b);
+
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
+    ExpectEntries(diff, {{"boot", 1, "identical"}, {"kernel", 1, "different"}, {"fs", 1, "different"}, {"end", 1, "identical"}});
+    const Json& boot = diff.at("blocks").at(0);
+    EXPECT_EQ(boot.at("header"), "identical");
+    EXPECT_EQ(boot.at("payload"), "identical");
+    const Json& kernel = diff.at("blocks").at(1);
+    EXPECT_EQ(kernel.at("header"), "different");
+    EXPECT_EQ(kernel.at("payload"), "identical");
+    EXPECT_NE(kernel.at("a").at("sha256"), kernel.at("b").at("sha256"));
+    EXPECT_EQ(kernel.at("a").at("payload_sha256"), HashOf(ExtractOf(a.Bytes(), 0x100 + 64, 0x200 - 64)));
+    EXPECT_EQ(kernel.at("b").at("payload_sha256"), kernel.at("a").at("payload_sha256"));
+    EXPECT_EQ(kernel.at("a").at("payload_size"), 0x200 - 64);
+    const Json& fs = diff.at("blocks").at(2);
+    EXPECT_EQ(fs.at("header"), "identical");
+    EXPECT_EQ(fs.at("payload"), "different");
+    EXPECT_NE(fs.at("a").at("payload_sha256"), fs.at("b").at("payload_sha256"));
+
+    const CliResult plain = Run({"diff", "a.bin", "b.bin"});
+    EXPECT_NE(plain.Out.find("\ndifferent  \"kernel\"  header different (version), payload identical\n"), std::string::npos)
+        << plain.Out;
+    EXPECT_NE(plain.Out.find("\ndifferent  \"fs\"  header identical, payload different\n"), std::string::npos) << plain.Out;
 }
 
 } // namespace

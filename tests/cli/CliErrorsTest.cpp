@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, CliHelp,
     testing::Values(Case{"Program", {"--help"}, "Usage: quarnet-cli COMMAND ..."},
                     Case{"ProgramShort", {"-h"}, "Usage: quarnet-cli COMMAND ..."},
-                    Case{"Info", {"info", "--help"}, "Usage: quarnet-cli info IMAGE [--json]"},
-                    Case{"Extract", {"extract", "x.bin", "-h"}, "Usage: quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--max-bytes SIZE]"},
+                    Case{"Info", {"info", "--help"}, "Usage: quarnet-cli info IMAGE [--content] [--json]"},
+                    Case{"Extract", {"extract", "x.bin", "-h"}, "Usage: quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE]"},
                     Case{"DiffBeforeAnUnknownOption", {"diff", "--help", "--frob"},
                          "Usage: quarnet-cli diff A B [--json] [--max-hashed SIZE]"}),
     CaseLabel);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DiffBlock;
+
+// How the two blocks of a pair differ: in their headers (sizes, texts, or other bytes of
+// the 64) and in their payloads (the bytes after the header), told apart from one read of
+// each extract.
+struct DiffChanges {
+    bool Header = false;
+    bool Payload = false;
+    // "span", "length", "version", "date", or "other bytes" when the header differs
+    // elsewhere; empty when the headers are the same.
+    std::vector<std::string_view> HeaderFields;
+};
+
+DiffChanges ChangesOf(const DiffBlock& a, const DiffBlock& b);
+
+// "identical" or "different".
+std::string_view SamenessName(bool differs);

@@ -1,0 +1,43 @@
+#include "ListingMap.h"
+
+#include "ContentText.h"
+#include "FileStream.h"
+#include "ImageListing.h"
+#include "ImageState.h"
+#include "MapTexts.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+// "fill 0xFF", or the type and entropy: "application/gzip, 4.65 bits/byte".
+std::string NoteOf(const BlockContent& content)
+{
+    if (content.Facts.Size == 0)
+        return "no payload";
+    if (content.Facts.Fill)
+        return fmt::format("fill {}", FillText(content.Facts));
+    const std::string type = content.Type ? LabelOfBytes(content.Type->Mime) : "untyped";
+    return fmt::format("{}, {:.2f} bits/byte", type, content.Facts.Entropy);
+}
+
+} // namespace
+
+ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content, std::uint64_t columns)
+{
+    ImageMap map;
+    map.FileName = listing.FileName;
+    map.FileSize = listing.Size;
+    map.End = listing.End;
+    map.EndPos = listing.EndPos;
+    map.Bound = ImageLoadSize - 16;
+    map.Blocks.reserve(listing.Blocks.size());
+    for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
+        const BlockRow& row = listing.Blocks[i];
+        map.Blocks.push_back({row.Pos, row.Span, row.Length, std::string(BlockName(row).View()), listing.PastEnd(row),
+                              NoteOf(content.Blocks[i])});
+    }
+    FileStream file = FileStream::OpenRead(listing.FileName);
+    map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(std::max<std::int64_t>(listing.Size, 0)), columns));
+    return map;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "BlockContent.h"
+#include "ImageMap.h"
+
+struct ImageListing;
+
+// What the picture of the listed image shows: the blocks with what their payloads hold,
+// the walk's end, and the entropy along the file, read once more from the file for a
+// picture `columns` wide. Raises EFOpenError, EReadError.
+ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content, std::uint64_t columns);

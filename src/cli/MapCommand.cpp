@@ -1,0 +1,84 @@
+#include "MapCommand.h"
+
+#include "CommandLine.h"
+#include "Console.h"
+#include "FileError.h"
+#include "FileIdentity.h"
+#include "HelpFormatter.h"
+#include "ImageListing.h"
+#include "ListingContent.h"
+#include "ListingMap.h"
+#include "MapRender.h"
+#include "PlatformError.h"
+#include "ReplacementFile.h"
+#include "ShownText.h"
+#include "WorkingDirectory.h"
+
+#include <optional>
+
+namespace {
+
+// The entropy curve's windows: about one per column of the plot.
+constexpr std::uint64_t PlotColumns = 1100;
+
+// The picture never takes the place of the image it shows, under any name.
+void RefuseOutputThatIsImage(const std::string& image, const std::string& output)
+{
+    const std::optional<FileIdentity> a = IdentityOfName(image);
+    const std::optional<FileIdentity> b = IdentityOfName(output);
+    if (a && b && a->SameFile(*b))
+        throw EFCreateError(FileErrorMessage("create", output, std::string_view("The file is the image being read")));
+}
+
+void WriteWhole(const std::string& fileName, const std::vector<std::uint8_t>& bytes)
+{
+    ReplacementFile file(fileName);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+}
+
+} // namespace
+
+void MapCommand::Declare(CLI::App& command)
+{
+    SetHelp(command, "quarnet-cli map IMAGE -o FILE", "draw the image's blocks and entropy to a PNG, SVG or PDF",
+            R"(Draws IMAGE as one picture: the file along the x axis to scale, each block as a band
+from its header to the next, labelled with its name and size where they fit and with its
+number otherwise; the walk's bound, where the walk ended and why, the end of the file and
+a mark on blocks that run past it; the entropy along the file (bits per byte, per window
+of a few KiB) with the block bounds; and a numbered legend of the blocks with what their
+payloads hold, as info --content tells it.
+
+FILE's extension chooses the format: .png, .svg or .pdf. The picture is written beside
+FILE and renamed over it once complete: a symbolic link of that name is replaced, never
+followed, and a failure leaves the earlier file as it was. An output that would be the
+image itself is refused.)");
+    command.add_option("IMAGE", Image, "the image file")->required();
+    command.add_option("-o", Output, "the picture to write: FILE.png, FILE.svg or FILE.pdf")->type_name("FILE")->required();
+}
+
+void MapCommand::Check() const
+{
+    if (!MapFormatOf(Output))
+        throw UsageError("the picture's format comes from its extension: " + Quoted(Output, ShowAs::Path) +
+                             " ends in none of .png, .svg and .pdf",
+                         Name());
+}
+
+int MapCommand::Run(Console& console) const
+{
+    const std::string image = AbsoluteFileName(Image);
+    const ImageListing listing = ListImage(image);
+    const ContentReport content = AnalyseListing(listing);
+    ImageMap map = MapOfListing(listing, content, PlotColumns);
+    map.FileName = Image; // the title shows the image by the name it was given
+    const std::vector<std::uint8_t> picture = RenderMap(map, *MapFormatOf(Output));
+    RefuseOutputThatIsImage(image, Output);
+    WriteWhole(Output, picture);
+    console.Out.Put("wrote ");
+    PutShown(console.Out, Output, ShowAs::Path);
+    console.Out.Put(" (");
+    console.Out.PutDecimal(picture.size());
+    console.Out.Put(" bytes)\n");
+    return ExitSuccess;
+}

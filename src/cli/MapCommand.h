@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CliCommand.h"
+
+#include <string>
+
+// quarnet-cli map IMAGE -o FILE: the picture of the image, in PNG, SVG or PDF by FILE's
+// extension.
+class MapCommand : public CliCommand {
+public:
+    const char* Name() const override { return "map"; }
+    void Declare(CLI::App& command) override;
+    void Check() const override;
+    int Run(Console& console) const override;
+
+    std::string Image;
+    std::string Output;
+};
