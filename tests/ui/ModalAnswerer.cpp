@@ -46,7 +46,7 @@ void TModalAnswerer::AnswerDialog(QWidget* dialog)
     const std::optional<QString> answer = dialogAnswers_.front();
     dialogAnswers_.pop_front();
     ++dialogsAnswered_;
-    if (answer) {
+    if (answer && !answer->isNull()) {
         // Typed as a user would, from the folder the dialog shows.
         auto* files = static_cast<QFileDialog*>(dialog);
         // Typing replaces the file the dialog came up with only while the name field has the focus.

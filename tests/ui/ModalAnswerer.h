@@ -30,6 +30,8 @@ public:
     // Queues the answer to the next file dialog. The name should lie in or below the folder
     // the dialog opens in: typed paths that climb out of it make Qt's dialog lose its way.
     void ChooseFile(const QString& fileName) { dialogAnswers_.push_back(fileName); }
+    // Confirms the name the dialog comes up with, typing nothing.
+    void ConfirmDialog() { dialogAnswers_.push_back(QString()); }
     void CancelDialog() { dialogAnswers_.push_back(std::nullopt); }
     int DialogsAnswered() const { return dialogsAnswered_; }
     bool AllDialogsAnswered() const { return dialogAnswers_.empty(); }

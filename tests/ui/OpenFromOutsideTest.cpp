@@ -9,11 +9,13 @@
 #include "ModalAnswerer.h"
 #include "OpenDialog.h"
 #include "Panel.h"
+#include "StartOptions.h"
 #include "TempDir.h"
 #include "Unit1.h"
 #include "UiTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -245,20 +247,60 @@ private slots:
         QCOMPARE(window.answerer->Boxes().size(), 0);
     }
 
-    void DroppedNameKeepsItsBytes()
+    void NameThatIsNotUtf8KeepsItsBytes_data()
     {
-        // Not valid UTF-8: the name must reach the file system as the same bytes.
-        const std::string name = (folder / "fw\xE9.bin").string();
+        QTest::addColumn<int>("way");
+        QTest::newRow("command line") << static_cast<int>(TWay::CommandLine);
+        QTest::newRow("drop") << static_cast<int>(TWay::Drop);
+    }
+
+    // A Latin-1 name, not valid UTF-8: it reaches the file system as the same bytes when the
+    // file is opened, looked up, saved from, and chosen again in the open dialog, where it
+    // comes up filled in.
+    void NameThatIsNotUtf8KeepsItsBytes()
+    {
+        QFETCH(int, way);
+        const std::string name = (folder / "caf\xE9.bin").string();
         WriteFile(name, ThreeBlockImage());
-        QUrl url;
-        url.setScheme(QStringLiteral("file"));
-        url.setPath(QString::fromLatin1(QByteArray(name.c_str()).toPercentEncoding("/")), QUrl::TolerantMode);
         TWindow window;
-        StartWindow(window, nullptr);
-        QVERIFY(Drop(*window.form, Urls({url})));
-        QTRY_COMPARE(window.form->ImageFileName, name);
-        QCOMPARE(Entries(*window.form), (QStringList{"boot", "maincode", "rootfs"}));
-        QCOMPARE(window.answerer->Boxes().size(), 0);
+        if (static_cast<TWay>(way) == TWay::CommandLine) {
+            // As the program reads its command line, relative to the folder it starts in.
+            const char* arguments[] = {"quarnet", "images/caf\xE9.bin"};
+            const TStartOptions options = ReadStartOptions(2, arguments);
+            QVERIFY(options.FileName);
+            StartWindow(window, &*options.FileName);
+        } else {
+            StartWindow(window, nullptr);
+            QUrl url;
+            url.setScheme(QStringLiteral("file"));
+            url.setPath(QString::fromLatin1(QByteArray(name.c_str()).toPercentEncoding("/")), QUrl::TolerantMode);
+            QVERIFY(Drop(*window.form, Urls({url})));
+        }
+        TForm1& form = *window.form;
+        QTRY_COMPARE(form.ImageFileName, name);
+        QCOMPARE(Entries(form), (QStringList{"boot", "maincode", "rootfs"}));
+        QCOMPARE(form.Panel2->Caption(), QStringLiteral("Ali3329B"));
+
+        form.ComboBox1->setFocus();
+        form.ComboBox1->SetItemIndex(0);
+        QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+        QCOMPARE(form.Panel5->Caption(), QStringLiteral("m2.1"));
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        QCOMPARE(window.answerer->Boxes().size(), 1);
+        QCOMPARE(window.answerer->Boxes()[0].text, QStringLiteral("Ok  maincode.bin"));
+        QVERIFY(std::filesystem::exists(folder / "maincode.bin"));
+
+        // Qt decodes the name with U+FFFD for the byte; confirmed as filled in, it is the same file.
+        const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+        QCOMPARE(form.OpenDialog1->FileName(), shown);
+        window.answerer->ConfirmDialog();
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QCOMPARE(window.answerer->DialogsAnswered(), 1);
+        QCOMPARE(form.ImageFileName, name);
+        QCOMPARE(Entries(form), (QStringList{"boot", "maincode", "rootfs"}));
+        QCOMPARE(form.Panel1->Caption(), QStringLiteral("1024"));
+        QCOMPARE(window.answerer->Boxes().size(), 1);
+        QCOMPARE(std::filesystem::current_path(), folder);
     }
 };
 

@@ -70,6 +70,12 @@ bool TOpenDialog::Execute()
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
+    // Qt shows a name that is not UTF-8 (chosen elsewhere) with U+FFFD for the bytes it
+    // cannot decode; confirmed as it was filled in, the name still stands for that file.
+    if (!chosenBytes_.empty() && QDir::cleanPath(chosen.first()) == QDir::cleanPath(fileName_)) {
+        Choose(chosenBytes_);
+        return true;
+    }
     fileName_ = chosen.first();
     chosenBytes_.clear();
     QDir::setCurrent(QFileInfo(fileName_).absolutePath());

@@ -28,6 +28,8 @@ public:
     std::string FileNameBytes() const;
 
     // Shows the dialog and waits; true when the user chose a file, false when cancelled.
+    // Qt lists no file whose name is not UTF-8 and cannot take one typed in, but a file
+    // taken with Choose comes up filled in, and confirming it chooses that file again.
     bool Execute();
 
     // Takes a file chosen elsewhere (the command line, a drop on the window) as if the user
