@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# quarnet-cli as a whole process against `cat IMAGE > /dev/null` on the benchmark images.
+# quarnet-cli as a whole process against `cat IMAGE > /dev/null` on the benchmark images,
+# then the commands that look inside the blocks.
 #   bench/cli_bench.sh [BUILD_DIR]    (default: build; needs hyperfine: apt-get install hyperfine)
 set -euo pipefail
 build="${1:-build}"
@@ -22,3 +23,16 @@ hyperfine --warmup 1 --min-runs 5 -N --output=null \
   "sh -c '$cli extract $images/worst.bin --all --numbered -C $out || true'" \
   "$cli diff $images/densest.bin $images/densest.bin" \
   "sh -c '$cli diff $images/worst.bin $images/worst.bin || true'"
+# What the blocks hold: info --content on the realistic 16-block image and the hostile ones,
+# the map, and diff (which now hashes each payload in the same read as its extract).
+hyperfine --warmup 3 --min-runs 20 -N --output=null \
+  "$cli info $images/kinds.bin" \
+  "$cli info --content $images/kinds.bin" \
+  "$cli info --content --json $images/kinds.bin" \
+  "$cli map $images/kinds.bin -o $images/kinds.png" \
+  "$cli map $images/kinds.bin -o $images/kinds.svg" \
+  "$cli diff $images/kinds.bin $images/sixteen.bin"
+hyperfine --warmup 1 --min-runs 5 -N --output=null \
+  "$cli info --content $images/densest.bin" \
+  "$cli info --content $images/worst.bin" \
+  "$cli map $images/worst.bin -o $images/worst.png"

@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* ProgramDescription =
     R"(Reads firmware images (".bin") of Ali3329-series devices: lists their blocks, tells the
-device, cuts blocks out into files and compares two images block by block.)";
+device and what each block holds, cuts blocks or their payloads out into files, compares
+two images block by block and draws an image as a picture.)";
 
 constexpr const char* ProgramFooter =
     R"(Texts from an image are bytes. Plain output and messages show a byte below 0x20, 0x7F and

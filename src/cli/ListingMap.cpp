@@ -4,7 +4,7 @@
 #include "FileStream.h"
 #include "ImageListing.h"
 #include "ImageState.h"
-#include "MapTexts.h"
+#include "ShownText.h"
 
 #include <fmt/format.h>
 
@@ -17,7 +17,7 @@ std::string NoteOf(const BlockContent& content)
         return "no payload";
     if (content.Facts.Fill)
         return fmt::format("fill {}", FillText(content.Facts));
-    const std::string type = content.Type ? LabelOfBytes(content.Type->Mime) : "untyped";
+    const std::string type = content.Type ? Shown(content.Type->Mime) : "untyped";
     return fmt::format("{}, {:.2f} bits/byte", type, content.Facts.Entropy);
 }
 

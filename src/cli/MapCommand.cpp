@@ -8,7 +8,7 @@
 #include "ImageListing.h"
 #include "ListingContent.h"
 #include "ListingMap.h"
-#include "MapRender.h"
+#include "MapModule.h"
 #include "PlatformError.h"
 #include "ReplacementFile.h"
 #include "ShownText.h"
@@ -72,7 +72,7 @@ int MapCommand::Run(Console& console) const
     const ContentReport content = AnalyseListing(listing);
     ImageMap map = MapOfListing(listing, content, PlotColumns);
     map.FileName = Image; // the title shows the image by the name it was given
-    const std::vector<std::uint8_t> picture = RenderMap(map, *MapFormatOf(Output));
+    const std::vector<std::uint8_t> picture = RenderMapInModule(map, *MapFormatOf(Output));
     RefuseOutputThatIsImage(image, Output);
     WriteWhole(Output, picture);
     console.Out.Put("wrote ");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what the desktop makes of it: the
 # file type of images (by their content, whatever their name), the desktop entry that opens
-# them, the metainfo, the icons and the manual pages.
+# them, the metainfo, the icons and the manual pages; and that quarnet-cli finds its map module.
 #   DesktopInstallTest.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -72,5 +72,9 @@ for page in quarnet quarnet-cli; do
   MANPATH="$prefix/share/man" MANWIDTH=80 man "$page" 2> /dev/null | grep -q "^NAME" \
     && echo "ok: $page's page reads" || fail "$page's page reads"
 done
+
+# quarnet-cli draws with the map module installed beside it, wherever the prefix is.
+"$prefix/bin/quarnet-cli" map "$work/files/firmware.bin" -o "$work/map.svg" > /dev/null \
+  && grep -q "<svg" "$work/map.svg" && echo "ok: installed quarnet-cli draws a map" || fail "installed quarnet-cli draws a map"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
