@@ -20,4 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
+# A font with the control pictures (U+2400 to U+2426), which the window draws for control
+# bytes in an image's texts: without one they all show as the same empty box.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola")
 include(CPack)

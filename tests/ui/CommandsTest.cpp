@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -697,6 +698,21 @@ private slots:
         QVERIFY2(panelInk.height() <= bold.height() && qAbs(panelInk.center().y() - date.height() / 2) <= 2,
                  qPrintable(QStringLiteral("text at %1..%2").arg(panelInk.top()).arg(panelInk.bottom())));
         QVERIFY2(qAbs(panelInk.width() - bold.horizontalAdvance(shown)) <= 3, qPrintable(QString::number(panelInk.width())));
+
+        // Each stand-in is a picture of its own, not the box drawn for a character that no
+        // font on the machine has.
+        auto picture = [&](char16_t character) {
+            QImage image(3 * bold.height(), 2 * bold.height(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(form->Panel4->font());
+            painter.setPen(Qt::black);
+            painter.drawText(image.rect(), Qt::AlignCenter, QString(QChar(character)));
+            return image;
+        };
+        QVERIFY(picture(u'\u240D') != picture(u'\u240A'));
+        QVERIFY(picture(u'\u240A') != picture(u'\u2409'));
+        QVERIFY(picture(u'\u240D') != picture(u'\u2409'));
 
         // The confirmation: one line of text.
         int lines = 0;
