@@ -44,7 +44,7 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
     }
     Require(block.Facts.DataSize == dataSize, "a payload's data size is not its size less the trailing run of padding");
     Require(TrimPadding(file, block.Payload).Size() == dataSize, "extract --trim would cut a payload elsewhere than its data size");
-    Require(size > 0 || (block.Type && *block.Type == EmptyType()), "an empty payload is not typed as empty");
+    Require(size > 0 || (block.Type && *block.Type == *EmptyType()), "an empty payload is not typed as empty");
     if (block.Type)
         Require(!block.Type->Mime.empty(), "a typed payload has no MIME type");
 }

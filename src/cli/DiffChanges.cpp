@@ -5,10 +5,7 @@
 DiffChanges ChangesOf(const DiffBlock& a, const DiffBlock& b)
 {
     DiffChanges changes;
-    changes.Header = !a.Extract.SameHeader(b.Extract);
     changes.Payload = !a.Extract.SamePayload(b.Extract);
-    if (!changes.Header)
-        return changes;
     if (a.Row.Span != b.Row.Span)
         changes.HeaderFields.push_back("span");
     if (a.Row.Length != b.Row.Length)
@@ -17,8 +14,9 @@ DiffChanges ChangesOf(const DiffBlock& a, const DiffBlock& b)
         changes.HeaderFields.push_back("version");
     if (a.Date.View() != b.Date.View())
         changes.HeaderFields.push_back("date");
-    if (changes.HeaderFields.empty())
+    if (changes.HeaderFields.empty() && !changes.Payload && !(a.Extract == b.Extract))
         changes.HeaderFields.push_back("other bytes");
+    changes.Header = !changes.HeaderFields.empty();
     return changes;
 }
 

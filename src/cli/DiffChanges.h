@@ -8,12 +8,12 @@ struct DiffBlock;
 
 // How the two blocks of a pair differ: in their headers (sizes, texts, or other bytes of
 // the 64) and in their payloads (the bytes after the header), told apart from one read of
-// each extract.
+// each extract. Extracts that differ over the same payload differ in their headers.
 struct DiffChanges {
     bool Header = false;
     bool Payload = false;
-    // "span", "length", "version", "date", or "other bytes" when the header differs
-    // elsewhere; empty when the headers are the same.
+    // "span", "length", "version", "date", or "other bytes" when extracts with the same
+    // payload differ in none of those; empty when the headers are the same.
     std::vector<std::string_view> HeaderFields;
 };
 

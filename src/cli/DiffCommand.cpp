@@ -15,8 +15,8 @@ void DiffCommand::Declare(CLI::App& command)
 block of a name in A with the n-th block of that name in B. Each pair shows both blocks'
 positions, sizes, versions and dates, and whether their extracts (the bytes extract would
 write) are identical, with the SHA-256 of each. A pair that differs tells whether its
-headers differ (and in which fields: span, length, version, date, or other bytes of the
-64) and whether its payloads, the bytes after the headers, differ: a block whose version
+headers differ (and in which fields: span, length, version, date, or, over the same
+payload, other bytes of the 64) and whether its payloads, the bytes after the headers, differ: a block whose version
 changed over the same data reads "header different (version), payload identical". Blocks found on one side only are listed
 as such. Pairs and blocks only in A come in A's chain order, then blocks only in B in B's.
 

@@ -23,7 +23,7 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
 {
     json.Key("content");
     json.StartObject();
-    const std::optional<ContentType>& type = content.Type;
+    const std::shared_ptr<const ContentType>& type = content.Type;
     PutTextOrNull(json, "mime", type ? std::optional<std::string_view>(type->Mime) : std::nullopt);
     PutTextOrNull(json, "description", type ? std::optional<std::string_view>(type->Description) : std::nullopt);
     json.Key("entropy");

@@ -3,14 +3,17 @@
 #include "FileStream.h"
 #include "ImageListing.h"
 
-ContentReport AnalyseListing(const ImageListing& listing)
+#include <algorithm>
+
+ContentReport AnalyseListing(const ImageListing& listing, std::size_t most)
 {
-    if (listing.Blocks.empty())
+    const std::size_t count = std::min(listing.Blocks.size(), most);
+    if (count == 0)
         return {};
     std::vector<ByteRange> payloads;
-    payloads.reserve(listing.Blocks.size());
-    for (const BlockRow& block : listing.Blocks)
-        payloads.push_back(PayloadOf(block.Pos, block.Span, listing.Size));
+    payloads.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        payloads.push_back(PayloadOf(listing.Blocks[i].Pos, listing.Blocks[i].Span, listing.Size));
     FileStream file = FileStream::OpenRead(listing.FileName);
     return AnalyseContent(file, payloads);
 }

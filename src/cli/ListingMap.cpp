@@ -35,7 +35,7 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         const BlockRow& row = listing.Blocks[i];
         map.Blocks.push_back({row.Pos, row.Span, row.Length, std::string(BlockName(row).View()), listing.PastEnd(row),
-                              NoteOf(content.Blocks[i])});
+                              i < content.Blocks.size() ? NoteOf(content.Blocks[i]) : std::string()});
     }
     FileStream file = FileStream::OpenRead(listing.FileName);
     map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(std::max<std::int64_t>(listing.Size, 0)), columns));

@@ -8,6 +8,7 @@
 #include "ImageListing.h"
 #include "ListingContent.h"
 #include "ListingMap.h"
+#include "MapLayout.h"
 #include "MapModule.h"
 #include "PlatformError.h"
 #include "ReplacementFile.h"
@@ -69,7 +70,9 @@ int MapCommand::Run(Console& console) const
 {
     const std::string image = AbsoluteFileName(Image);
     const ImageListing listing = ListImage(image);
-    const ContentReport content = AnalyseListing(listing);
+    // The legend tells what the payloads of its first blocks hold; a hostile chain has
+    // two million blocks past those.
+    const ContentReport content = AnalyseListing(listing, MapLayout::MostLegendRows);
     ImageMap map = MapOfListing(listing, content, PlotColumns);
     map.FileName = Image; // the title shows the image by the name it was given
     const std::vector<std::uint8_t> picture = RenderMapInModule(map, *MapFormatOf(Output));

@@ -25,18 +25,20 @@ public:
     {
     }
 
-    std::optional<ContentType> TypeOf(const ByteRange& part)
+    std::shared_ptr<const ContentType> TypeOf(const ByteRange& part)
     {
         const auto known = typed_.find(std::pair(part.Begin, part.End));
         if (known != typed_.end())
             return known->second;
         if (typed_.size() >= limit_) {
             ++unsniffed_;
-            return std::nullopt;
+            return nullptr;
         }
         buffer_.resize(static_cast<std::size_t>(part.Size()));
         const std::size_t got = buffer_.empty() ? 0 : file_.ReadAt(buffer_.data(), buffer_.size(), part.Begin);
-        std::optional<ContentType> type = ContentSniffer::Shared().Sniff(buffer_.data(), got);
+        std::shared_ptr<const ContentType> type;
+        if (std::optional<ContentType> sniffed = ContentSniffer::Shared().Sniff(buffer_.data(), got))
+            type = std::make_shared<const ContentType>(std::move(*sniffed));
         typed_.emplace(std::pair(part.Begin, part.End), type);
         return type;
     }
@@ -46,21 +48,23 @@ public:
 private:
     FileStream& file_;
     std::size_t limit_;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::optional<ContentType>> typed_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<const ContentType>> typed_;
     std::vector<std::uint8_t> buffer_;
     std::size_t unsniffed_ = 0;
 };
 
 } // namespace
 
-ContentType FillType()
+const std::shared_ptr<const ContentType>& FillType()
 {
-    return {"application/octet-stream", "data"};
+    static const auto type = std::make_shared<const ContentType>(ContentType{"application/octet-stream", "data"});
+    return type;
 }
 
-ContentType EmptyType()
+const std::shared_ptr<const ContentType>& EmptyType()
 {
-    return {"application/x-empty", "empty"};
+    static const auto type = std::make_shared<const ContentType>(ContentType{"application/x-empty", "empty"});
+    return type;
 }
 
 ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options)
@@ -70,7 +74,7 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
     report.Blocks.reserve(payloads.size());
     PayloadSniffer sniffer(file, options.SniffLimit);
     for (std::size_t i = 0; i < payloads.size(); ++i) {
-        BlockContent block{payloads[i], facts[i], std::nullopt};
+        BlockContent block{payloads[i], facts[i], nullptr};
         if (facts[i].Size == 0)
             block.Type = EmptyType();
         else if (facts[i].Fill)

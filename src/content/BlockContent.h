@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,9 @@ struct BlockContent {
     ByteRange Payload;
     PayloadFacts Facts;
     // None when the payload was not given to libmagic (see ContentReport::Unsniffed) or
-    // libmagic failed on it.
-    std::optional<ContentType> Type;
+    // libmagic failed on it. Shared by every block of the same type: a hostile chain has
+    // two million blocks and a handful of types.
+    std::shared_ptr<const ContentType> Type;
 };
 
 struct ContentOptions {
@@ -37,10 +39,10 @@ inline constexpr std::size_t SniffPrefixSize = 64 * 1024;
 
 // The type libmagic gives a payload that is all 0x00 or all 0xFF, without asking it:
 // libmagic takes a run of 0xFF for ISO-8859 text.
-ContentType FillType();
+const std::shared_ptr<const ContentType>& FillType();
 // The type of an empty payload, as libmagic names it, without asking it: a hostile chain
 // can hold millions of empty payloads, each at a position of its own.
-ContentType EmptyType();
+const std::shared_ptr<const ContentType>& EmptyType();
 
 // Measures every payload (entropy, fill, data size) in one read of the file and has
 // libmagic type each distinct one, up to the limit. libmagic gets the payload's data

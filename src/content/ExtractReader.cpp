@@ -27,16 +27,14 @@ bool ExtractReader::FillWindowAt(std::uint64_t at)
     return windowBytes_ > 0;
 }
 
-// Takes the extract's next bytes: all go to its digest, those of the header are kept, the
-// rest go to the payload's digest.
+// Takes the extract's next bytes: all go to its digest, those past the header to the
+// payload's digest too.
 void ExtractReader::Take(ExtractSummary& summary, const std::uint8_t* bytes, std::size_t size)
 {
     hash_.Update(bytes, size);
     std::size_t inHeader = 0;
-    if (summary.Size < ExtractSummary::HeaderSize) {
+    if (summary.Size < ExtractSummary::HeaderSize)
         inHeader = static_cast<std::size_t>(std::min<std::uint64_t>(size, ExtractSummary::HeaderSize - summary.Size));
-        std::copy_n(bytes, inHeader, summary.Header.begin() + static_cast<std::ptrdiff_t>(summary.Size));
-    }
     payloadHash_.Update(bytes + inHeader, size - inHeader);
     summary.PayloadSize += size - inHeader;
     summary.Size += size;

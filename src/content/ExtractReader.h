@@ -3,14 +3,14 @@
 #include "FileStream.h"
 #include "Sha256.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// What one read of an extract tells: its size and SHA-256, and the same of its payload (the
-// bytes after the 64-byte header), with the header's bytes themselves.
+// What one read of an extract tells: its size and SHA-256, and the same of its payload, the
+// bytes after the 64-byte header. Two extracts with the same payload differ, if at all, in
+// their headers.
 struct ExtractSummary {
     static constexpr std::size_t HeaderSize = 64;
 
@@ -18,11 +18,7 @@ struct ExtractSummary {
     Sha256::Digest Digest{};
     std::uint64_t PayloadSize = 0;
     Sha256::Digest PayloadDigest{};
-    // The extract's first bytes, up to the header's 64; zero past Size.
-    std::array<std::uint8_t, HeaderSize> Header{};
 
-    std::uint64_t HeaderBytes() const { return Size < HeaderSize ? Size : HeaderSize; }
-    bool SameHeader(const ExtractSummary& other) const { return HeaderBytes() == other.HeaderBytes() && Header == other.Header; }
     bool SamePayload(const ExtractSummary& other) const
     {
         return PayloadSize == other.PayloadSize && PayloadDigest == other.PayloadDigest;

@@ -259,15 +259,19 @@ TEST_F(CliTest, DiffShowsEachPairForPeople)
 TEST_F(CliTest, DiffTellsHeaderChangesFromPayloadChanges)
 {
     const ImageBuilder a = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.0"}, {"fs", 0x200, 3, "1.0"}, {"end", 0x80, 6}});
-    const ImageBuilder b = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.1"}, {"fs", 0x200, 4, "1.0"}, {"end", 0x80, 6}});
+    ImageBuilder b = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.1"}, {"fs", 0x200, 4, "1.0"}, {"end", 0x80, 6}});
+    b.Bytes()[0x500 + 1] = 0x5A; // a header byte outside the sizes and texts
     Write("a.bin", a);
     Write("b.bin", b);
 
     const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
-    ExpectEntries(diff, {{"boot", 1, "identical"}, {"kernel", 1, "different"}, {"fs", 1, "different"}, {"end", 1, "identical"}});
+    ExpectEntries(diff, {{"boot", 1, "identical"}, {"kernel", 1, "different"}, {"fs", 1, "different"}, {"end", 1, "different"}});
     const Json& boot = diff.at("blocks").at(0);
     EXPECT_EQ(boot.at("header"), "identical");
     EXPECT_EQ(boot.at("payload"), "identical");
+    const Json& end = diff.at("blocks").at(3);
+    EXPECT_EQ(end.at("header"), "different");
+    EXPECT_EQ(end.at("payload"), "identical");
     const Json& kernel = diff.at("blocks").at(1);
     EXPECT_EQ(kernel.at("header"), "different");
     EXPECT_EQ(kernel.at("payload"), "identical");
@@ -284,6 +288,8 @@ TEST_F(CliTest, DiffTellsHeaderChangesFromPayloadChanges)
     EXPECT_NE(plain.Out.find("\ndifferent  \"kernel\"  header different (version), payload identical\n"), std::string::npos)
         << plain.Out;
     EXPECT_NE(plain.Out.find("\ndifferent  \"fs\"  header identical, payload different\n"), std::string::npos) << plain.Out;
+    EXPECT_NE(plain.Out.find("\ndifferent  \"end\"  header different (other bytes), payload identical\n"), std::string::npos)
+        << plain.Out;
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(BlockContentTest, EachKindOfPayloadIsTypedAndMeasured)
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         SCOPED_TRACE(kinds[i].name);
         const BlockContent& block = report.Blocks[i];
-        ASSERT_TRUE(block.Type.has_value());
+        ASSERT_TRUE(block.Type);
         EXPECT_EQ(block.Type->Mime, kinds[i].mime);
         EXPECT_FALSE(block.Type->Description.empty());
         EXPECT_GE(block.Facts.Entropy, kinds[i].minEntropy);
@@ -88,7 +88,7 @@ TEST(BlockContentTest, SniffLimitCountsDistinctPayloads)
     const ContentReport report = AnalyseContent(file, payloads, {.SniffLimit = 2});
     const std::vector<bool> typed = {true, true, true, false, true, false};
     for (std::size_t i = 0; i < payloads.size(); ++i) {
-        EXPECT_EQ(report.Blocks[i].Type.has_value(), typed[i]) << i;
+        EXPECT_EQ(report.Blocks[i].Type != nullptr, typed[i]) << i;
         EXPECT_GT(report.Blocks[i].Facts.Entropy, 7.5) << i;
     }
     EXPECT_EQ(report.Unsniffed, 2u);
@@ -100,7 +100,7 @@ TEST(BlockContentTest, EmptyPayloadIsEmpty)
     WriteFile(dir.File("e.bin"), std::vector<std::uint8_t>(100, 0x41));
     FileStream file = FileStream::OpenRead(dir.File("e.bin"));
     const ContentReport report = AnalyseContent(file, {PayloadOf(0, 64, 100), PayloadOf(0, 0x1000, 100)});
-    ASSERT_TRUE(report.Blocks[0].Type.has_value());
+    ASSERT_TRUE(report.Blocks[0].Type);
     EXPECT_EQ(report.Blocks[0].Type->Mime, "application/x-empty");
     EXPECT_EQ(report.Blocks[0].Facts.Fill, std::nullopt);
     EXPECT_EQ(report.Blocks[0].Facts.Size, 0u);

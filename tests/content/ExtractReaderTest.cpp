@@ -18,8 +18,7 @@ Sha256::Digest DigestOf(const std::vector<std::uint8_t>& bytes, std::size_t from
     return hash.Finish();
 }
 
-// One read gives the extract's digest and, from the same bytes, its payload's digest and
-// header; in any order of blocks, overlapping, short or past the end of the file.
+// One read gives the extract's digest and, from the same bytes, its payload's digest; in any order of blocks, overlapping, short or past the end of the file.
 TEST(ExtractReaderTest, DigestsTheExtractAndItsPayloadInOneRead)
 {
     const std::vector<std::uint8_t> bytes = PayloadKinds::Random(3 << 20, 9);
@@ -41,8 +40,6 @@ TEST(ExtractReaderTest, DigestsTheExtractAndItsPayloadInOneRead)
         EXPECT_EQ(summary.Digest, DigestOf(bytes, block.pos, end));
         EXPECT_EQ(summary.PayloadSize, end - headerEnd);
         EXPECT_EQ(summary.PayloadDigest, DigestOf(bytes, headerEnd, end));
-        EXPECT_EQ(summary.HeaderBytes(), headerEnd - block.pos);
-        EXPECT_TRUE(std::equal(bytes.begin() + block.pos, bytes.begin() + static_cast<std::ptrdiff_t>(headerEnd), summary.Header.begin()));
     }
 }
 
