@@ -2,6 +2,7 @@
 #include "MapLayout.h"
 #include "PayloadKinds.h"
 #include "PngPicture.h"
+#include "SixteenBlockImage.h"
 
 #include <algorithm>
 #include <optional>
@@ -191,21 +192,9 @@ TEST_F(CliTest, ExtractPayloadKeepsTheLimitAndNumbering)
     EXPECT_NE(result.Out.find("wrote 05-zeros.bin (0 bytes)"), std::string::npos);
 }
 
-constexpr std::uint32_t MapBlockSize = 0x20000;
-constexpr std::size_t RandomBlock = 5;
-constexpr std::size_t FillBlock = 9;
-
-// The 16-block image of 128 KiB blocks, random bytes in one payload, 0xFF in another.
-ImageBuilder SixteenBlocks()
-{
-    std::vector<std::pair<std::string, std::uint32_t>> chain;
-    for (int i = 0; i < 16; ++i)
-        chain.emplace_back("block" + std::to_string(i), MapBlockSize);
-    ImageBuilder image = ImageBuilder::Chain(chain, 16 * MapBlockSize);
-    PayloadKinds::Place(image.Bytes(), RandomBlock * MapBlockSize + 64, PayloadKinds::Random(MapBlockSize - 64));
-    PayloadKinds::Place(image.Bytes(), FillBlock * MapBlockSize + 64, std::vector<std::uint8_t>(MapBlockSize - 64, 0xFF));
-    return image;
-}
+using SixteenBlockImage::FillBlock;
+using SixteenBlockImage::RandomBlock;
+constexpr std::uint32_t MapBlockSize = SixteenBlockImage::BlockSize;
 
 // Where the picture puts things depends only on the file's size and the blocks' places.
 MapLayout LayoutOfSixteen()
@@ -220,7 +209,7 @@ MapLayout LayoutOfSixteen()
 TEST_F(CliTest, MapDrawsTheBlocksWhereTheyAreAndTheEntropyAlongThem)
 {
     using namespace PngPicture;
-    const std::string image = Write("sixteen.bin", SixteenBlocks());
+    const std::string image = Write("sixteen.bin", SixteenBlockImage::Build());
     const CliResult result = Run({"map", image, "-o", "map.png"});
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Out.rfind("wrote map.png (", 0), 0u) << result.Out;
@@ -248,7 +237,7 @@ TEST_F(CliTest, MapDrawsTheBlocksWhereTheyAreAndTheEntropyAlongThem)
 
 TEST_F(CliTest, MapWritesTheFormatOfTheExtensionOverALinkWithoutFollowingIt)
 {
-    const std::string image = Write("sixteen.bin", SixteenBlocks());
+    const std::string image = Write("sixteen.bin", SixteenBlockImage::Build());
     WriteFile(dir.File("precious"), {1, 2, 3});
     std::filesystem::create_symlink(dir.File("precious"), dir.File("map.SVG"));
     ASSERT_EQ(Run({"map", image, "-o", "map.SVG"}).Status, 0);
@@ -269,7 +258,7 @@ TEST_F(CliTest, MapWritesTheFormatOfTheExtensionOverALinkWithoutFollowingIt)
     const CliResult self = Run({"map", dir.File("image.png"), "-o", "link.png"});
     EXPECT_EQ(self.Status, 1);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.png")));
-    EXPECT_EQ(ReadFile(dir.File("image.png")), SixteenBlocks().Bytes());
+    EXPECT_EQ(ReadFile(dir.File("image.png")), SixteenBlockImage::Build().Bytes());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "MapRender.h"
 #include "PayloadKinds.h"
 #include "PngPicture.h"
+#include "SixteenBlockImage.h"
 #include "TempDir.h"
 
 #include <cairo.h>
@@ -20,22 +21,9 @@ namespace {
 
 using namespace PngPicture;
 
-constexpr std::uint32_t BlockSize = 0x20000;
-constexpr std::size_t RandomBlock = 5;
-constexpr std::size_t FillBlock = 9;
-
-// The 16-block image of 128 KiB blocks, with random bytes in one block's payload and 0xFF
-// filler in another's; the rest are zero.
-ImageBuilder SixteenBlocks()
-{
-    std::vector<std::pair<std::string, std::uint32_t>> chain;
-    for (int i = 0; i < 16; ++i)
-        chain.emplace_back("block" + std::to_string(i), BlockSize);
-    ImageBuilder image = ImageBuilder::Chain(chain, 16 * BlockSize);
-    PayloadKinds::Place(image.Bytes(), RandomBlock * BlockSize + 64, PayloadKinds::Random(BlockSize - 64));
-    PayloadKinds::Place(image.Bytes(), FillBlock * BlockSize + 64, std::vector<std::uint8_t>(BlockSize - 64, 0xFF));
-    return image;
-}
+using SixteenBlockImage::BlockSize;
+using SixteenBlockImage::FillBlock;
+using SixteenBlockImage::RandomBlock;
 
 ImageMap MapOf(const ImageBuilder& image, const std::string& fileName, std::uint32_t fileSize)
 {
@@ -57,7 +45,7 @@ ImageMap MapOf(const ImageBuilder& image, const std::string& fileName, std::uint
 class MapRenderTest : public ::testing::Test {
 protected:
     TempDir dir;
-    ImageBuilder image = SixteenBlocks();
+    ImageBuilder image = SixteenBlockImage::Build();
     ImageMap map = MapOf(image, dir.File("sixteen.bin"), 16 * BlockSize);
     MapLayout layout{map};
 };
