@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
-struct magic_set;
+class SniffEngine;
 
 // Raised when the system's magic database cannot be loaded.
 class EMagicDatabaseError : public std::runtime_error {
@@ -15,12 +16,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Tells the type of bytes in memory with libmagic and the system's magic database. Only
-// the bytes are examined: no file is opened, nothing is decompressed.
+// Tells the type of bytes in memory with libmagic and the system's magic database, in the
+// content module. Only the bytes are examined: no file is opened, nothing is decompressed.
 class ContentSniffer {
 public:
     // The one sniffer of the process; its database is loaded on first use.
-    // Raises EMagicDatabaseError.
+    // Raises EMagicDatabaseError, EModuleError.
     static ContentSniffer& Shared();
 
     ContentSniffer();
@@ -32,5 +33,5 @@ public:
     std::optional<ContentType> Sniff(const std::uint8_t* bytes, std::size_t count);
 
 private:
-    magic_set* magic_ = nullptr;
+    std::unique_ptr<SniffEngine> engine_;
 };

@@ -15,5 +15,5 @@ using RenderMapEntry = bool (*)(const ImageMap& map, MapFormat format, std::vect
 inline constexpr const char* RenderMapEntryName = "QuarnetRenderMap";
 
 // RenderMap through the module installed beside the running program, loaded on first use.
-// Raises EMapRenderError, also when the module cannot be loaded.
+// Raises EMapRenderError, and EModuleError when the module cannot be loaded.
 std::vector<std::uint8_t> RenderMapInModule(const ImageMap& map, MapFormat format);

@@ -1,55 +1,30 @@
 #include "Sha256.h"
 
-#include <openssl/evp.h>
+#include "ContentModule.h"
 
 #include <stdexcept>
 
-namespace {
-
-// Fetched once: looking the algorithm up costs more than hashing a small block.
-const EVP_MD* Algorithm()
-{
-    static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    return algorithm;
-}
-
-void Check(int result)
-{
-    if (result != 1)
-        throw std::runtime_error("SHA-256 failed in libcrypto");
-}
-
-} // namespace
-
-void Sha256::FreeContext::operator()(evp_md_ctx_st* context) const
-{
-    EVP_MD_CTX_free(context);
-}
-
 Sha256::Sha256()
-    : context_(EVP_MD_CTX_new())
 {
-    if (!context_ || Algorithm() == nullptr)
-        throw std::runtime_error("SHA-256 is not available from libcrypto");
-    Start();
+    std::string error;
+    engine_ = LoadedContentModule().NewSha256(error);
+    if (!engine_)
+        throw std::runtime_error(error);
 }
 
-void Sha256::Start()
-{
-    Check(EVP_DigestInit_ex2(context_.get(), Algorithm(), nullptr));
-}
+Sha256::~Sha256() = default;
+Sha256::Sha256(Sha256&&) noexcept = default;
+Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::Update(const void* data, std::size_t size)
 {
-    if (size > 0) // data may be null then
-        Check(EVP_DigestUpdate(context_.get(), data, size));
+    engine_->Update(data, size);
 }
 
 Sha256::Digest Sha256::Finish()
 {
     Digest digest{};
-    Check(EVP_DigestFinal_ex(context_.get(), digest.data(), nullptr));
-    Start();
+    engine_->Finish(digest.data());
     return digest;
 }
 

@@ -6,16 +6,20 @@
 #include <memory>
 #include <string>
 
-struct evp_md_ctx_st;
+class DigestEngine;
 
 // SHA-256 over bytes fed in any number of pieces, computed by OpenSSL's libcrypto (which
-// uses the CPU's SHA instructions where there are some).
+// uses the CPU's SHA instructions where there are some) in the content module.
 class Sha256 {
 public:
     using Digest = std::array<std::uint8_t, 32>;
 
-    // Raises std::runtime_error when libcrypto cannot start a hash.
+    // Raises std::runtime_error when libcrypto cannot start a hash, EModuleError when the
+    // content module cannot be loaded.
     Sha256();
+    ~Sha256();
+    Sha256(Sha256&&) noexcept;
+    Sha256& operator=(Sha256&&) noexcept;
 
     void Update(const void* data, std::size_t size);
     // Completes the hash and starts a new one, so the object can serve many in turn.
@@ -25,11 +29,5 @@ public:
     static std::string Hex(const Digest& digest);
 
 private:
-    struct FreeContext {
-        void operator()(evp_md_ctx_st* context) const;
-    };
-
-    void Start();
-
-    std::unique_ptr<evp_md_ctx_st, FreeContext> context_;
+    std::unique_ptr<DigestEngine> engine_;
 };
