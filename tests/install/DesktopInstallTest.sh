@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what the desktop makes of it: the
 # file type of images (by their content, whatever their name), the desktop entry that opens
-# them, the metainfo, the icons and the manual pages; and that quarnet-cli finds its map module.
+# them, the metainfo, the icons and the manual pages; and that quarnet-cli finds its modules.
 #   DesktopInstallTest.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -76,5 +76,8 @@ done
 # quarnet-cli draws with the map module installed beside it, wherever the prefix is.
 "$prefix/bin/quarnet-cli" map "$work/files/firmware.bin" -o "$work/map.svg" > /dev/null \
   && grep -q "<svg" "$work/map.svg" && echo "ok: installed quarnet-cli draws a map" || fail "installed quarnet-cli draws a map"
+# and digests with the content module installed beside it.
+"$prefix/bin/quarnet-cli" diff "$work/files/firmware.bin" "$work/files/firmware.bin" | grep -q "sha256 [0-9a-f]\{64\}" \
+  && echo "ok: installed quarnet-cli hashes" || fail "installed quarnet-cli hashes"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
