@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageState.h"
+#include "ResetImageState.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +12,7 @@ protected:
     FreshImageState() { Reset(); }
     ~FreshImageState() override { Reset(); }
 
-    static void Reset()
-    {
-        ImageState.ImageBuffer.fill(0);
-        ImageState.FrontZeroFrom = ImageLoadSize;
-        ImageState.ScanLimit = 0;
-        ImageState.BlockPos = 0;
-        ImageState.BlockSpan = 0;
-        ImageState.BlockLength = 0;
-        ImageState.CurrentText.clear();
-    }
+    static void Reset() { ResetImageState(); }
 
     TempDir dir;
     WorkingDirectory here{dir.Path()};

@@ -10,6 +10,7 @@
 #include "MessageText.h"
 #include "ModalAnswerer.h"
 #include "Panel.h"
+#include "ResetImageState.h"
 #include "TempDir.h"
 #include "Unit1.h"
 #include "UiTestSupport.h"
@@ -79,16 +80,6 @@ const std::vector<TBlock> ThreeBlocks{
 QString Latin1(const std::string& bytes)
 {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-void ResetImageState()
-{
-    ImageState.ImageBuffer.fill(0);
-    ImageState.ScanLimit = 0;
-    ImageState.BlockPos = 0;
-    ImageState.BlockSpan = 0;
-    ImageState.BlockLength = 0;
-    ImageState.CurrentText.clear();
 }
 
 int DistinctColours(const QImage& image)

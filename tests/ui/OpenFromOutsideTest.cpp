@@ -9,6 +9,7 @@
 #include "ModalAnswerer.h"
 #include "OpenDialog.h"
 #include "Panel.h"
+#include "ResetImageState.h"
 #include "StartOptions.h"
 #include "TempDir.h"
 #include "Unit1.h"
@@ -36,16 +37,6 @@ std::vector<std::uint8_t> ThreeBlockImage()
     image.PutText(0x100 + 32, "2007-06-02");
     image.PutText(0x100 + 48, "m2.1");
     return image.Bytes();
-}
-
-void ResetImageState()
-{
-    ImageState.ImageBuffer.fill(0);
-    ImageState.ScanLimit = 0;
-    ImageState.BlockPos = 0;
-    ImageState.BlockSpan = 0;
-    ImageState.BlockLength = 0;
-    ImageState.CurrentText.clear();
 }
 
 QMimeData* Urls(const QList<QUrl>& urls)
