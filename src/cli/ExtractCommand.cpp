@@ -12,7 +12,6 @@
 #include "ImageReaders.h"
 #include "ImageState.h"
 #include "LoadImage.h"
-#include "OutputNames.h"
 #include "PlatformError.h"
 #include "PrefaultImageBuffer.h"
 #include "ShownText.h"
@@ -20,137 +19,82 @@
 #include "WorkingDirectory.h"
 #include "WriteBudget.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 namespace {
 
-void ReportWritten(Console& console, const std::string& fileName, std::uint32_t size)
+std::string RefusalText(std::string_view name, std::uint32_t pos)
 {
-    console.Out.Put("wrote ");
-    PutShown(console.Out, fileName);
-    console.Out.Put(" (");
-    console.Out.PutDecimal(size);
-    console.Out.Put(" bytes)\n");
+    return fmt::format("refused the block {} at {}: a name holding \\, / or : cannot be a file name", Quoted(name),
+                       Hex32{pos});
 }
 
-// Numbered: one extraction walk writes every block the selection takes to a file of its own,
-// tells each file written, and goes on past a block it cannot write, so that one bad name
+// Writes the part of one block to its file and tells it on standard output. A file that
+// cannot be written is told on standard error, and false returned, so that one bad name
 // costs only its own file.
-class ExtractRun {
-public:
-    ExtractRun(Console& console, std::string image, BlockSelection& selection, bool numbered, ExtractPart part)
-        : console_(console)
-        , image_(std::move(image))
-        , selection_(selection)
-        , names_(numbered)
-        , part_(part)
-    {
+bool WriteBlockFile(Console& console, const std::string& image, std::uint32_t pos, std::uint32_t span,
+                    ExtractPart part, const std::string& fileName)
+{
+    try {
+        const std::uint32_t size = ExtractPartTo(image, pos, span, part, fileName);
+        console.Out.Print("wrote {} ({} bytes)", Shown(fileName), size);
+        console.Out.EndLine();
+        return true;
+    } catch (const EFCreateError& error) {
+        console.Error(ErrorText(error));
+    } catch (const EWriteError& error) {
+        console.Error(ErrorText(error));
     }
+    return false;
+}
 
-    // False when a block taken was not written.
-    bool Walk()
-    {
-        WalkChain([this](std::uint32_t pos, std::string_view name) { Visit(pos, name); }, true, image_);
-        return allWritten_;
-    }
-
-private:
-    void Visit(std::uint32_t pos, std::string_view name)
-    {
-        ++chainNumber_;
-        if (!selection_.Takes(name))
+// Numbered: one extraction walk writes every block the selection takes to a file of its
+// own. False when a block taken was not written.
+bool WriteNumbered(Console& console, const std::string& image, BlockSelection& selection, ExtractPart part)
+{
+    bool allWritten = true;
+    std::uint32_t chainNumber = 0;
+    WalkChain([&](std::uint32_t pos, std::string_view name) {
+        ++chainNumber;
+        if (!selection.Takes(name))
             return;
         if (!IsPlainBlockName(name)) {
-            Fail("refused the block " + Quoted(name) + " at " + Hex32Text(pos) +
-                 ": a name holding \\, / or : cannot be a file name");
+            console.Error(RefusalText(name, pos));
+            allWritten = false;
             return;
         }
-        const std::string fileName = names_.FileName(chainNumber_, name);
-        std::uint32_t size = 0;
-        try {
-            size = ExtractPartTo(image_, pos, ImageState.BlockSpan, part_, fileName);
-        } catch (const EFCreateError& error) {
-            Fail(ErrorText(error));
-            return;
-        } catch (const EWriteError& error) {
-            Fail(ErrorText(error));
-            return;
-        }
-        ReportWritten(console_, fileName, size);
-    }
-
-    void Fail(const std::string& message)
-    {
-        console_.Error(message);
-        allWritten_ = false;
-    }
-
-    Console& console_;
-    const std::string image_;
-    BlockSelection& selection_;
-    OutputNames names_;
-    const ExtractPart part_;
-    std::uint32_t chainNumber_ = 0;
-    bool allWritten_ = true;
-};
+        const std::string fileName = BlockFileName(chainNumber, name, true);
+        allWritten = WriteBlockFile(console, image, pos, ImageState.BlockSpan, part, fileName) && allWritten;
+    }, true, image);
+    return allWritten;
+}
 
 // By name: writes the files the plan holds, each once, from the last block of its name.
-class PlannedRun {
-public:
-    PlannedRun(Console& console, std::string image, ExtractPart part)
-        : console_(console)
-        , image_(std::move(image))
-        , part_(part)
-    {
-    }
-
-    // False when a file was not written.
-    bool Write(const ExtractPlan& plan)
-    {
-        const OutputNames names(false);
-        bool allWritten = true;
-        for (const PlannedFile& file : plan.Files) {
-            const std::string fileName = names.FileName(file.ChainNumber, file.Name);
-            try {
-                ReportWritten(console_, fileName, ExtractPartTo(image_, file.Pos, file.Span, part_, fileName));
-            } catch (const EFCreateError& error) {
-                console_.Error(ErrorText(error));
-                allWritten = false;
-                continue;
-            } catch (const EWriteError& error) {
-                console_.Error(ErrorText(error));
-                allWritten = false;
-                continue;
-            }
-            if (file.Skipped > 0)
-                ReportSkipped(file, fileName);
-        }
-        return allWritten;
-    }
-
-private:
-    void ReportSkipped(const PlannedFile& file, const std::string& fileName)
-    {
-        const std::string earlier = file.Skipped == 1
-            ? "block " + std::to_string(file.FirstSkipped)
-            : std::to_string(file.Skipped) + " earlier blocks of that name, from block " + std::to_string(file.FirstSkipped) + " on,";
-        console_.Error(Shown(fileName) + " holds block " + std::to_string(file.ChainNumber) + " " + Quoted(file.Name) +
-                       ", which replaces " + earlier + " (--numbered keeps each)");
-    }
-
-    Console& console_;
-    const std::string image_;
-    const ExtractPart part_;
-};
-
-void ReportRefused(Console& console, const ExtractPlan& plan)
+// False when a file was not written or a name was refused.
+bool WritePlanned(Console& console, const std::string& image, const ExtractPlan& plan, ExtractPart part)
 {
     for (const RefusedBlock& block : plan.Refused)
-        console.Error("refused the block " + Quoted(block.Name) + " at " + Hex32Text(block.Pos) +
-                      ": a name holding \\, / or : cannot be a file name");
+        console.Error(RefusalText(block.Name, block.Pos));
+    bool allWritten = plan.Refused.empty();
+    for (const PlannedFile& file : plan.Files) {
+        const std::string fileName = BlockFileName(file.ChainNumber, file.Name, false);
+        if (!WriteBlockFile(console, image, file.Pos, file.Span, part, fileName)) {
+            allWritten = false;
+            continue;
+        }
+        if (file.Skipped == 0)
+            continue;
+        const std::string earlier = file.Skipped == 1
+            ? fmt::format("block {}", file.FirstSkipped)
+            : fmt::format("{} earlier blocks of that name, from block {} on,", file.Skipped, file.FirstSkipped);
+        console.Error(fmt::format("{} holds block {} {}, which replaces {} (--numbered keeps each)", Shown(fileName),
+                                  file.ChainNumber, Quoted(file.Name), earlier));
+    }
+    return allWritten;
 }
 
 } // namespace
@@ -246,11 +190,9 @@ int ExtractCommand::Run(Console& console) const
     bool allWritten = true;
     if (Numbered) {
         BlockSelection again = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
-        allWritten = ExtractRun(console, image, again, Numbered, Part()).Walk();
+        allWritten = WriteNumbered(console, image, again, Part());
     } else {
-        ReportRefused(console, plan);
-        const bool written = PlannedRun(console, image, Part()).Write(plan);
-        allWritten = written && plan.Refused.empty();
+        allWritten = WritePlanned(console, image, plan, Part());
     }
     for (const std::string& name : selection.Unmet()) {
         console.Error("no block named " + Quoted(name) + " in " + Shown(image, ShowAs::Path));

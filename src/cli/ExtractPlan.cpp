@@ -5,8 +5,15 @@
 #include "ImageState.h"
 #include "WalkChain.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <unordered_map>
+
+std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool numbered)
+{
+    return numbered ? fmt::format("{:02}-{}.bin", chainNumber, name) : fmt::format("{}.bin", name);
+}
 
 ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part)
 {

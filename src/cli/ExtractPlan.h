@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One block file extract will write.
@@ -33,6 +34,11 @@ struct ExtractPlan {
     std::uint64_t FileCount = 0;
     std::uint64_t TotalBytes = 0; // what the files will hold (at most, trimmed), the image file as it is now
 };
+
+// The file a block goes to: NAME.bin, so that a later block of the same name replaces the
+// file; numbered, NN-NAME.bin, NN its chain number (from 1, at least two digits), so that
+// every block has a file of its own.
+std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool numbered);
 
 // Walks the loaded image, reading the file again at every step. Marks in selection the
 // names it meets.

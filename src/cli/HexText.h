@@ -1,7 +1,26 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <fmt/format.h>
 
-// "0x" and eight upper-case hexadecimal digits, as plain output shows positions.
-std::string Hex32Text(std::uint32_t value);
+#include <cstdint>
+#include <string_view>
+
+// A position or size as plain output shows it: "0x" and eight upper-case hexadecimal
+// digits. Formatted as "{}"; written digit by digit, since the densest listing shows
+// a million and a half of them.
+struct Hex32 {
+    std::uint32_t Value;
+};
+
+template <>
+struct fmt::formatter<Hex32> : fmt::formatter<std::string_view> {
+    template <typename FormatContext>
+    auto format(Hex32 hex, FormatContext& context) const
+    {
+        static constexpr char Digits[] = "0123456789ABCDEF";
+        char text[10] = {'0', 'x'};
+        for (int i = 0; i < 8; ++i)
+            text[2 + i] = Digits[hex.Value >> (28 - 4 * i) & 0xF];
+        return std::copy(text, text + sizeof text, context.out());
+    }
+};

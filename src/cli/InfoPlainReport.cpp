@@ -1,9 +1,9 @@
 #include "BlockContent.h"
 #include "ContentText.h"
 #include "ImageListing.h"
+#include "HexText.h"
 #include "InfoReports.h"
 #include "Output.h"
-#include "PaddedLine.h"
 #include "ShownText.h"
 #include "WalkEndText.h"
 
@@ -13,32 +13,31 @@ namespace {
 
 constexpr std::size_t LabelWidth = 11;
 constexpr std::size_t Gap = 2;
-constexpr std::size_t Hex32Width = 10;
 
-PaddedLine Field(Output& out, std::string_view label)
+void PutField(Output& out, std::string_view label, std::string_view value)
 {
-    PaddedLine line(out);
-    line.TextPadded(label, LabelWidth);
-    return line;
+    out.Print("{:<{}}{}", label, LabelWidth, value);
+    out.EndLine();
 }
 
 void PutDevice(Output& out, const ImageListing& listing)
 {
     if (listing.Device) {
-        Field(out, "CPU").Text(listing.Device->Cpu).End();
-        Field(out, "Type").Text(listing.Device->Type).End();
+        PutField(out, "CPU", listing.Device->Cpu);
+        PutField(out, "Type", listing.Device->Type);
         return;
     }
-    if (listing.Blocks.size() < 2) {
-        Field(out, "CPU").Text("none: the image has fewer than two blocks").End();
-    } else {
-        Field(out, "CPU")
-            .Text("none: the second block's name ")
-            .Quoted(BlockName(listing.Blocks[1]).View())
-            .Text(" is not in the device table")
-            .End();
-    }
-    Field(out, "Type").Text("none").End();
+    if (listing.Blocks.size() < 2)
+        PutField(out, "CPU", "none: the image has fewer than two blocks");
+    else
+        PutField(out, "CPU", "none: the second block's name " + Quoted(BlockName(listing.Blocks[1]).View()) +
+                                 " is not in the device table");
+    PutField(out, "Type", "none");
+}
+
+std::size_t DecimalWidth(std::uint64_t value)
+{
+    return fmt::formatted_size("{}", value);
 }
 
 struct ColumnWidths {
@@ -62,36 +61,23 @@ ColumnWidths MeasureColumns(const ImageListing& listing)
 
 void PutTableHead(Output& out, const ColumnWidths& widths)
 {
-    PaddedLine(out)
-        .Spaces(widths.Index - 1)
-        .TextPadded("#", 1 + Gap)
-        .TextPadded("Position", Hex32Width + Gap)
-        .TextPadded("Span", Hex32Width + Gap)
-        .TextPadded("Length", Hex32Width + Gap)
-        .TextPadded("Name", widths.Name + Gap)
-        .TextPadded("Version", widths.Version + Gap)
-        .TextPadded("Date", widths.Date + Gap)
-        .Text("Past end")
-        .End();
+    out.Print("{:>{}}  {:<12}{:<12}{:<12}{:<{}}{:<{}}{:<{}}Past end", "#", widths.Index, "Position", "Span", "Length",
+              "Name", widths.Name + Gap, "Version", widths.Version + Gap, "Date", widths.Date + Gap);
+    out.EndLine();
 }
 
+// Every column from the name on may be empty, so the padding before them is held back.
 void PutRow(Output& out, const ImageListing& listing, std::size_t index, const ColumnWidths& widths)
 {
     const BlockRow& block = listing.Blocks[index];
-    PaddedLine(out)
-        .DecimalRight(index + 1, widths.Index)
-        .Spaces(Gap)
-        .Hex32(block.Pos)
-        .Spaces(Gap)
-        .Hex32(block.Span)
-        .Spaces(Gap)
-        .Hex32(block.Length)
-        .Spaces(Gap)
-        .ImagePadded(BlockName(block).View(), widths.Name + Gap)
-        .ImagePadded(BlockVersion(block).View(), widths.Version + Gap)
-        .ImagePadded(BlockDate(block).View(), widths.Date + Gap)
-        .Text(listing.PastEnd(block) ? "yes" : "")
-        .End();
+    out.PrintCompiled(FMT_COMPILE("{:>{}}  {}  {}  {}"), index + 1, widths.Index, Hex32{block.Pos}, Hex32{block.Span}, Hex32{block.Length});
+    out.Pad(Gap);
+    PutShownPadded(out, BlockName(block).View(), widths.Name + Gap);
+    PutShownPadded(out, BlockVersion(block).View(), widths.Version + Gap);
+    PutShownPadded(out, BlockDate(block).View(), widths.Date + Gap);
+    if (listing.PastEnd(block))
+        out.Put("yes");
+    out.EndLine();
 }
 
 struct ContentWidths {
@@ -101,8 +87,6 @@ struct ContentWidths {
     std::size_t Mime = 4;
 };
 
-constexpr std::size_t EntropyWidth = 7;
-constexpr std::size_t FillWidth = 4;
 constexpr std::string_view Untyped = "-";
 
 std::string_view MimeOf(const BlockContent& content)
@@ -127,42 +111,24 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
 void PutContentTable(Output& out, const ImageListing& listing, const ContentReport& content)
 {
     const ContentWidths widths = MeasureContent(listing, content);
-    PaddedLine(out)
-        .Spaces(widths.Index - 1)
-        .TextPadded("#", 1 + Gap)
-        .TextPadded("Name", widths.Name + Gap)
-        .Spaces(widths.DataSize - std::min(widths.DataSize, std::size_t{9}))
-        .TextPadded("Data size", 9 + Gap)
-        .TextPadded("Entropy", EntropyWidth + Gap)
-        .TextPadded("Fill", FillWidth + Gap)
-        .TextPadded("Type", widths.Mime + Gap)
-        .Text("Description")
-        .End();
+    out.Print("{:>{}}  {:<{}}{:>{}}  Entropy  Fill  {:<{}}Description", "#", widths.Index, "Name", widths.Name + Gap,
+              "Data size", widths.DataSize, "Type", widths.Mime + Gap);
+    out.EndLine();
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         const BlockContent& block = content.Blocks[i];
-        const std::string entropy = EntropyText(block.Facts.Entropy);
-        PaddedLine(out)
-            .DecimalRight(i + 1, widths.Index)
-            .Spaces(Gap)
-            .ImagePadded(BlockName(listing.Blocks[i]).View(), widths.Name + Gap)
-            .DecimalRight(block.Facts.DataSize, widths.DataSize)
-            .Spaces(Gap)
-            .Spaces(EntropyWidth - entropy.size())
-            .TextPadded(entropy, entropy.size() + Gap)
-            .TextPadded(FillText(block.Facts), FillWidth + Gap)
-            .ImagePadded(MimeOf(block), widths.Mime + Gap)
-            .Image(block.Type ? std::string_view(block.Type->Description) : std::string_view())
-            .End();
+        out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
+        PutShownPadded(out, BlockName(listing.Blocks[i]).View(), widths.Name + Gap);
+        out.PrintCompiled(FMT_COMPILE("{:>{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
+                          block.Facts.Entropy, FillText(block.Facts));
+        PutShownPadded(out, MimeOf(block), widths.Mime + Gap);
+        PutShown(out, block.Type ? std::string_view(block.Type->Description) : std::string_view());
+        out.EndLine();
     }
     if (content.Unsniffed > 0) {
-        out.Put('\n');
-        PaddedLine(out)
-            .Decimal(content.Unsniffed)
-            .Text(content.Unsniffed == 1 ? " payload has" : " payloads have")
-            .Text(" no type (\"-\"): libmagic examines at most ")
-            .Decimal(ContentOptions{}.SniffLimit)
-            .Text(" distinct payloads")
-            .End();
+        out.EndLine();
+        out.Print("{} {} no type (\"-\"): libmagic examines at most {} distinct payloads", content.Unsniffed,
+                  content.Unsniffed == 1 ? "payload has" : "payloads have", ContentOptions{}.SniffLimit);
+        out.EndLine();
     }
 }
 
@@ -170,25 +136,25 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
 
 void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content)
 {
-    Field(out, "File").Text(Shown(listing.FileName, ShowAs::Path)).End();
-    Field(out, "Size").Decimal(static_cast<std::uint64_t>(listing.Size)).Text(" bytes").End();
+    PutField(out, "File", Shown(listing.FileName, ShowAs::Path));
+    PutField(out, "Size", fmt::format("{} bytes", listing.Size));
     if (!listing.Signature) {
-        Field(out, "Signature").Text("no: bytes 32 to 34 do not hold \"SMT\", so no blocks are listed").End();
+        PutField(out, "Signature", "no: bytes 32 to 34 do not hold \"SMT\", so no blocks are listed");
         return;
     }
-    Field(out, "Signature").Text("yes").End();
+    PutField(out, "Signature", "yes");
     PutDevice(out, listing);
-    Field(out, "Blocks").Decimal(listing.Blocks.size()).End();
-    Field(out, "Walk end").Text(WalkEndDescription(*listing.End, listing.EndPos)).End();
+    PutField(out, "Blocks", fmt::format("{}", listing.Blocks.size()));
+    PutField(out, "Walk end", WalkEndDescription(*listing.End, listing.EndPos));
     if (listing.Blocks.empty())
         return;
-    out.Put('\n');
+    out.EndLine();
     const ColumnWidths widths = MeasureColumns(listing);
     PutTableHead(out, widths);
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i)
         PutRow(out, listing, i, widths);
     if (content == nullptr)
         return;
-    out.Put('\n');
+    out.EndLine();
     PutContentTable(out, listing, *content);
 }

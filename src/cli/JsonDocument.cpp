@@ -10,5 +10,5 @@ JsonDocument::JsonDocument(Output& out)
 
 void JsonDocument::End()
 {
-    out_.Put('\n');
+    out_.EndLine();
 }

@@ -78,10 +78,7 @@ int MapCommand::Run(Console& console) const
     const std::vector<std::uint8_t> picture = RenderMapInModule(map, *MapFormatOf(Output));
     RefuseOutputThatIsImage(image, Output);
     WriteWhole(Output, picture);
-    console.Out.Put("wrote ");
-    PutShown(console.Out, Output, ShowAs::Path);
-    console.Out.Put(" (");
-    console.Out.PutDecimal(picture.size());
-    console.Out.Put(" bytes)\n");
+    console.Out.Print("wrote {} ({} bytes)", Shown(Output, ShowAs::Path), picture.size());
+    console.Out.EndLine();
     return ExitSuccess;
 }

@@ -5,10 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -40,50 +37,29 @@ Output::~Output()
     FlushQuietly();
 }
 
-void Output::Put(std::string_view text)
-{
-    while (!text.empty()) {
-        if (used_ == buffer_.size())
-            Flush();
-        const std::size_t taken = std::min(text.size(), buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, text.data(), taken);
-        used_ += taken;
-        text.remove_prefix(taken);
-    }
-}
-
-void Output::PutDecimal(std::uint64_t value)
-{
-    char digits[20];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    Put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-}
-
-void Output::PutHex32(std::uint32_t value)
-{
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    char text[10] = {'0', 'x'};
-    for (int i = 0; i < 8; ++i)
-        text[2 + i] = Digits[value >> (28 - 4 * i) & 0xF];
-    Put(std::string_view(text, sizeof text));
-}
-
 void Output::PutSpaces(std::size_t count)
 {
-    for (; count > 0; --count)
-        Put(' ');
+    const std::size_t from = buffer_.size();
+    buffer_.resize(from + count);
+    std::fill_n(buffer_.data() + from, count, ' ');
+}
+
+int Output::WriteBuffer() noexcept
+{
+    const int error = WriteAll(handle_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return error;
 }
 
 void Output::Flush()
 {
-    const std::size_t used = std::exchange(used_, 0);
-    if (const int error = WriteAll(handle_, buffer_.data(), used); error != 0)
+    if (const int error = WriteBuffer(); error != 0)
         throw EWriteError("Cannot write " + name_ + ". " + ReasonText(error));
 }
 
 bool Output::FlushQuietly() noexcept
 {
-    return WriteAll(handle_, buffer_.data(), std::exchange(used_, 0)) == 0;
+    return WriteBuffer() == 0;
 }
 
 bool Output::WriteQuietly(std::string_view text) noexcept

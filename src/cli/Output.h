@@ -1,14 +1,17 @@
 #pragma once
 
-#include <array>
+#include <fmt/compile.h>
+#include <fmt/format.h>
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// Text bound for a file descriptor, gathered in a buffer and written in large pieces:
-// a listing of half a million rows costs a few dozen system calls, with no locale and
-// no flush per line. Failed writes raise EWriteError.
+// Text bound for a file descriptor, gathered in a buffer and written in large pieces at the
+// ends of lines: a listing of half a million rows costs a few dozen system calls, with no
+// locale and no flush per line. Spaces that align a column are held back until more text
+// follows, so a line never ends in them. Failed writes raise EWriteError.
 class Output {
 public:
     Output(int handle, std::string name);
@@ -16,17 +19,45 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
+    // Text, as fmt::format makes it.
+    template <typename... Args>
+    void Print(fmt::format_string<Args...> format, Args&&... args)
+    {
+        PutHeldSpaces();
+        fmt::format_to(fmt::appender(buffer_), format, std::forward<Args>(args)...);
+    }
+    // As Print, from a format compiled with FMT_COMPILE: for the rows of long listings,
+    // where parsing the format at every row would cost a fifth of the listing's time.
+    template <typename CompiledFormat, typename... Args>
+    void PrintCompiled(const CompiledFormat& format, Args&&... args)
+    {
+        PutHeldSpaces();
+        fmt::format_to(fmt::appender(buffer_), format, std::forward<Args>(args)...);
+    }
+    // Empty text writes nothing, so the spaces held back before it stay held.
+    void Put(std::string_view text)
+    {
+        if (text.empty())
+            return;
+        PutHeldSpaces();
+        buffer_.append(text);
+    }
     void Put(char c)
     {
-        if (used_ == buffer_.size())
-            Flush();
-        buffer_[used_++] = c;
+        PutHeldSpaces();
+        buffer_.push_back(c);
+        if (c == '\n')
+            FlushWhenFull();
     }
-    void Put(std::string_view text);
-    void PutDecimal(std::uint64_t value);
-    // "0x" and eight upper-case hexadecimal digits.
-    void PutHex32(std::uint32_t value);
-    void PutSpaces(std::size_t count);
+    // Spaces that align the next column, written only once more text follows on the line.
+    void Pad(std::size_t count) { heldSpaces_ += count; }
+    // Ends the line, dropping the spaces held back.
+    void EndLine()
+    {
+        heldSpaces_ = 0;
+        buffer_.push_back('\n');
+        FlushWhenFull();
+    }
 
     // Writes out what is buffered. Raises EWriteError when the system refuses it.
     void Flush();
@@ -36,8 +67,24 @@ public:
     bool WriteQuietly(std::string_view text) noexcept;
 
 private:
+    static constexpr std::size_t FlushSize = 64 * 1024;
+
+    void PutHeldSpaces()
+    {
+        if (heldSpaces_ > 0)
+            PutSpaces(std::exchange(heldSpaces_, 0));
+    }
+    void PutSpaces(std::size_t count);
+    // Writes out the buffer and empties it; 0 on success, else the errno of the failure.
+    int WriteBuffer() noexcept;
+    void FlushWhenFull()
+    {
+        if (buffer_.size() >= FlushSize)
+            Flush();
+    }
+
     int handle_;
     std::string name_;
-    std::array<char, 64 * 1024> buffer_;
-    std::size_t used_ = 0;
+    fmt::memory_buffer buffer_;
+    std::size_t heldSpaces_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Output.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -120,4 +121,16 @@ void PutQuoted(Output& out, std::string_view bytes, ShowAs as)
 std::string Quoted(std::string_view bytes, ShowAs as)
 {
     return '"' + Text(bytes, as, true) + '"';
+}
+
+void PutShownPadded(Output& out, std::string_view bytes, std::size_t width)
+{
+    PutShown(out, bytes);
+    out.Pad(width - std::min(width, ShownWidth(bytes)));
+}
+
+void PutQuotedPadded(Output& out, std::string_view bytes, std::size_t width)
+{
+    PutQuoted(out, bytes);
+    out.Pad(width - std::min(width, QuotedWidth(bytes)));
 }

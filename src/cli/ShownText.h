@@ -22,3 +22,8 @@ std::string Shown(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 std::size_t QuotedWidth(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 void PutQuoted(Output& out, std::string_view bytes, ShowAs as = ShowAs::ImageText);
 std::string Quoted(std::string_view bytes, ShowAs as = ShowAs::ImageText);
+
+// Bytes from an image shown or quoted as above, in a column of the given width: the spaces
+// after them are held back as Output holds padding.
+void PutShownPadded(Output& out, std::string_view bytes, std::size_t width);
+void PutQuotedPadded(Output& out, std::string_view bytes, std::size_t width);

@@ -19,11 +19,11 @@ std::string WalkEndDescription(WalkEnd end, std::uint32_t endPos)
 {
     switch (end) {
     case WalkEnd::Bound:
-        return "bound: the next position, " + Hex32Text(endPos) + ", is not below 0x1F0000 - 16";
+        return fmt::format("bound: the next position, {}, is not below 0x1F0000 - 16", Hex32{endPos});
     case WalkEnd::ZeroStep:
-        return "zero-step: the header at " + Hex32Text(endPos) + " has span and length 0";
+        return fmt::format("zero-step: the header at {} has span and length 0", Hex32{endPos});
     case WalkEnd::Repeat:
-        return "repeat: the chain came back to " + Hex32Text(endPos);
+        return fmt::format("repeat: the chain came back to {}", Hex32{endPos});
     }
     return "";
 }
