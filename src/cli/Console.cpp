@@ -1,21 +1,14 @@
 #include "Console.h"
 
-#include <string>
+#include <fmt/format.h>
 
 void Console::Error(std::string_view message) noexcept
 {
-    std::string text;
-    text.reserve(ProgramName.size() + 2 + message.size());
-    text += ProgramName;
-    text += ": ";
-    text += message;
-    ErrorLine(text);
+    ErrorLine(fmt::format("{}: {}", ProgramName, message));
 }
 
 void Console::ErrorLine(std::string_view line) noexcept
 {
     Out.FlushQuietly();
-    std::string text(line);
-    text += '\n';
-    Err.WriteQuietly(text);
+    Err.WriteQuietly(fmt::format("{}\n", line));
 }

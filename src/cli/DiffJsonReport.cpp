@@ -12,11 +12,7 @@ void PutSide(JsonLineWriter& json, const DiffSide& side)
     PutMember(json, "file", side.FileName);
     PutMember(json, "size", side.Size);
     PutMember(json, "signature", side.Signature);
-    json.Key("end");
-    if (side.End)
-        PutJsonString(json, WalkEndName(*side.End));
-    else
-        json.Null();
+    PutMember(json, "end", side.End ? std::optional(WalkEndName(*side.End)) : std::nullopt);
     PutMember(json, "blocks", side.Blocks.size());
     json.EndObject();
 }
@@ -53,16 +49,8 @@ void PutEntry(JsonLineWriter& json, const DiffEntry& entry)
     PutBlock(json, entry.B);
     const bool paired = entry.A != nullptr && entry.B != nullptr;
     const DiffChanges changes = paired ? ChangesOf(*entry.A, *entry.B) : DiffChanges{};
-    json.Key("header");
-    if (paired)
-        PutJsonString(json, SamenessName(changes.Header));
-    else
-        json.Null();
-    json.Key("payload");
-    if (paired)
-        PutJsonString(json, SamenessName(changes.Payload));
-    else
-        json.Null();
+    PutMember(json, "header", paired ? std::optional(SamenessName(changes.Header)) : std::nullopt);
+    PutMember(json, "payload", paired ? std::optional(SamenessName(changes.Payload)) : std::nullopt);
     json.EndObject();
 }
 

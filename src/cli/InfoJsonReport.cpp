@@ -9,27 +9,17 @@
 
 namespace {
 
-template <typename Writer>
-void PutTextOrNull(Writer& json, const char* key, std::optional<std::string_view> text)
-{
-    json.Key(key);
-    if (text)
-        PutJsonString(json, *text);
-    else
-        json.Null();
-}
-
 void PutContent(JsonLineWriter& json, const BlockContent& content)
 {
     json.Key("content");
     json.StartObject();
     const std::shared_ptr<const ContentType>& type = content.Type;
-    PutTextOrNull(json, "mime", type ? std::optional<std::string_view>(type->Mime) : std::nullopt);
-    PutTextOrNull(json, "description", type ? std::optional<std::string_view>(type->Description) : std::nullopt);
+    PutMember(json, "mime", type ? std::optional<std::string_view>(type->Mime) : std::nullopt);
+    PutMember(json, "description", type ? std::optional<std::string_view>(type->Description) : std::nullopt);
     json.Key("entropy");
     json.Double(std::round(content.Facts.Entropy * 1000) / 1000);
     const std::string_view fill = FillText(content.Facts);
-    PutTextOrNull(json, "fill", fill.empty() ? std::nullopt : std::optional(fill));
+    PutMember(json, "fill", fill.empty() ? std::nullopt : std::optional(fill));
     PutMember(json, "data_size", content.Facts.DataSize);
     json.EndObject();
 }
@@ -60,9 +50,9 @@ void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* 
     PutMember(json, "size", listing.Size);
     PutMember(json, "signature", listing.Signature);
     const std::optional<DeviceInfo>& device = listing.Device;
-    PutTextOrNull(json, "cpu", device ? std::optional(device->Cpu) : std::nullopt);
-    PutTextOrNull(json, "type", device ? std::optional(device->Type) : std::nullopt);
-    PutTextOrNull(json, "end", listing.End ? std::optional(WalkEndName(*listing.End)) : std::nullopt);
+    PutMember(json, "cpu", device ? std::optional(device->Cpu) : std::nullopt);
+    PutMember(json, "type", device ? std::optional(device->Type) : std::nullopt);
+    PutMember(json, "end", listing.End ? std::optional(WalkEndName(*listing.End)) : std::nullopt);
     json.Key("blocks");
     json.StartArray();
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <string_view>
 
@@ -86,4 +87,16 @@ void PutMember(Writer& writer, const char* key, const Value& value)
         writer.Uint64(value);
     else
         PutJsonString(writer, value);
+}
+
+// A member whose value may be missing: null then.
+template <typename Writer, typename Value>
+void PutMember(Writer& writer, const char* key, const std::optional<Value>& value)
+{
+    if (value) {
+        PutMember(writer, key, *value);
+        return;
+    }
+    writer.Key(key);
+    writer.Null();
 }
