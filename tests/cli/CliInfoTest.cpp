@@ -300,4 +300,23 @@ TEST_F(CliTest, InfoShowsOddBytesOfNamesAsHexForPeople)
               "date a\\\\b\\x01\\x7F\\xE9\\xFF c  yes");
 }
 
+// Rows end where their last text ends: the padding of empty columns is dropped, the spaces
+// a text holds are not.
+TEST_F(CliTest, InfoRowsEndWithTheirLastTextAndKeepItsSpaces)
+{
+    ImageBuilder image(0x400);
+    image.Put(0, {.length = 0x100, .span = 0x100, .name = "boot", .date = "SMT"})
+        .Put(0x100, {.length = 0x100, .span = 0x100, .name = "nothing"})
+        .Put(0x200, {.length = 0x100, .span = 0x100, .name = "spaced ", .version = "v  "})
+        .Put(0x300, {.length = 0x100, .span = 0x1F0000, .name = "", .date = "d "});
+    Write("image.bin", image);
+
+    const std::vector<std::string> lines = Lines(Run({"info", "image.bin"}).Out);
+    ASSERT_EQ(lines.size(), 13U);
+    EXPECT_EQ(lines[9], "1  0x00000000  0x00000100  0x00000100  boot              SMT");
+    EXPECT_EQ(lines[10], "2  0x00000100  0x00000100  0x00000100  nothing");
+    EXPECT_EQ(lines[11], "3  0x00000200  0x00000100  0x00000100  spaced   v  ");
+    EXPECT_EQ(lines[12], "4  0x00000300  0x001F0000  0x00000100                    d     yes");
+}
+
 } // namespace
