@@ -22,8 +22,8 @@ two images block by block and draws an image as a picture.)";
 constexpr const char* ProgramFooter =
     R"(Texts from an image are bytes. Plain output and messages show a byte below 0x20, 0x7F and
 0x80 to 0xFF as \xNN and a backslash as \\ (paths keep their bytes from 0x80 on), and a
-double quote inside a quoted text as \"; JSON output writes each byte as the character of the
-same code (Latin-1), so encoding a decoded string as Latin-1 gives back its bytes.
+double quote inside a quoted text as \"; JSON output writes each byte as the character of
+the same code (Latin-1), so encoding a decoded string as Latin-1 gives back its bytes.
 
 Exit status: 0 on success, 1 when a file cannot be opened, read or written or a block asked
 for was not written, 2 when the command line cannot be understood.)";

@@ -16,9 +16,10 @@ block of a name in A with the n-th block of that name in B. Each pair shows both
 positions, sizes, versions and dates, and whether their extracts (the bytes extract would
 write) are identical, with the SHA-256 of each. A pair that differs tells whether its
 headers differ (and in which fields: span, length, version, date, or, over the same
-payload, other bytes of the 64) and whether its payloads, the bytes after the headers, differ: a block whose version
-changed over the same data reads "header different (version), payload identical". Blocks found on one side only are listed
-as such. Pairs and blocks only in A come in A's chain order, then blocks only in B in B's.
+payload, other bytes of the 64) and whether its payloads, the bytes after the headers,
+differ: a block whose version changed over the same data reads "header different
+(version), payload identical". Blocks found on one side only are listed as such. Pairs
+and blocks only in A come in A's chain order, then blocks only in B in B's.
 
 Each distinct extract is hashed once: when A and B hold the same bytes, B's digests are
 A's. Before hashing, diff adds up the bytes it will hash; when that is more than
@@ -27,22 +28,24 @@ hashed, with exit status 1. A chain of overlapping blocks can otherwise ask for 
 from a 2 MiB image.)");
     command.add_option("A", A, "the first image")->required();
     command.add_option("B", B, "the second image")->required();
-    command.add_option("--max-hashed", MaxHashed, "hash at most SIZE bytes of extracts in all (default 1G); K, M, G, T are powers of 1024")
+    command.add_option("--max-hashed", MaxHashed, "hash at most SIZE bytes of extracts in all (default 1G);\nK, M, G, T are powers of 1024")
         ->type_name("SIZE")
-        ->transform(CLI::AsSizeValue(false));
+        ->transform(CLI::AsSizeValue(false).description(""));
     command.add_flag("--json", Json, R"(one JSON object:
-{"a": SIDE, "b": SIDE, "identical", "summary": {"identical", "different",
-"only_a", "only_b"}, "blocks": [{"name", "occurrence", "status", "a": BLOCK,
-"b": BLOCK, "header", "payload"}, ...]}
-SIDE is {"file", "size", "signature", "end", "blocks"} as info has them, with
-"blocks" the number of blocks. "status" is "identical", "different",
-"only-a" or "only-b"; the missing side's BLOCK is null. BLOCK is {"pos",
-"span", "length", "version", "date", "past_end", "extract_size", "sha256",
-"payload_size", "payload_sha256"}: the payload is the extract after its
-64-byte header. "header" and "payload" are "identical" or "different" for a
-pair, null for a block on one side only.
-"occurrence" counts the blocks of that name from 1. "identical" is true when
-every block is paired and every pair is identical.)");
+{"a": SIDE, "b": SIDE, "identical",
+"summary": {"identical", "different", "only_a", "only_b"},
+"blocks": [{"name", "occurrence", "status", "a": BLOCK, "b": BLOCK,
+"header", "payload"}, ...]}
+SIDE is {"file", "size", "signature", "end", "blocks"} as info has
+them, with "blocks" the number of blocks. "status" is "identical",
+"different", "only-a" or "only-b"; the missing side's BLOCK is null.
+BLOCK is {"pos", "span", "length", "version", "date", "past_end",
+"extract_size", "sha256", "payload_size", "payload_sha256"}: the
+payload is the extract after its 64-byte header. "header" and
+"payload" are "identical" or "different" for a pair, null for a
+block on one side only. "occurrence" counts the blocks of that name
+from 1. "identical" is true when every block is paired and every
+pair is identical.)");
 }
 
 int DiffCommand::Run(Console& console) const

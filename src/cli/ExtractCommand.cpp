@@ -120,8 +120,8 @@ as "Data size" of info --content counts it.
 
 Before writing anything, extract adds up what it will write. When that is more than the
 destination's file system has free, or more than --max-bytes (1 GiB unless raised), it
-writes nothing and says how much it would have written (with --trim, before trimming). A chain of overlapping blocks can
-otherwise ask for terabytes from a 2 MiB image.
+writes nothing and says how much it would have written (with --trim, before trimming).
+A chain of overlapping blocks can otherwise ask for terabytes from a 2 MiB image.
 
 Each file is written beside its name and renamed over it once complete: a symbolic link
 of that name is replaced, never followed, and a failure leaves the earlier file as it was.
@@ -140,9 +140,9 @@ NAME matches no block, or when a block could not be written or its name was refu
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
     command.add_flag("--payload", Payload, "write only the payload: the bytes after the block's 64-byte header");
     command.add_flag("--trim", Trim, "with --payload, leave out the trailing 0x00 or 0xFF padding");
-    command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G); K, M, G, T are powers of 1024")
+    command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
         ->type_name("SIZE")
-        ->transform(CLI::AsSizeValue(false));
+        ->transform(CLI::AsSizeValue(false).description(""));
     command.add_option_function<std::string>(
                "-C", [this](const std::string& dir) { Directory = dir; },
                "write the files into DIR instead of the working directory")

@@ -56,7 +56,7 @@ std::string HelpFormatter::make_subcommand(const CLI::App* command) const
         synopsis.erase(0, program + 1);
     std::string line = "  " + synopsis;
     const std::size_t width = 2 * ColumnWidth + 10;
-    line += line.size() < width ? std::string(width - line.size(), ' ') : std::string("  ");
+    line += line.size() < width ? std::string(width - line.size(), ' ') : '\n' + std::string(width, ' ');
     return line + command->get_description() + '\n';
 }
 

@@ -33,8 +33,9 @@ blocks.)");
     command.add_option("IMAGE", Image, "the image file")->required();
     command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
     command.add_flag("--json", Json, R"(one JSON object:
-{"file", "size", "signature", "cpu", "type", "end", "blocks": [{"pos", "span",
-"length", "name", "version", "date", "past_end"}, ...]}
+{"file", "size", "signature", "cpu", "type", "end",
+"blocks": [{"pos", "span", "length", "name", "version", "date",
+"past_end"}, ...]}
 "cpu" and "type" are null when the device table has no answer. "end" is
 "bound", "zero-step" or "repeat", and null for a file that is not recognised
 (no walk runs over it).

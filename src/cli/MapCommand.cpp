@@ -42,7 +42,7 @@ void WriteWhole(const std::string& fileName, const std::vector<std::uint8_t>& by
 
 void MapCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli map IMAGE -o FILE", "draw the image's blocks and entropy to a PNG, SVG or PDF",
+    SetHelp(command, "quarnet-cli map IMAGE -o FILE", "draw blocks and entropy as a PNG, SVG or PDF",
             R"(Draws IMAGE as one picture: the file along the x axis to scale, each block as a band
 from its header to the next, labelled with its name and size where they fit and with its
 number otherwise; the walk's bound, where the walk ended and why, the end of the file and

@@ -29,6 +29,7 @@ while IFS=$'\t' read -r line want; do
     if [ "$got" = "$want" ]; then echo "ok: '$line'"; else echo "FAIL: '$line': got '$got', expected '$want'"; failures=$((failures + 1)); fi
 done <<'CASES'
 i	info|
+w	|
 d	diff|
 extract -C 	out|
 extract fw.bin 	boot|maincode|two\ words|\$\(touch\ pwned\)|rootfs|
