@@ -83,7 +83,9 @@ std::string ChangesText(const DiffChanges& changes)
 
 void PutEntry(Output& out, const DiffEntry& entry, const ColumnWidths& widths)
 {
-    out.Print("{}  {}", StatusText(entry.Status), Quoted(entry.Name()));
+    out.Put(StatusText(entry.Status));
+    out.Put("  ");
+    PutQuoted(out, entry.Name());
     if (entry.NameRepeats)
         out.Print(" #{}", entry.Occurrence);
     if (entry.Status == DiffStatus::Different)
