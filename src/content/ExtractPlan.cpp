@@ -5,14 +5,17 @@
 #include "ImageState.h"
 #include "WalkChain.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <unordered_map>
 
 std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool numbered)
 {
-    return numbered ? fmt::format("{:02}-{}.bin", chainNumber, name) : fmt::format("{}.bin", name);
+    std::string fileName;
+    if (numbered) {
+        const std::string number = std::to_string(chainNumber);
+        fileName = (number.size() < 2 ? "0" : "") + number + "-";
+    }
+    return fileName.append(name).append(".bin");
 }
 
 ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part)
