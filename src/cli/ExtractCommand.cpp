@@ -15,7 +15,6 @@
 #include "PlatformError.h"
 #include "PrefaultImageBuffer.h"
 #include "ShownText.h"
-#include "WalkChain.h"
 #include "WorkingDirectory.h"
 #include "WriteBudget.h"
 
@@ -57,19 +56,13 @@ bool WriteBlockFile(Console& console, const std::string& image, std::uint32_t po
 bool WriteNumbered(Console& console, const std::string& image, BlockSelection& selection, ExtractPart part)
 {
     bool allWritten = true;
-    std::uint32_t chainNumber = 0;
-    WalkChain([&](std::uint32_t pos, std::string_view name) {
-        ++chainNumber;
-        if (!selection.Takes(name))
-            return;
-        if (!IsPlainBlockName(name)) {
-            console.Error(RefusalText(name, pos));
-            allWritten = false;
-            return;
-        }
+    WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, std::uint32_t pos, std::string_view name) {
         const std::string fileName = BlockFileName(chainNumber, name, true);
         allWritten = WriteBlockFile(console, image, pos, ImageState.BlockSpan, part, fileName) && allWritten;
-    }, true, image);
+    }, [&](std::uint32_t pos, std::string_view name) {
+        console.Error(RefusalText(name, pos));
+        allWritten = false;
+    });
     return allWritten;
 }
 

@@ -18,20 +18,31 @@ std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool
     return fileName.append(name).append(".bin");
 }
 
-ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part)
+void WalkTakenBlocks(const std::string& image, BlockSelection& selection,
+                     const std::function<void(std::uint32_t, std::uint32_t, std::string_view)>& take,
+                     const std::function<void(std::uint32_t, std::string_view)>& refuse)
 {
-    const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image).Size());
-    ExtractPlan plan;
-    std::unordered_map<std::string, std::size_t> byName; // into plan.Files
     std::uint32_t chainNumber = 0;
     WalkChain([&](std::uint32_t pos, std::string_view name) {
         ++chainNumber;
         if (!selection.Takes(name))
             return;
-        if (!IsPlainBlockName(name)) {
-            plan.Refused.push_back({pos, std::string(name)});
-            return;
-        }
+        if (IsPlainBlockName(name))
+            take(chainNumber, pos, name);
+        else
+            refuse(pos, name);
+    }, true, image);
+}
+
+ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part)
+{
+    const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image).Size());
+    ExtractPlan plan;
+    std::unordered_map<std::string, std::size_t> byName; // into plan.Files
+    const auto refuse = [&plan](std::uint32_t pos, std::string_view name) {
+        plan.Refused.push_back({pos, std::string(name)});
+    };
+    WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, std::uint32_t pos, std::string_view name) {
         const std::uint32_t span = ImageState.BlockSpan;
         if (numbered) {
             ++plan.FileCount;
@@ -49,7 +60,7 @@ ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, boo
         file.ChainNumber = chainNumber;
         file.Pos = pos;
         file.Span = span;
-    }, true, image);
+    }, refuse);
 
     if (!numbered) {
         std::sort(plan.Files.begin(), plan.Files.end(),

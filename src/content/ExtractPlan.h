@@ -4,6 +4,7 @@
 #include "ExtractPart.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,14 @@ struct ExtractPlan {
 // every block has a file of its own.
 std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool numbered);
 
-// Walks the loaded image, reading the file again at every step. Marks in selection the
-// names it meets.
+// One walk over the blocks extract takes: walks the loaded image, reading the file again
+// at every step, and calls take(chainNumber, pos, name) for each block the selection takes
+// whose name can be a file name (ImageState.BlockSpan holds its span), refuse(pos, name) for
+// each whose name cannot. Chain numbers count every block visited, from 1. Marks in
+// selection the names it meets.
+void WalkTakenBlocks(const std::string& image, BlockSelection& selection,
+                     const std::function<void(std::uint32_t, std::uint32_t, std::string_view)>& take,
+                     const std::function<void(std::uint32_t, std::string_view)>& refuse);
+
+// Plans by one such walk.
 ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part);
