@@ -54,7 +54,8 @@ void PutBlockLine(Output& out, std::string_view label, const DiffBlock* block, c
 {
     if (block == nullptr)
         return;
-    out.PrintCompiled(FMT_COMPILE("    {}  {}  {:>{}} bytes  version "), label, Hex32{block->Row.Pos}, block->Extract.Size, widths.Bytes);
+    out.PrintCompiled(FMT_COMPILE("    {}  {}  {:>{}} bytes  version "), label, Hex32{block->Row.Pos},
+                      block->Extract.Size, widths.Bytes);
     PutQuotedPadded(out, block->Version.View(), widths.Version + Gap);
     out.Put("date ");
     PutQuotedPadded(out, block->Date.View(), widths.Date + Gap);
@@ -77,7 +78,8 @@ std::string_view StatusText(DiffStatus status)
 // "header different (version, date), payload identical"
 std::string ChangesText(const DiffChanges& changes)
 {
-    std::string fields = changes.HeaderFields.empty() ? "" : fmt::format(" ({})", fmt::join(changes.HeaderFields, ", "));
+    const std::string fields =
+        changes.HeaderFields.empty() ? "" : fmt::format(" ({})", fmt::join(changes.HeaderFields, ", "));
     return fmt::format("header {}{}, payload {}", SamenessName(changes.Header), fields, SamenessName(changes.Payload));
 }
 

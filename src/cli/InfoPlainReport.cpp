@@ -70,7 +70,8 @@ void PutTableHead(Output& out, const ColumnWidths& widths)
 void PutRow(Output& out, const ImageListing& listing, std::size_t index, const ColumnWidths& widths)
 {
     const BlockRow& block = listing.Blocks[index];
-    out.PrintCompiled(FMT_COMPILE("{:>{}}  {}  {}  {}"), index + 1, widths.Index, Hex32{block.Pos}, Hex32{block.Span}, Hex32{block.Length});
+    out.PrintCompiled(FMT_COMPILE("{:>{}}  {}  {}  {}"), index + 1, widths.Index, Hex32{block.Pos}, Hex32{block.Span},
+                      Hex32{block.Length});
     out.Pad(Gap);
     PutShownPadded(out, BlockName(block).View(), widths.Name + Gap);
     PutShownPadded(out, BlockVersion(block).View(), widths.Version + Gap);

@@ -27,7 +27,7 @@ public:
         fmt::format_to(fmt::appender(buffer_), format, std::forward<Args>(args)...);
     }
     // As Print, from a format compiled with FMT_COMPILE: for the rows of long listings,
-    // where parsing the format at every row would cost a fifth of the listing's time.
+    // where parsing the format at every row would cost a fifth more time.
     template <typename CompiledFormat, typename... Args>
     void PrintCompiled(const CompiledFormat& format, Args&&... args)
     {
