@@ -17,7 +17,8 @@ MapLayout::MapLayout(const ImageMap& map)
     entropy_ = {AxisLeft, y, plotWidth, 140};
     y += entropy_.Height + 40; // the offsets under the plot
     const std::size_t listed = std::min(map.Blocks.size(), MostLegendRows);
-    legendColumns_ = listed <= 8 ? 1 : listed <= 32 ? 2 : 3;
+    // Two columns at most: a third left a block's note too little room to be read.
+    legendColumns_ = listed <= 8 ? 1 : 2;
     legendRows_ = (listed + legendColumns_ - 1) / legendColumns_;
     const bool more = map.Blocks.size() > listed;
     legend_ = {Margin, y, width_ - 2 * Margin, LegendRowHeight * static_cast<double>(legendRows_ + (more ? 1 : 0))};

@@ -1,5 +1,6 @@
 #include "MapPainter.h"
 
+#include "MapTextFit.h"
 #include "MapTexts.h"
 
 #include <cairo.h>
@@ -312,14 +313,10 @@ void PaintOffsets(cairo_t* cr, const MapLayout& layout)
     Text(cr, plot.X, plot.Y + plot.Height + 33, "offset in the file; bands: each block from its header to the next");
 }
 
-// Draws text cut at the right edge of its field.
-void ClippedText(cairo_t* cr, double x, double y, double width, const std::string& text)
+// Draws text in a field of the given width, cut with "…" when it is too long.
+void FittedText(cairo_t* cr, double x, double y, double width, const std::string& text)
 {
-    cairo_save(cr);
-    cairo_rectangle(cr, x, y - 13, std::max(width, 0.0), MapLayout::LegendRowHeight);
-    cairo_clip(cr);
-    Text(cr, x, y, text);
-    cairo_restore(cr);
+    Text(cr, x, y, TextThatFits(cr, text, width));
 }
 
 void PaintLegendRow(cairo_t* cr, std::size_t index, const MapBlock& block, double x, double baseline, double columnWidth)
@@ -335,18 +332,18 @@ void PaintLegendRow(cairo_t* cr, std::size_t index, const MapBlock& block, doubl
     SetFont(cr, 11);
     Text(cr, x + 16, baseline, std::to_string(index + 1));
     SetFont(cr, 11, true);
-    ClippedText(cr, x + 44, baseline, nameWidth, block.Name.empty() ? "(no name)" : LabelOfBytes(block.Name));
+    FittedText(cr, x + 44, baseline, nameWidth, block.Name.empty() ? "(no name)" : LabelOfBytes(block.Name));
     SetFont(cr, 11);
-    ClippedText(cr, posX, baseline, sizeX - posX - 4, OffsetText(block.Pos));
-    ClippedText(cr, sizeX, baseline, noteX - sizeX - 4, SizeText(block.Span));
+    FittedText(cr, posX, baseline, sizeX - posX - 4, OffsetText(block.Pos));
+    FittedText(cr, sizeX, baseline, noteX - sizeX - 4, SizeText(block.Span));
     double noteStart = noteX;
     if (block.PastEnd) {
         SetColour(cr, Warning);
-        ClippedText(cr, noteX, baseline, end - noteX, "past end");
+        FittedText(cr, noteX, baseline, end - noteX, "past end");
         noteStart += TextWidth(cr, "past end  ");
         SetColour(cr, Ink);
     }
-    ClippedText(cr, noteStart, baseline, end - noteStart, block.Note);
+    FittedText(cr, noteStart, baseline, end - noteStart, block.Note);
 }
 
 void PaintLegend(cairo_t* cr, const ImageMap& map, const MapLayout& layout)

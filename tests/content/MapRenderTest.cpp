@@ -3,6 +3,7 @@
 #include "ImageBuilder.h"
 #include "MapLayout.h"
 #include "MapRender.h"
+#include "MapTextFit.h"
 #include "PayloadKinds.h"
 #include "PngPicture.h"
 #include "SixteenBlockImage.h"
@@ -104,6 +105,38 @@ TEST_F(MapRenderTest, BlockPastTheEndOfTheFileIsMarked)
     const Picture picture(RenderMap(map, MapFormat::Png));
     const MapLayout::Box band = shorter.BandOf(map.Blocks.back());
     EXPECT_TRUE(Near(picture.At(band.X + band.Width - 3, band.Y + band.Height / 2), {0.80, 0.10, 0.10}));
+}
+
+// Texts too long for their field in the legend are cut between characters and marked.
+TEST(MapTextFitTest, CutsBetweenCharactersAndMarksTheCut)
+{
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8), cairo_surface_destroy);
+    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), 11);
+    const auto width = [&cr](const std::string& text) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr.get(), text.c_str(), &extents);
+        return extents.x_advance;
+    };
+    const std::string ellipsis = "\u2026";
+    const std::string wide = "\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF"; // two bytes each
+
+    EXPECT_EQ(TextThatFits(cr.get(), "fill 0xFF", width("fill 0xFF")), "fill 0xFF");
+    const std::string cut = TextThatFits(cr.get(), "fill 0xFF", width("fill 0xFF") - 1);
+    EXPECT_TRUE(cut.ends_with(ellipsis)) << cut;
+    EXPECT_TRUE(std::string("fill 0xFF").starts_with(cut.substr(0, cut.size() - ellipsis.size()))) << cut;
+    EXPECT_LE(width(cut), width("fill 0xFF") - 1);
+    for (double field = 0; field < width(wide); field += 3) {
+        const std::string fitted = TextThatFits(cr.get(), wide, field);
+        EXPECT_LE(width(fitted), field);
+        if (fitted.empty())
+            continue;
+        ASSERT_TRUE(fitted.ends_with(ellipsis)) << field;
+        EXPECT_EQ((fitted.size() - ellipsis.size()) % 2, 0U) << "a character split at " << field;
+    }
+    EXPECT_EQ(TextThatFits(cr.get(), wide, 0), "");
 }
 
 TEST(MapFormatTest, FormatComesFromTheExtension)
