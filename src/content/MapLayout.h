@@ -43,7 +43,6 @@ public:
     static Colour CurveFillColour() { return {0.72, 0.81, 0.93}; }
 
     std::size_t LegendRows() const { return legendRows_; }
-    std::size_t LegendColumns() const { return legendColumns_; }
     double LegendColumnWidth() const { return (legend_.Width) / static_cast<double>(legendColumns_); }
     static constexpr double LegendRowHeight = 17;
 
