@@ -43,7 +43,7 @@ BenchImage Prepare(const std::string& name, const std::vector<std::uint8_t>& byt
     image.map.FileSize = image.size;
     image.map.End = WalkChain(
         [&](std::uint32_t pos, std::string_view blockName) {
-            image.map.Blocks.push_back({pos, ImageState.BlockSpan, ImageState.BlockLength, std::string(blockName),
+            image.map.AddBlock({pos, ImageState.BlockSpan, ImageState.BlockLength, std::string(blockName),
                                         std::uint64_t{pos} + ImageState.BlockSpan > static_cast<std::uint64_t>(image.size), {}});
             image.payloads.push_back(PayloadOf(pos, ImageState.BlockSpan, image.size));
         },

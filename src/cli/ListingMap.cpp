@@ -4,6 +4,7 @@
 #include "FileStream.h"
 #include "ImageListing.h"
 #include "ImageState.h"
+#include "MapLayout.h"
 #include "ShownText.h"
 
 #include <fmt/format.h>
@@ -31,11 +32,19 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
     map.End = listing.End;
     map.EndPos = listing.EndPos;
     map.Bound = ImageLoadSize - 16;
-    map.Blocks.reserve(listing.Blocks.size());
-    for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
+    // Past the bands, the picture draws only the headers of blocks its legend does not list.
+    const std::size_t count = listing.Blocks.size();
+    const std::size_t kept = count <= MapLayout::MostBands ? count : MapLayout::MostLegendRows;
+    map.Headers.reserve(count);
+    map.Blocks.reserve(kept);
+    for (std::size_t i = 0; i < count; ++i) {
         const BlockRow& row = listing.Blocks[i];
-        map.Blocks.push_back({row.Pos, row.Span, row.Length, std::string(BlockName(row).View()), listing.PastEnd(row),
-                              i < content.Blocks.size() ? NoteOf(content.Blocks[i]) : std::string()});
+        if (i >= kept) {
+            map.AddHeader(row.Pos);
+            continue;
+        }
+        map.AddBlock({row.Pos, row.Span, row.Length, std::string(BlockName(row).View()), listing.PastEnd(row),
+                      i < content.Blocks.size() ? NoteOf(content.Blocks[i]) : std::string()});
     }
     FileStream file = FileStream::OpenRead(listing.FileName);
     map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(std::max<std::int64_t>(listing.Size, 0)), columns));

@@ -5,7 +5,8 @@
 
 struct ImageListing;
 
-// What the picture of the listed image shows: the blocks with what their payloads hold
-// (as far as content goes: the legend lists only the first blocks), the walk's end, and the entropy along the file, read once more from the file for a
-// picture `columns` wide. Raises EFOpenError, EReadError.
+// What the picture of the listed image shows: every header, the blocks it draws or lists
+// one by one with what their payloads hold (as far as content goes: the legend lists only
+// the first blocks), the walk's end, and the entropy along the file, read once more from
+// the file for a picture `columns` wide. Raises EFOpenError, EReadError.
 ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content, std::uint64_t columns);

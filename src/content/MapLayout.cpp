@@ -6,9 +6,9 @@
 MapLayout::MapLayout(const ImageMap& map)
 {
     axisEnd_ = std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0)), 1);
-    for (const MapBlock& block : map.Blocks)
-        axisEnd_ = std::max<std::uint64_t>(axisEnd_, std::uint64_t{block.Pos} + 64);
-    drawsBands_ = map.Blocks.size() <= MostBands;
+    for (const std::uint32_t header : map.Headers)
+        axisEnd_ = std::max<std::uint64_t>(axisEnd_, std::uint64_t{header} + 64);
+    drawsBands_ = map.BlockCount() <= MostBands;
 
     const double plotWidth = width_ - AxisLeft - 2 * Margin;
     double y = Margin + TitleHeight + 12;
@@ -16,11 +16,11 @@ MapLayout::MapLayout(const ImageMap& map)
     y += bands_.Height + 34; // room for the markers under the bands
     entropy_ = {AxisLeft, y, plotWidth, 140};
     y += entropy_.Height + 40; // the offsets under the plot
-    const std::size_t listed = std::min(map.Blocks.size(), MostLegendRows);
+    const std::size_t listed = std::min(map.BlockCount(), MostLegendRows);
     // Two columns at most: a third left a block's note too little room to be read.
     legendColumns_ = listed <= 8 ? 1 : 2;
     legendRows_ = (listed + legendColumns_ - 1) / legendColumns_;
-    const bool more = map.Blocks.size() > listed;
+    const bool more = map.BlockCount() > listed;
     legend_ = {Margin, y, width_ - 2 * Margin, LegendRowHeight * static_cast<double>(legendRows_ + (more ? 1 : 0))};
     height_ = legend_.Y + legend_.Height + Margin;
 }

@@ -100,7 +100,7 @@ void PaintTitle(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     Text(cr, title.X, title.Y + 15, LabelOfBytes(map.FileName));
     SetFont(cr, 12);
     const std::string facts = GroupedNumber(static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0))) + " bytes   " +
-                              GroupedNumber(map.Blocks.size()) + (map.Blocks.size() == 1 ? " block   " : " blocks   ") + WalkEndText(map);
+                              GroupedNumber(map.BlockCount()) + (map.BlockCount() == 1 ? " block   " : " blocks   ") + WalkEndText(map);
     Text(cr, title.X, title.Y + 36, facts);
 }
 
@@ -188,8 +188,8 @@ void PaintHeaderTicks(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
     FillBox(cr, row);
     std::vector<std::uint64_t> perColumn(static_cast<std::size_t>(row.Width) + 1);
-    for (const MapBlock& block : map.Blocks) {
-        const auto column = static_cast<std::size_t>(layout.XOf(block.Pos) - row.X);
+    for (const std::uint32_t header : map.Headers) {
+        const auto column = static_cast<std::size_t>(layout.XOf(header) - row.X);
         ++perColumn[std::min(column, perColumn.size() - 1)];
     }
     const double most = std::log2(static_cast<double>(*std::max_element(perColumn.begin(), perColumn.end())) + 1);
@@ -202,7 +202,7 @@ void PaintHeaderTicks(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     }
     SetColour(cr, Ink);
     SetFont(cr, 11);
-    Text(cr, row.X + 6, row.Y + 16, GroupedNumber(map.Blocks.size()) + " headers: too many for bands; each tick is a column of headers");
+    Text(cr, row.X + 6, row.Y + 16, GroupedNumber(map.BlockCount()) + " headers: too many for bands; each tick is a column of headers");
 }
 
 void PaintMarkers(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
@@ -283,10 +283,10 @@ void PaintEntropy(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     SetFont(cr, 11);
     Text(cr, plot.X + 4, plot.Y - 5, "entropy, bits per byte (" + SizeText(profile.Window) + " windows); dashed lines: block bounds");
     // Block bounds, when they are few enough to tell apart.
-    if (map.Blocks.size() <= 512) {
+    if (map.BlockCount() <= 512) {
         SetColour(cr, Faint);
-        for (const MapBlock& block : map.Blocks)
-            DashedLine(cr, layout.XOf(block.Pos), plot.Y, plot.Y + plot.Height);
+        for (const std::uint32_t header : map.Headers)
+            DashedLine(cr, layout.XOf(header), plot.Y, plot.Y + plot.Height);
     }
 }
 
@@ -350,18 +350,18 @@ void PaintLegend(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
 {
     const MapLayout::Box legend = layout.Legend();
     const double columnWidth = layout.LegendColumnWidth();
-    const std::size_t listed = std::min(map.Blocks.size(), MapLayout::MostLegendRows);
+    const std::size_t listed = std::min({map.BlockCount(), map.Blocks.size(), MapLayout::MostLegendRows});
     for (std::size_t i = 0; i < listed; ++i) {
         const std::size_t column = i / layout.LegendRows();
         const std::size_t row = i % layout.LegendRows();
         PaintLegendRow(cr, i, map.Blocks[i], legend.X + static_cast<double>(column) * columnWidth,
                        legend.Y + static_cast<double>(row) * MapLayout::LegendRowHeight + 13, columnWidth);
     }
-    if (map.Blocks.size() > listed) {
+    if (map.BlockCount() > listed) {
         SetColour(cr, Ink);
         SetFont(cr, 11);
         Text(cr, legend.X, legend.Y + static_cast<double>(layout.LegendRows()) * MapLayout::LegendRowHeight + 13,
-             "and " + GroupedNumber(map.Blocks.size() - listed) + " more blocks");
+             "and " + GroupedNumber(map.BlockCount() - listed) + " more blocks");
     }
 }
 

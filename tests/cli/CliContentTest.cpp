@@ -202,7 +202,7 @@ MapLayout LayoutOfSixteen()
     ImageMap map;
     map.FileSize = 16 * MapBlockSize;
     for (std::uint32_t i = 0; i < 16; ++i)
-        map.Blocks.push_back({i * MapBlockSize, MapBlockSize, MapBlockSize, "block" + std::to_string(i), false, {}});
+        map.AddBlock({i * MapBlockSize, MapBlockSize, MapBlockSize, "block" + std::to_string(i), false, {}});
     return MapLayout(map);
 }
 

@@ -32,7 +32,7 @@ ImageMap MapOf(const ImageBuilder& image, const std::string& fileName, std::uint
     map.FileName = "sixteen.bin";
     map.FileSize = fileSize;
     for (std::uint32_t i = 0; i < 16; ++i)
-        map.Blocks.push_back({i * BlockSize, BlockSize, BlockSize, "block" + std::to_string(i), (i + 1) * BlockSize > fileSize,
+        map.AddBlock({i * BlockSize, BlockSize, BlockSize, "block" + std::to_string(i), (i + 1) * BlockSize > fileSize,
                               i == RandomBlock ? "application/octet-stream, 8.00 bits/byte" : "fill 0x00"});
     map.End = WalkEnd::Bound;
     map.EndPos = 16 * BlockSize;
@@ -105,6 +105,36 @@ TEST_F(MapRenderTest, BlockPastTheEndOfTheFileIsMarked)
     const Picture picture(RenderMap(map, MapFormat::Png));
     const MapLayout::Box band = shorter.BandOf(map.Blocks.back());
     EXPECT_TRUE(Near(picture.At(band.X + band.Width - 3, band.Y + band.Height / 2), {0.80, 0.10, 0.10}));
+}
+
+// Past the bands, a chain is drawn from its headers alone: a tick in each column that holds
+// one, none where none is, and the legend lists its first blocks.
+TEST(MapTicksTest, TooManyBlocksForBandsAreTicksAtTheirHeaders)
+{
+    ImageMap many;
+    many.FileName = "many.bin";
+    many.FileSize = 0x200000;
+    many.End = WalkEnd::Bound;
+    many.Bound = 0x1F0000 - 16;
+    const std::uint32_t count = MapLayout::MostBands + 1000;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t pos = i * 0x40; // the first 0x14E200 bytes hold headers
+        if (i < MapLayout::MostLegendRows)
+            many.AddBlock({pos, 0x40, 0x40, "b" + std::to_string(i), false, "fill 0x00"});
+        else
+            many.AddHeader(pos);
+    }
+    const MapLayout layout(many);
+    ASSERT_FALSE(layout.DrawsBands());
+    const Picture picture(RenderMap(many, MapFormat::Png));
+    const MapLayout::Box bands = layout.Bands();
+    const double bottom = bands.Y + bands.Height - 2;
+    EXPECT_TRUE(Near(picture.At(layout.XOf(0x1000), bottom), MapLayout::BandColour(0)));
+    EXPECT_TRUE(Near(picture.At(layout.XOf(std::uint64_t{count - 1} * 0x40), bottom), MapLayout::BandColour(0)));
+    EXPECT_FALSE(Near(picture.At(layout.XOf(0x180000), bottom), MapLayout::BandColour(0)));
+    // A legend of MostLegendRows blocks in two columns, and a line for the rest.
+    EXPECT_EQ(layout.LegendRows(), MapLayout::MostLegendRows / 2);
+    EXPECT_EQ(picture.Height(), static_cast<int>(layout.Height()));
 }
 
 // Texts too long for their field in the legend are cut between characters and marked.
