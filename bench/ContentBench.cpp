@@ -73,7 +73,7 @@ void AnalyseContentOf(benchmark::State& state)
         FileStream file = FileStream::OpenRead(image.fileName);
         const ContentReport report = AnalyseContent(file, image.payloads);
         unsniffed = report.Unsniffed;
-        benchmark::DoNotOptimize(report.Blocks.data());
+        benchmark::DoNotOptimize(report.Facts.data());
     }
     state.counters["blocks"] = static_cast<double>(image.payloads.size());
     state.counters["unsniffed"] = static_cast<double>(unsniffed);

@@ -16,7 +16,8 @@ namespace {
 // others, which still get every measure.
 constexpr std::size_t FuzzSniffLimit = 1;
 
-void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const BlockContent& block, FileStream& file)
+void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const BlockContent& block, const ByteRange& payload,
+                FileStream& file)
 {
     const std::uint64_t fileSize = image.FileSize();
     const std::uint64_t begin = std::uint64_t{visit.Pos} + 64;
@@ -43,7 +44,7 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
                 --dataSize;
     }
     Require(block.Facts.DataSize == dataSize, "a payload's data size is not its size less the trailing run of padding");
-    Require(TrimPadding(file, block.Payload).Size() == dataSize, "extract --trim would cut a payload elsewhere than its data size");
+    Require(TrimPadding(file, payload).Size() == dataSize, "extract --trim would cut a payload elsewhere than its data size");
     Require(size > 0 || (block.Type && *block.Type == *EmptyType()), "an empty payload is not typed as empty");
     if (block.Type)
         Require(!block.Type->Mime.empty(), "a typed payload has no MIME type");
@@ -59,11 +60,11 @@ void CheckContent(const LoadedImage& image, const ExpectedChain& chain, const st
         payloads.push_back(PayloadOf(visit.Pos, visit.Span, static_cast<std::int64_t>(image.FileSize())));
     FileStream file = FileStream::OpenRead(imageFileName);
     const ContentReport report = AnalyseContent(file, payloads, {.SniffLimit = FuzzSniffLimit});
-    Require(report.Blocks.size() == payloads.size(), "the content report has a row count other than the chain's");
+    Require(report.Size() == payloads.size(), "the content report has a row count other than the chain's");
     std::size_t untyped = 0;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
-        CheckBlock(image, chain.Visits[i], report.Blocks[i], file);
-        untyped += report.Blocks[i].Type ? 0 : 1;
+        CheckBlock(image, chain.Visits[i], report.Block(i), payloads[i], file);
+        untyped += report.Types[i] ? 0 : 1;
     }
     Require(report.Unsniffed <= untyped, "more payloads are counted as left unsniffed than lack a type");
 }

@@ -13,7 +13,7 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
 {
     json.Key("content");
     json.StartObject();
-    const std::shared_ptr<const ContentType>& type = content.Type;
+    const ContentType* type = content.Type;
     PutMember(json, "mime", type ? std::optional<std::string_view>(type->Mime) : std::nullopt);
     PutMember(json, "description", type ? std::optional<std::string_view>(type->Description) : std::nullopt);
     json.Key("entropy");
@@ -24,8 +24,10 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     json.EndObject();
 }
 
-void PutBlock(JsonLineWriter& json, const ImageListing& listing, const BlockRow& block, const BlockContent* content)
+// The listing's block i, with what its payload holds when there is a report.
+void PutBlock(JsonLineWriter& json, const ImageListing& listing, std::size_t i, const ContentReport* content)
 {
+    const BlockRow& block = listing.Blocks[i];
     json.StartObject();
     PutMember(json, "pos", block.Pos);
     PutMember(json, "span", block.Span);
@@ -35,7 +37,7 @@ void PutBlock(JsonLineWriter& json, const ImageListing& listing, const BlockRow&
     PutMember(json, "date", BlockDate(block).View());
     PutMember(json, "past_end", listing.PastEnd(block));
     if (content != nullptr)
-        PutContent(json, *content);
+        PutContent(json, content->Block(i));
     json.EndObject();
 }
 
@@ -56,8 +58,7 @@ void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* 
     json.Key("blocks");
     json.StartArray();
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
-        const BlockContent* blockContent = content != nullptr ? &content->Blocks[i] : nullptr;
-        document.Inline([&](JsonLineWriter& line) { PutBlock(line, listing, listing.Blocks[i], blockContent); });
+        document.Inline([&](JsonLineWriter& line) { PutBlock(line, listing, i, content); });
     }
     json.EndArray();
     if (content != nullptr)

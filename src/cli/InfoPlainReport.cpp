@@ -101,8 +101,8 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
     widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         widths.Name = std::max(widths.Name, ShownWidth(BlockName(listing.Blocks[i]).View()));
-        widths.DataSize = std::max(widths.DataSize, DecimalWidth(content.Blocks[i].Facts.DataSize));
-        widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Blocks[i])));
+        widths.DataSize = std::max(widths.DataSize, DecimalWidth(content.Facts[i].DataSize));
+        widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
     }
     return widths;
 }
@@ -116,7 +116,7 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
               "Data size", widths.DataSize, "Type", widths.Mime + Gap);
     out.EndLine();
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
-        const BlockContent& block = content.Blocks[i];
+        const BlockContent block = content.Block(i);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
         PutShownPadded(out, BlockName(listing.Blocks[i]).View(), widths.Name + Gap);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,

@@ -44,7 +44,7 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
             continue;
         }
         map.AddBlock({row.Pos, row.Span, row.Length, std::string(BlockName(row).View()), listing.PastEnd(row),
-                      i < content.Blocks.size() ? NoteOf(content.Blocks[i]) : std::string()});
+                      i < content.Size() ? NoteOf(content.Block(i)) : std::string()});
     }
     FileStream file = FileStream::OpenRead(listing.FileName);
     map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(std::max<std::int64_t>(listing.Size, 0)), columns));

@@ -44,6 +44,16 @@ public:
     }
 
     std::size_t Unsniffed() const { return unsniffed_; }
+    // Every type given so far.
+    std::vector<std::shared_ptr<const ContentType>> Types() const
+    {
+        std::vector<std::shared_ptr<const ContentType>> types;
+        for (const auto& [part, type] : typed_) {
+            if (type)
+                types.push_back(type);
+        }
+        return types;
+    }
 
 private:
     FileStream& file_;
@@ -69,20 +79,22 @@ const std::shared_ptr<const ContentType>& EmptyType()
 
 ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options)
 {
-    const std::vector<PayloadFacts> facts = MeasurePayloads(file, payloads);
     ContentReport report;
-    report.Blocks.reserve(payloads.size());
+    report.Facts = MeasurePayloads(file, payloads);
+    report.Types.reserve(payloads.size());
     PayloadSniffer sniffer(file, options.SniffLimit);
     for (std::size_t i = 0; i < payloads.size(); ++i) {
-        BlockContent block{payloads[i], facts[i], nullptr};
-        if (facts[i].Size == 0)
-            block.Type = EmptyType();
-        else if (facts[i].Fill)
-            block.Type = FillType();
+        const PayloadFacts& facts = report.Facts[i];
+        if (facts.Size == 0)
+            report.Types.push_back(EmptyType().get());
+        else if (facts.Fill)
+            report.Types.push_back(FillType().get());
         else
-            block.Type = sniffer.TypeOf(SniffedPart(payloads[i], facts[i]));
-        report.Blocks.push_back(std::move(block));
+            report.Types.push_back(sniffer.TypeOf(SniffedPart(payloads[i], facts)).get());
     }
+    report.KnownTypes = sniffer.Types();
+    report.KnownTypes.push_back(EmptyType());
+    report.KnownTypes.push_back(FillType());
     report.Unsniffed = sniffer.Unsniffed();
     return report;
 }

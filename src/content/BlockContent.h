@@ -12,14 +12,12 @@
 
 class FileStream;
 
-// What one block's payload holds.
+// What one block's payload holds, as a view into a ContentReport.
 struct BlockContent {
-    ByteRange Payload;
-    PayloadFacts Facts;
+    const PayloadFacts& Facts;
     // None when the payload was not given to libmagic (see ContentReport::Unsniffed) or
-    // libmagic failed on it. Shared by every block of the same type: a hostile chain has
-    // two million blocks and a handful of types.
-    std::shared_ptr<const ContentType> Type;
+    // libmagic failed on it.
+    const ContentType* Type;
 };
 
 struct ContentOptions {
@@ -28,9 +26,17 @@ struct ContentOptions {
     std::size_t SniffLimit = 256;
 };
 
+// What the payloads asked for hold, in the same order. Kept as two arrays, the facts as
+// they were measured and a pointer to a type shared by every payload of that type, since a
+// hostile chain has two million payloads and a handful of types.
 struct ContentReport {
-    std::vector<BlockContent> Blocks; // one per payload asked for, in the same order
-    std::size_t Unsniffed = 0;        // payloads left without a type by the limit
+    std::vector<PayloadFacts> Facts;
+    std::vector<const ContentType*> Types;
+    std::vector<std::shared_ptr<const ContentType>> KnownTypes; // what Types point to
+    std::size_t Unsniffed = 0; // payloads left without a type by the limit
+
+    std::size_t Size() const { return Facts.size(); }
+    BlockContent Block(std::size_t i) const { return {Facts[i], Types[i]}; }
 };
 
 // libmagic sees at most this much of a payload's data: every signature we know of sits

@@ -59,11 +59,11 @@ TEST(BlockContentTest, EachKindOfPayloadIsTypedAndMeasured)
     FileStream file = FileStream::OpenRead(dir.File("kinds.bin"));
 
     const ContentReport report = AnalyseContent(file, payloads);
-    ASSERT_EQ(report.Blocks.size(), kinds.size());
+    ASSERT_EQ(report.Size(), kinds.size());
     EXPECT_EQ(report.Unsniffed, 0u);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         SCOPED_TRACE(kinds[i].name);
-        const BlockContent& block = report.Blocks[i];
+        const BlockContent block = report.Block(i);
         ASSERT_TRUE(block.Type);
         EXPECT_EQ(block.Type->Mime, kinds[i].mime);
         EXPECT_FALSE(block.Type->Description.empty());
@@ -88,8 +88,8 @@ TEST(BlockContentTest, SniffLimitCountsDistinctPayloads)
     const ContentReport report = AnalyseContent(file, payloads, {.SniffLimit = 2});
     const std::vector<bool> typed = {true, true, true, false, true, false};
     for (std::size_t i = 0; i < payloads.size(); ++i) {
-        EXPECT_EQ(report.Blocks[i].Type != nullptr, typed[i]) << i;
-        EXPECT_GT(report.Blocks[i].Facts.Entropy, 7.5) << i;
+        EXPECT_EQ(report.Types[i] != nullptr, typed[i]) << i;
+        EXPECT_GT(report.Facts[i].Entropy, 7.5) << i;
     }
     EXPECT_EQ(report.Unsniffed, 2u);
 }
@@ -100,13 +100,13 @@ TEST(BlockContentTest, EmptyPayloadIsEmpty)
     WriteFile(dir.File("e.bin"), std::vector<std::uint8_t>(100, 0x41));
     FileStream file = FileStream::OpenRead(dir.File("e.bin"));
     const ContentReport report = AnalyseContent(file, {PayloadOf(0, 64, 100), PayloadOf(0, 0x1000, 100)});
-    ASSERT_TRUE(report.Blocks[0].Type);
-    EXPECT_EQ(report.Blocks[0].Type->Mime, "application/x-empty");
-    EXPECT_EQ(report.Blocks[0].Facts.Fill, std::nullopt);
-    EXPECT_EQ(report.Blocks[0].Facts.Size, 0u);
-    EXPECT_EQ(report.Blocks[1].Facts.Size, 36u);
-    EXPECT_EQ(report.Blocks[1].Facts.DataSize, 36u);
-    EXPECT_DOUBLE_EQ(report.Blocks[1].Facts.Entropy, 0.0);
+    ASSERT_TRUE(report.Types[0]);
+    EXPECT_EQ(report.Types[0]->Mime, "application/x-empty");
+    EXPECT_EQ(report.Facts[0].Fill, std::nullopt);
+    EXPECT_EQ(report.Facts[0].Size, 0u);
+    EXPECT_EQ(report.Facts[1].Size, 36u);
+    EXPECT_EQ(report.Facts[1].DataSize, 36u);
+    EXPECT_DOUBLE_EQ(report.Facts[1].Entropy, 0.0);
 }
 
 } // namespace
