@@ -32,9 +32,8 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
     map.End = listing.End;
     map.EndPos = listing.EndPos;
     map.Bound = ImageLoadSize - 16;
-    // Past the bands, the picture draws only the headers of blocks its legend does not list.
     const std::size_t count = listing.Blocks.size();
-    const std::size_t kept = count <= MapLayout::MostBands ? count : MapLayout::MostLegendRows;
+    const std::size_t kept = MapLayout::BlocksShownOneByOne(count);
     map.Headers.reserve(count);
     map.Blocks.reserve(kept);
     for (std::size_t i = 0; i < count; ++i) {

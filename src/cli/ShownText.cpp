@@ -96,9 +96,14 @@ std::size_t ShownWidth(std::string_view bytes, ShowAs as)
     return Width(bytes, as, false);
 }
 
-void PutShown(Output& out, std::string_view bytes, ShowAs as)
+std::size_t PutShown(Output& out, std::string_view bytes, ShowAs as)
 {
-    ForEachShownPiece(bytes, as, false, [&out](std::string_view piece) { out.Put(piece); });
+    std::size_t width = 0;
+    ForEachShownPiece(bytes, as, false, [&out, &width](std::string_view piece) {
+        out.Put(piece);
+        width += piece.size();
+    });
+    return width;
 }
 
 std::string Shown(std::string_view bytes, ShowAs as)
@@ -111,11 +116,16 @@ std::size_t QuotedWidth(std::string_view bytes, ShowAs as)
     return Width(bytes, as, true) + 2;
 }
 
-void PutQuoted(Output& out, std::string_view bytes, ShowAs as)
+std::size_t PutQuoted(Output& out, std::string_view bytes, ShowAs as)
 {
+    std::size_t width = 2;
     out.Put('"');
-    ForEachShownPiece(bytes, as, true, [&out](std::string_view piece) { out.Put(piece); });
+    ForEachShownPiece(bytes, as, true, [&out, &width](std::string_view piece) {
+        out.Put(piece);
+        width += piece.size();
+    });
     out.Put('"');
+    return width;
 }
 
 std::string Quoted(std::string_view bytes, ShowAs as)
@@ -125,12 +135,12 @@ std::string Quoted(std::string_view bytes, ShowAs as)
 
 void PutShownPadded(Output& out, std::string_view bytes, std::size_t width)
 {
-    PutShown(out, bytes);
-    out.Pad(width - std::min(width, ShownWidth(bytes)));
+    const std::size_t shown = PutShown(out, bytes);
+    out.Pad(width - std::min(width, shown));
 }
 
 void PutQuotedPadded(Output& out, std::string_view bytes, std::size_t width)
 {
-    PutQuoted(out, bytes);
-    out.Pad(width - std::min(width, QuotedWidth(bytes)));
+    const std::size_t quoted = PutQuoted(out, bytes);
+    out.Pad(width - std::min(width, quoted));
 }

@@ -14,13 +14,14 @@ class Output;
 enum class ShowAs { ImageText, Path };
 
 std::size_t ShownWidth(std::string_view bytes, ShowAs as = ShowAs::ImageText);
-void PutShown(Output& out, std::string_view bytes, ShowAs as = ShowAs::ImageText);
+// The Put functions return the width of what they wrote.
+std::size_t PutShown(Output& out, std::string_view bytes, ShowAs as = ShowAs::ImageText);
 std::string Shown(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 
 // The shown text between double quotes, with a double quote inside it shown as \", so the
 // quoted text ends where it seems to.
 std::size_t QuotedWidth(std::string_view bytes, ShowAs as = ShowAs::ImageText);
-void PutQuoted(Output& out, std::string_view bytes, ShowAs as = ShowAs::ImageText);
+std::size_t PutQuoted(Output& out, std::string_view bytes, ShowAs as = ShowAs::ImageText);
 std::string Quoted(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 
 // Bytes from an image shown or quoted as above, in a column of the given width: the spaces

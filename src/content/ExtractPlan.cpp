@@ -39,8 +39,10 @@ ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, boo
     const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image).Size());
     ExtractPlan plan;
     std::unordered_map<std::string, std::size_t> byName; // into plan.Files
-    const auto refuse = [&plan](std::uint32_t pos, std::string_view name) {
-        plan.Refused.push_back({pos, std::string(name)});
+    // Numbered, the writing walk reports refused names itself.
+    const auto refuse = [&plan, numbered](std::uint32_t pos, std::string_view name) {
+        if (!numbered)
+            plan.Refused.push_back({pos, std::string(name)});
     };
     WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, std::uint32_t pos, std::string_view name) {
         const std::uint32_t span = ImageState.BlockSpan;

@@ -31,7 +31,7 @@ struct RefusedBlock {
 // plan then only counts them, and the blocks are written by a walk of their own.
 struct ExtractPlan {
     std::vector<PlannedFile> Files; // by name only, in chain order of the blocks written
-    std::vector<RefusedBlock> Refused;
+    std::vector<RefusedBlock> Refused; // by name only
     std::uint64_t FileCount = 0;
     std::uint64_t TotalBytes = 0; // what the files will hold (at most, trimmed), the image file as it is now
 };

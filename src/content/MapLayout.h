@@ -24,6 +24,13 @@ public:
 
     explicit MapLayout(const ImageMap& map);
 
+    // How many of a chain's first blocks the picture draws or lists one by one: all of them
+    // while it draws bands, else those its legend lists; of the rest it needs the headers.
+    static std::size_t BlocksShownOneByOne(std::size_t blockCount)
+    {
+        return blockCount <= MostBands ? blockCount : MostLegendRows;
+    }
+
     double Width() const { return width_; }
     double Height() const { return height_; }
     // The file offsets the axis covers: the file, and any header beyond its end.
