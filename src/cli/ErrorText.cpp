@@ -3,8 +3,12 @@
 #include "PlatformError.h"
 #include "ShownText.h"
 
+#include <new>
+
 std::string ErrorText(const std::exception& error)
 {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return "Out of memory";
     const std::string message = error.what();
     const auto* platform = dynamic_cast<const EPlatformError*>(&error);
     if (platform != nullptr && !platform->QuotedPath().empty()) {

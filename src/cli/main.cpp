@@ -2,12 +2,25 @@
 #include "Console.h"
 #include "ErrorText.h"
 #include "FileSizeLimitSignal.h"
+#include "PlatformError.h"
+#include "ReplacementFile.h"
+#include "TemporaryFileSignals.h"
 
 #include <exception>
 #include <string>
 #include <vector>
 
 namespace {
+
+Console* WarningConsole = nullptr;
+
+// A file in place that may not be on disk yet is written all the same: a line on standard
+// error, and the status stays.
+void WarnNotOnDisk(const FileErrorText& warning)
+{
+    if (WarningConsole != nullptr)
+        WarningConsole->Error("warning: " + ErrorText(EPlatformError(warning)));
+}
 
 int Run(const CommandLine& line, Console& console)
 {
@@ -25,7 +38,10 @@ int Run(const CommandLine& line, Console& console)
 int main(int argc, char* argv[])
 {
     IgnoreFileSizeLimitSignal();
+    RemoveTemporaryFilesOnSignals();
     Console console;
+    WarningConsole = &console;
+    SetNotOnDiskWarning(WarnNotOnDisk);
     try {
         const int status = Run(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)), console);
         console.Out.Flush();

@@ -4,6 +4,7 @@
 #include "DisplayCheck.h"
 #include "FileSizeLimitSignal.h"
 #include "StartOptions.h"
+#include "TemporaryFileSignals.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     // A block written past the file-size limit then fails with an error box instead of
     // ending the program.
     IgnoreFileSizeLimitSignal();
+    // Ctrl-C or a logout while a block is written leaves no temporary file behind.
+    RemoveTemporaryFilesOnSignals();
     TDisplayCheck displayCheck("quarnet", "quarnet-cli");
     // The command line is ours alone: Qt takes its settings from the environment.
     int qtArgc = 1;

@@ -1,6 +1,7 @@
 #include "CliProcess.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -26,22 +27,23 @@ Pipe MakePipe()
     return {ends[0], ends[1]};
 }
 
-[[noreturn]] void RunChild(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
-                           const std::optional<std::string>& stdoutFile, Pipe out, Pipe err)
+[[noreturn]] void RunChild(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
+                           const std::filesystem::path& workingDir, const std::optional<std::string>& stdoutFile,
+                           Pipe out, Pipe err)
 {
     int outHandle = out.Write;
     if (stdoutFile)
         outHandle = ::open(stdoutFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (outHandle < 0 || ::dup2(outHandle, 1) < 0 || ::dup2(err.Write, 2) < 0 || ::chdir(workingDir.c_str()) != 0)
         ::_exit(126);
+    std::vector<std::string> copies(prefix);
+    copies.emplace_back(QUARNET_CLI_PATH);
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    std::string program = QUARNET_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(arguments);
     for (std::string& argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
 }
 
@@ -73,10 +75,8 @@ void ReadBoth(int outHandle, int errHandle, std::string& out, std::string& err)
     }
 }
 
-} // namespace
-
-CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
-                 const std::optional<std::string>& stdoutFile)
+CliResult RunChildProcess(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& workingDir, const std::optional<std::string>& stdoutFile)
 {
     const Pipe out = MakePipe();
     const Pipe err = MakePipe();
@@ -84,7 +84,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     if (child < 0)
         throw std::runtime_error("cannot fork");
     if (child == 0)
-        RunChild(arguments, workingDir, stdoutFile, out, err);
+        RunChild(prefix, arguments, workingDir, stdoutFile, out, err);
     ::close(out.Write);
     ::close(err.Write);
     CliResult result;
@@ -93,5 +93,37 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
+                 const std::optional<std::string>& stdoutFile)
+{
+    return RunChildProcess({}, arguments, workingDir, stdoutFile);
+}
+
+CliResult RunCliUnder(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingDir)
+{
+    return RunChildProcess(prefix, arguments, workingDir, std::nullopt);
+}
+
+bool ProgramOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= folders.size()) {
+        std::size_t end = folders.find(':', from);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string candidate = folders.substr(from, end - from) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        from = end + 1;
+    }
+    return false;
 }

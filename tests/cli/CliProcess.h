@@ -8,6 +8,7 @@
 // What a run of quarnet-cli left behind.
 struct CliResult {
     int Status = -1; // the exit status; -1 when the program was ended by a signal
+    int Signal = 0;  // the signal that ended it; 0 when it exited
     std::string Out;
     std::string Err;
 };
@@ -17,3 +18,11 @@ struct CliResult {
 // file instead (for example /dev/full) and Out stays empty.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
                  const std::optional<std::string>& stdoutFile = std::nullopt);
+
+// As RunCli, with the program started by another one: the command line is prefix, then the
+// built quarnet-cli and the arguments (for example strace's options, or setpriv's).
+CliResult RunCliUnder(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingDir);
+
+// Whether a program of that name is found on PATH.
+bool ProgramOnPath(const std::string& name);

@@ -104,11 +104,13 @@ TEST_F(ImageLoad, AFailedOpenBeforeAnyLoadKeepsTheScanLimitAtZero)
 
 TEST_F(ImageLoad, AReadFailureIsRaised)
 {
+    // A namespace's file opens as a regular file of the nsfs, but every read of it fails.
+    // (/proc/self/mem, which failed the same way, is refused as a kernel pseudo-file now.)
     try {
-        LoadImage("/proc/self/mem");
+        LoadImage("/proc/self/ns/net");
         FAIL() << "no error raised";
     } catch (const EReadError& error) {
-        EXPECT_STREQ(error.what(), "Cannot read file \"/proc/self/mem\". Input/output error");
+        EXPECT_STREQ(error.what(), "Cannot read file \"/proc/self/ns/net\". Invalid argument");
     }
     EXPECT_EQ(ImageState.ImageStream, nullptr);
 }

@@ -121,8 +121,8 @@ TEST_P(LookupReloadWatching, AFailingReloadRaisesAndLeavesNoStreamBehind)
 {
     ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x200).WriteTo("image.bin");
     LoadImage("image.bin");
-    // /proc/self/mem opens as a regular file, but reading its first page fails.
-    EXPECT_THROW(WalkChain([](std::uint32_t, std::string_view) {}, true, "/proc/self/mem"), EReadError);
+    // A namespace's file opens as a regular file of the nsfs, but every read of it fails.
+    EXPECT_THROW(WalkChain([](std::uint32_t, std::string_view) {}, true, "/proc/self/ns/net"), EReadError);
     EXPECT_EQ(ImageState.ImageStream, nullptr);
 }
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,37 @@ TEST(FileStream, DirectoryFifoAndDeviceFailToOpenWithoutBlocking)
               "Cannot open file \"/dev/null\". Not a regular file");
 }
 
+// Their size says nothing and a read may block for good (/proc/kmsg), so they are refused
+// before a byte is read, also through a link.
+TEST(FileStream, KernelPseudoFilesAreRefused)
+{
+    TempDir dir;
+    std::vector<std::string> names;
+    for (const char* name : {"/proc/self/status", "/proc/self/mem", "/proc/kmsg", "/sys/kernel/uevent_seqnum"}) {
+        struct stat info {};
+        if (::stat(name, &info) == 0)
+            names.emplace_back(name);
+    }
+    if (names.empty())
+        GTEST_SKIP() << "neither procfs nor sysfs";
+    ASSERT_EQ(::symlink(names.front().c_str(), dir.File("link.bin").c_str()), 0);
+    names.push_back(dir.File("link.bin"));
+    for (const std::string& name : names)
+        EXPECT_EQ(MessageOf<EFOpenError>([&] { FileStream::OpenRead(name); }),
+                  "Cannot open file \"" + name + "\". Is a kernel pseudo-file");
+}
+
+// The image was only read: a failure as it is closed is no failed write.
+TEST(FileStream, ACloseErrorSaysClose)
+{
+    TempDir dir;
+    WriteFile(dir.File("a.bin"), {1, 2, 3});
+    FileStream stream = FileStream::OpenRead(dir.File("a.bin"));
+    ::close(stream.Handle()); // its descriptor gone, the close fails with EBADF
+    EXPECT_EQ(MessageOf<EWriteError>([&] { stream.Close(); }),
+              "Cannot close file \"" + dir.File("a.bin") + "\". Bad file descriptor");
+}
+
 TEST(FileStream, ErrorsAreAllPlatformErrors)
 {
     EXPECT_THROW(FileStream::OpenRead("/nonexistent/x.bin"), EPlatformError);
@@ -80,11 +115,20 @@ TEST(FileStream, ReadStopsQuietlyAtTheEndOfTheFile)
 
 TEST(FileStream, ReadFailureIsAnErrorNotAShortRead)
 {
-    // /proc/self/mem opens as a regular file, but reading its first page fails with EIO.
-    FileStream stream = FileStream::OpenRead("/proc/self/mem");
+    // A regular file whose descriptor is made to lead to a folder underneath: the read
+    // fails with EISDIR. (/proc/self/mem, whose first page fails with EIO, is refused now.)
+    TempDir dir;
+    WriteFile(dir.File("a.bin"), {1, 2, 3});
+    FileStream stream = FileStream::OpenRead(dir.File("a.bin"));
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::dup2(folder, stream.Handle()), stream.Handle());
+    ::close(folder);
     unsigned char bytes[64];
     EXPECT_EQ(MessageOf<EReadError>([&] { stream.Read(bytes, sizeof bytes); }),
-              "Cannot read file \"/proc/self/mem\". Input/output error");
+              "Cannot read file \"" + dir.File("a.bin") + "\". Is a directory");
+    EXPECT_EQ(MessageOf<EReadError>([&] { stream.ReadAt(bytes, sizeof bytes, 0); }),
+              "Cannot read file \"" + dir.File("a.bin") + "\". Is a directory");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -88,24 +90,48 @@ TEST_F(ReplacementFileTest, WithoutCommitNothingChangesAndNoTemporaryFileStays)
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"out.bin"});
 }
 
-TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsPermissionBits)
+TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsPermissionBitsButExecute)
 {
     const Umask mask(027);
     {
         ReplacementFile file(dir.File("new.bin"));
-        file.Commit();
+        EXPECT_TRUE(file.Commit());
     }
     EXPECT_EQ(ModeOf(dir.File("new.bin")), 0640U);
 
-    for (const mode_t mode : {0600U, 0664U, 0755U, 0200U}) {
+    const std::pair<mode_t, mode_t> cases[] = {{0600U, 0600U}, {0664U, 0664U}, {0755U, 0644U}, {0200U, 0200U}, {0777U, 0666U}};
+    for (const auto& [mode, expected] : cases) {
         WriteFile(Out(), OldBytes);
         ::chmod(Out().c_str(), mode);
         ReplacementFile file(Out());
         WriteNew(file);
         file.Commit();
-        EXPECT_EQ(ModeOf(Out()), mode);
+        EXPECT_EQ(ModeOf(Out()), expected) << std::oct << mode;
         EXPECT_EQ(ReadFile(Out()), NewBytes);
     }
+}
+
+// In a folder anyone may write, another user plants the name with open bits; the new file
+// is the user's own and takes the user's umask.
+TEST_F(ReplacementFileTest, AFileSomeoneElseOwnsLendsNoPermissionBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant a file of another user";
+    const Umask mask(077);
+    ::chmod(dir.Path().c_str(), 0777);
+    WriteFile(Out(), OldBytes);
+    ASSERT_EQ(::chown(Out().c_str(), 65534, 65534), 0);
+    ::chmod(Out().c_str(), 0777);
+
+    ReplacementFile file(Out());
+    WriteNew(file);
+    file.Commit();
+
+    EXPECT_EQ(ModeOf(Out()), 0600U);
+    struct stat info {};
+    ASSERT_EQ(::stat(Out().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(ReadFile(Out()), NewBytes);
 }
 
 TEST_F(ReplacementFileTest, AFailedRenameLeavesWhatTheNameHoldsAndNoTemporaryFile)

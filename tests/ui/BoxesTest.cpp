@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <new>
 #include <string>
 
 namespace {
@@ -36,6 +37,12 @@ public:
     }
 
     void Work() { ++works; }
+
+    void FailOutOfMemory()
+    {
+        ++failures;
+        throw std::bad_alloc();
+    }
 };
 
 struct TErrorBoxSeen {
@@ -64,12 +71,12 @@ class BoxesTest : public QObject {
 
 private:
     // Clicks a button wired to a failing handler and records the error box that follows.
-    TErrorBoxSeen ClickFailingButton(const std::string& message)
+    TErrorBoxSeen ClickFailingButton(const std::string& message, void (TFailingForm::*handler)() = &TFailingForm::Fail)
     {
         TFailingForm form;
         form.message = message;
         QPushButton failing;
-        ConnectHandler(&failing, &QPushButton::clicked, &form, &TFailingForm::Fail);
+        ConnectHandler(&failing, &QPushButton::clicked, &form, handler);
         TErrorBoxSeen seen;
         WhenModalShows([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -120,6 +127,15 @@ private slots:
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(seen.buttons, 1);
         QVERIFY2(seen.handlerHadEnded, "the error box must come up after the handler has ended");
+    }
+
+    void OutOfMemoryIsSaidInWords()
+    {
+        TApplication application;
+        application.SetTitle(QStringLiteral("Quarnet"));
+        const TErrorBoxSeen seen = ClickFailingButton({}, &TFailingForm::FailOutOfMemory);
+        QCOMPARE(seen.text, QStringLiteral("Out of memory."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
     }
 
     void ProgramCarriesOnAfterAnError()

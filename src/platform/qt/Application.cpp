@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <new>
 
 TApplication* Application = nullptr;
 
@@ -73,5 +74,7 @@ void TApplication::ShowException(const std::exception& error)
 {
     if (dynamic_cast<const EAbort*>(&error) != nullptr)
         return;
-    ShowErrorBox(title_, ErrorBoxText(error.what()));
+    // std::bad_alloc's own text ("std::bad_alloc") tells the user nothing.
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+    ShowErrorBox(title_, ErrorBoxText(outOfMemory ? "Out of memory" : error.what()));
 }

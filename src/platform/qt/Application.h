@@ -42,7 +42,7 @@ public:
     void Terminate();
 
     // The default handler: shows the error in the error box, except EAbort, which it shows
-    // nothing for. The program carries on.
+    // nothing for; std::bad_alloc shows as "Out of memory". The program carries on.
     void HandleException(const std::exception& error) noexcept;
     void ShowException(const std::exception& error);
 

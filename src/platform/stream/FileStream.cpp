@@ -5,37 +5,74 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
+
+constexpr unsigned long ConfigFsMagic = 0x62656570; // not in <linux/magic.h>
 
 [[noreturn]] void RaiseOpenError(const std::string& fileName, std::string_view reason)
 {
     throw EFOpenError(FileErrorMessage("open", fileName, reason));
 }
 
+// The kernel's own file systems show "regular" files that are no files: their size says
+// nothing, a read may block for good (/proc/kmsg) or act (consume what it reads).
+bool IsKernelPseudoFileSystem(const struct statfs& system)
+{
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case ConfigFsMagic:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BINFMTFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr std::string_view KernelPseudoFileReason = "Is a kernel pseudo-file";
+
 } // namespace
 
 // A directory opens fine on POSIX, a FIFO blocks and a device may act on being opened;
-// none of them is an image. So the name is looked at before it is opened, and what was
-// opened is looked at again.
+// none of them is an image, and neither is a file of the kernel's pseudo file systems. So
+// the name is looked at before it is opened, and what was opened is looked at again. The
+// file stays non-blocking (which a regular file ignores), so no read can wait for good.
 FileStream FileStream::OpenRead(const std::string& fileName)
 {
     struct stat info {};
     if (::stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         RaiseOpenError(fileName, NonRegularFileReason(info.st_mode));
+    struct statfs system {};
+    if (::statfs(fileName.c_str(), &system) == 0 && IsKernelPseudoFileSystem(system))
+        RaiseOpenError(fileName, KernelPseudoFileReason);
     const int handle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (handle < 0)
         RaiseOpenError(fileName, ReasonText(errno));
-    const bool known = ::fstat(handle, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        const std::string reason = known ? NonRegularFileReason(info.st_mode) : ReasonText(errno);
+    std::string reason;
+    if (::fstat(handle, &info) != 0 || ::fstatfs(handle, &system) != 0)
+        reason = ReasonText(errno);
+    else if (!S_ISREG(info.st_mode))
+        reason = NonRegularFileReason(info.st_mode);
+    else if (IsKernelPseudoFileSystem(system))
+        reason = KernelPseudoFileReason;
+    if (!reason.empty()) {
         ::close(handle);
         RaiseOpenError(fileName, reason);
     }
-    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return FileStream(handle, fileName);
 }
 
@@ -124,5 +161,5 @@ void FileStream::Close()
 {
     const int handle = std::exchange(handle_, -1);
     if (handle >= 0 && ::close(handle) != 0)
-        throw EWriteError(FileErrorMessage("write", fileName_, errno));
+        throw EWriteError(FileErrorMessage("close", fileName_, errno));
 }

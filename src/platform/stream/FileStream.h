@@ -8,9 +8,11 @@
 // platform's file errors (PlatformError.h); the destructor closes without raising.
 class FileStream {
 public:
-    // Opens an existing regular file for reading only. Raises EFOpenError, also for a
-    // directory ("Is a directory") or another file that is not a regular file ("Not a
-    // regular file"), which is never opened. Files are written through ReplacementFile.
+    // Opens an existing regular file for reading only, non-blocking. Raises EFOpenError,
+    // also for a directory ("Is a directory"), another file that is not a regular file
+    // ("Not a regular file") or a file of procfs, sysfs and the kernel's other pseudo file
+    // systems ("Is a kernel pseudo-file"), which is never opened when it can be told by its
+    // name. Files are written through ReplacementFile.
     static FileStream OpenRead(const std::string& fileName);
 
     FileStream(FileStream&& other) noexcept;
@@ -26,7 +28,8 @@ public:
     std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset);
     void Seek(std::uint64_t position);
     std::int64_t Size() const;
-    // Closes the file. Raises EWriteError when the system reports a failure.
+    // Closes the file. Raises EWriteError ("Cannot close file ...") when the system reports
+    // a failure.
     void Close();
 
     int Handle() const { return handle_; }

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "PlatformError.h"
+#include "TemporaryFileSignals.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -52,8 +52,13 @@ std::pair<std::string, std::string> SplitFolder(const std::string& fileName)
     return {slash == 0 ? "/" : fileName.substr(0, slash), fileName.substr(slash + 1)};
 }
 
-// The permission bits the new file takes: those of the regular file it replaces, or what a
-// newly created file would get. Raises EFCreateError for a name that must not be replaced.
+// No file we write is a program.
+constexpr mode_t NoExecute = 0666;
+
+// The permission bits the new file takes: those of a regular file of the user's that it
+// replaces, or what a newly created file would get, never an execute bit. A file someone
+// else owns (planted in a shared folder, say) lends it no bits. Raises EFCreateError for a
+// name that must not be replaced.
 mode_t ModeForName(int folder, const std::string& baseName, const std::string& fileName)
 {
     if (baseName.empty())
@@ -62,10 +67,10 @@ mode_t ModeForName(int folder, const std::string& baseName, const std::string& f
     if (::fstatat(folder, baseName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             RaiseCreateError(fileName, errno);
-        return 0666 & ~CurrentUmask();
+        return NoExecute & ~CurrentUmask();
     }
     if (S_ISLNK(info.st_mode))
-        return 0666 & ~CurrentUmask();
+        return NoExecute & ~CurrentUmask();
     if (!S_ISREG(info.st_mode))
         RaiseCreateError(fileName, NonRegularFileReason(info.st_mode));
     // A file the user may not write is kept, as writing into it in place would be refused.
@@ -74,7 +79,9 @@ mode_t ModeForName(int folder, const std::string& baseName, const std::string& f
         RaiseCreateError(fileName, errno);
     if ((info.st_mode & 0222) == 0)
         RaiseCreateError(fileName, EACCES);
-    return info.st_mode & 0777;
+    if (info.st_uid != ::geteuid())
+        return NoExecute & ~CurrentUmask();
+    return info.st_mode & NoExecute;
 }
 
 std::string RandomSuffix()
@@ -87,17 +94,27 @@ std::string RandomSuffix()
     return suffix;
 }
 
+struct Temporary {
+    int Handle = -1;
+    std::string Name;
+    TTemporaryFileEntry Entry;
+};
+
 // Creates a new, empty file of a fresh name in the folder. O_EXCL refuses any name that
-// exists, links included, so the file is always our own.
-std::pair<int, std::string> CreateTemporary(int folder, const std::string& fileName)
+// exists, links included, so the file is always our own. The name is registered before the
+// file exists, so that no moment is left in which a signal could leave it behind.
+Temporary CreateTemporary(int folder, const std::string& fileName)
 {
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         std::string name = ".quarnet-" + RandomSuffix() + ".tmp";
+        TTemporaryFileEntry entry(folder, name.c_str());
         const int handle = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, OwnerOnly);
         if (handle >= 0)
-            return {handle, std::move(name)};
-        if (errno != EEXIST)
-            RaiseCreateError(fileName, errno);
+            return {handle, std::move(name), std::move(entry)};
+        const int error = errno;
+        entry.Release();
+        if (error != EEXIST)
+            RaiseCreateError(fileName, error);
     }
     RaiseCreateError(fileName, EEXIST);
 }
@@ -108,6 +125,22 @@ bool Sync(int handle)
     return ::fsync(handle) == 0 || errno == EINVAL;
 }
 
+// Syncs the folder after the rename; returns 0 or the errno of a failure. The folder is held
+// by an O_PATH descriptor, on which fsync cannot work, so it is opened again for reading;
+// a folder the user may write but not read (a drop folder) cannot be, and is left to the
+// system as a file system that cannot sync folders is.
+int SyncFolder(int folder)
+{
+    const int handle = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return errno == EACCES || errno == EPERM ? 0 : errno;
+    const int result = Sync(handle) ? 0 : errno;
+    ::close(handle);
+    return result;
+}
+
+NotOnDiskWarning NotOnDiskWarningSink = nullptr;
+
 } // namespace
 
 ReplacementFile::ReplacementFile(std::string fileName)
@@ -115,12 +148,17 @@ ReplacementFile::ReplacementFile(std::string fileName)
 {
     auto [folderName, baseName] = SplitFolder(fileName_);
     baseName_ = std::move(baseName);
-    folder_ = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // O_PATH needs no read permission on the folder, only search, so a folder the user may
+    // write but not list serves; everything below works on such a descriptor but fsync.
+    folder_ = ::open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         RaiseCreateError(fileName_, errno);
     try {
         mode_ = ModeForName(folder_, baseName_, fileName_);
-        std::tie(handle_, temporaryName_) = CreateTemporary(folder_, fileName_);
+        Temporary temporary = CreateTemporary(folder_, fileName_);
+        handle_ = temporary.Handle;
+        temporaryName_ = std::move(temporary.Name);
+        entry_ = std::move(temporary.Entry);
     } catch (...) {
         Discard();
         throw;
@@ -138,6 +176,8 @@ void ReplacementFile::Discard() noexcept
         ::close(std::exchange(handle_, -1));
     if (!temporaryName_.empty())
         ::unlinkat(folder_, std::exchange(temporaryName_, {}).c_str(), 0);
+    // Before the folder's descriptor closes: its number may be reused at once.
+    entry_.Release();
     if (folder_ >= 0)
         ::close(std::exchange(folder_, -1));
 }
@@ -156,7 +196,7 @@ void ReplacementFile::Write(const void* buffer, std::size_t count)
     }
 }
 
-void ReplacementFile::Commit()
+bool ReplacementFile::Commit()
 {
     try {
         PutInPlace();
@@ -164,20 +204,34 @@ void ReplacementFile::Commit()
         Discard();
         throw;
     }
+    const int folderError = SyncFolder(folder_);
+    Discard();
+    if (folderError == 0)
+        return true;
+    if (NotOnDiskWarningSink != nullptr) {
+        const std::string path = ExpandFileName(fileName_);
+        NotOnDiskWarningSink({'"' + path + "\" was written but may not be on disk yet: " + ReasonText(folderError), path});
+    }
+    return false;
 }
 
 void ReplacementFile::PutInPlace()
 {
-    // A file system without permission bits keeps the owner-only ones; that errs on the safe side.
-    ::fchmod(handle_, mode_);
     if (!Sync(handle_))
         throw EWriteError(FileErrorMessage("write", fileName_, errno));
+    // Only now, just before the rename, the final bits: while the bytes go to disk a signal
+    // may still end the program, and whatever it leaves stays owner-only. A file system
+    // without permission bits keeps the owner-only ones; that errs on the safe side.
+    ::fchmod(handle_, mode_);
     if (::close(std::exchange(handle_, -1)) != 0)
         throw EWriteError(FileErrorMessage("write", fileName_, errno));
     if (::renameat(folder_, temporaryName_.c_str(), folder_, baseName_.c_str()) != 0)
         RaiseCreateError(fileName_, errno);
     temporaryName_.clear();
-    if (!Sync(folder_))
-        throw EWriteError(FileErrorMessage("write", fileName_, errno));
-    ::close(std::exchange(folder_, -1));
+    entry_.Release();
+}
+
+void SetNotOnDiskWarning(NotOnDiskWarning warning)
+{
+    NotOnDiskWarningSink = warning;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PlatformError.h"
+#include "TemporaryFileSignals.h"
+
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
@@ -7,11 +10,19 @@
 // A file written in full beside its final name and only then put in place, so the folder
 // holds either the earlier file or the whole new one, never a mix.
 //
-// The bytes go to a new temporary file in the same folder, created exclusively (never
-// through a link) and readable only by its owner. Commit syncs it to disk, gives it its
-// permission bits, renames it over the final name and syncs the folder. Whatever fails,
-// and whenever the object goes without a Commit, the temporary file is removed and the
-// earlier file stays exactly as it was.
+// The bytes go to a new temporary file ".quarnet-*.tmp" in the same folder, created
+// exclusively (never through a link) and readable only by its owner until the rename.
+// Commit syncs it to disk, then gives it its permission bits, renames it over the final
+// name and syncs the folder. Whatever fails, and whenever the object goes without a Commit,
+// the temporary file is removed and the earlier file stays exactly as it was. In a program
+// that called RemoveTemporaryFilesOnSignals (TemporaryFileSignals.h), a signal that ends
+// it removes the temporary file too; SIGKILL cannot be caught and may leave it.
+//
+// The permission bits: a regular file of the user's keeps its own, any other name gets
+// what a new file gets (0666 less the umask), and execute bits are never set.
+//
+// The folder is held by an O_PATH descriptor, so a folder the user may write and search
+// but not list (mode 0733) serves; its sync after the rename is then left out.
 //
 // Only the final name is guarded: a symbolic link there is replaced by the new file, its
 // target never opened. The folder itself is reached as given, links included.
@@ -31,8 +42,10 @@ public:
     void Write(const void* buffer, std::size_t count);
     // Puts the file in place. Raises EWriteError when the data cannot be written to disk and
     // EFCreateError when the rename fails; the earlier file then stays and the temporary
-    // file is gone. Call it once.
-    void Commit();
+    // file is gone. Once the rename is done the new file is the result: a failed sync of the
+    // folder raises nothing, returns false and tells the NotOnDiskWarning set, if any (a
+    // file system that cannot sync folders, EINVAL, is no failure). Call it once.
+    bool Commit();
 
     const std::string& FileName() const { return fileName_; }
 
@@ -46,4 +59,11 @@ private:
     int folder_ = -1;
     int handle_ = -1;
     mode_t mode_ = 0;
+    TTemporaryFileEntry entry_;
 };
+
+// Told when a committed file is in place but may not be on disk yet, with the message
+// "<path>" was written but may not be on disk yet: <reason>, and the path it quotes.
+// The programs set it once at start; by default nothing is told.
+using NotOnDiskWarning = void (*)(const FileErrorText& warning);
+void SetNotOnDiskWarning(NotOnDiskWarning warning);
