@@ -78,7 +78,9 @@ TEST_F(CliFileSafety, AnUncatchableSignalAtSyncLeavesTheTemporaryFileOwnerOnly)
     if (!StraceWorks())
         GTEST_SKIP() << "strace cannot trace here";
 
-    const CliResult result = RunCliUnder(InjectAtFsync("signal=KILL"), {"extract", "image.bin", "fresh"}, dir.Path());
+    const mode_t mask = ::umask(022); // the final bits would be 0644
+    const CliResult result = RunCliUnder(InjectAtFsync("signal=KILL"), {"extract", "image.bin", "tail"}, dir.Path());
+    ::umask(mask);
 
     EXPECT_EQ(result.Signal, SIGKILL);
     std::set<std::string> names = FilesIn(dir.Path());
