@@ -74,7 +74,7 @@ void CheckContent(const LoadedImage& image, const ExpectedChain& chain, const st
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         CheckBlock(image, chain.Visits[i], report.Block(i), payloads[i], file);
         untyped += report.Types[i] ? 0 : 1;
-        forLibmagic += report.Facts[i].Size > 0 && !report.Facts[i].Fill ? 1 : 0;
+        forLibmagic += report.Facts[i].Size > 0 && !report.Facts[i].Fill ? 1u : 0u;
     }
     Require(report.Unsniffed <= untyped, "more payloads are counted as left unsniffed than lack a type");
     if (noTime) {
