@@ -2,6 +2,7 @@
 
 #include "PayloadKinds.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,15 @@ std::vector<std::uint8_t> WorstCase()
 {
     std::vector<std::uint8_t> bytes(ImageSize, 0xFF);
     PutBE32(bytes, 8, 0x1F0000 - 17);
+    std::memcpy(bytes.data() + 32, "SMT", 3);
+    return bytes;
+}
+
+std::vector<std::uint8_t> WhitespaceSteps()
+{
+    std::vector<std::uint8_t> bytes(70 * 1024, '\n');
+    std::fill(bytes.begin() + 0xCEC, bytes.begin() + 0x1040, 0xFF);
+    PutBE32(bytes, 8, 0x1000);
     std::memcpy(bytes.data() + 32, "SMT", 3);
     return bytes;
 }

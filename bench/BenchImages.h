@@ -23,6 +23,10 @@ std::vector<std::uint8_t> DensestRecognised();
 // every header spans 0xFFFFFFFF, one byte back; all but the 15 highest share one name of
 // sixteen 0xFF bytes.
 std::vector<std::uint8_t> WorstCase();
+// 70 KiB of line feeds holding about 800 distinct payloads, on which libmagic's text rules
+// are at their slowest: the first header carries the signature and spans 0x1000; bytes
+// 0xCEC to 0x103F are 0xFF, so from 0x1000 every header spans 0xFFFFFFFF, one byte back.
+std::vector<std::uint8_t> WhitespaceSteps();
 // 16 blocks of 128 KiB holding payloads of the kinds firmware carries: an ELF executable,
 // gzip, random (as compressed or encrypted data), text, zero and 0xFF filler, each followed
 // by padding; the first block carries the signature.

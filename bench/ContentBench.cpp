@@ -86,7 +86,7 @@ void MapPng(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         FileStream file = FileStream::OpenRead(image.fileName);
-        image.map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(image.size), 1100));
+        image.map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(image.size), 1100), ImageLoadSize);
         bytes = RenderMap(image.map, MapFormat::Png).size();
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);

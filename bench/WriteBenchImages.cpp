@@ -2,9 +2,11 @@
 // cat) with hyperfine: bench/cli_bench.sh.
 #include "BenchImages.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -14,6 +16,12 @@ bool WriteImage(const std::string& fileName, const std::vector<std::uint8_t>& by
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+// The image followed by a hole up to `size` bytes: no disk is taken for the rest.
+bool WriteHuge(const std::string& fileName, const std::vector<std::uint8_t>& bytes, std::uint64_t size)
+{
+    return WriteImage(fileName, bytes) && ::truncate(fileName.c_str(), static_cast<off_t>(size)) == 0;
 }
 
 } // namespace
@@ -29,7 +37,9 @@ int main(int argc, char* argv[])
                          WriteImage(dir + "/sixtyfour.bin", BenchImages::SixtyFourBlocks()) &&
                          WriteImage(dir + "/densest.bin", BenchImages::DensestRecognised()) &&
                          WriteImage(dir + "/worst.bin", BenchImages::WorstCase()) &&
-                         WriteImage(dir + "/kinds.bin", BenchImages::SixteenKinds());
+                         WriteImage(dir + "/kinds.bin", BenchImages::SixteenKinds()) &&
+                         WriteImage(dir + "/whitespace.bin", BenchImages::WhitespaceSteps()) &&
+                         WriteHuge(dir + "/huge.bin", BenchImages::SixteenBlocks(), std::uint64_t{20} << 30);
     if (!written) {
         std::fprintf(stderr, "cannot write the images into %s\n", dir.c_str());
         return 1;

@@ -36,3 +36,9 @@ hyperfine --warmup 1 --min-runs 5 -N --output=null \
   "$cli info --content $images/densest.bin" \
   "$cli info --content $images/worst.bin" \
   "$cli map $images/worst.bin -o $images/worst.png"
+# Bounds: libmagic on 70 KiB of whitespace in ~800 distinct payloads, and the map of a file
+# made 20 GiB by a hole (huge.bin: the 16-block image, then nothing on disk).
+hyperfine --warmup 1 --min-runs 3 -N --output=null \
+  "$cli info --content $images/whitespace.bin" \
+  "$cli map $images/whitespace.bin -o $images/whitespace.png" \
+  "$cli map $images/huge.bin -o $images/huge.png"

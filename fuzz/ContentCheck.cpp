@@ -1,11 +1,14 @@
 #include "ContentCheck.h"
 
 #include "BlockContent.h"
+#include "EntropyProfile.h"
 #include "FileStream.h"
 #include "PayloadTrim.h"
 #include "Require.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -59,12 +62,49 @@ void CheckContent(const LoadedImage& image, const ExpectedChain& chain, const st
     for (const ExpectedVisit& visit : chain.Visits)
         payloads.push_back(PayloadOf(visit.Pos, visit.Span, static_cast<std::int64_t>(image.FileSize())));
     FileStream file = FileStream::OpenRead(imageFileName);
-    const ContentReport report = AnalyseContent(file, payloads, {.SniffLimit = FuzzSniffLimit});
+    // Inputs of odd size give libmagic no time at all: the time limit's path, at no cost.
+    const bool noTime = image.FileSize() % 2 == 1;
+    ContentOptions options{.SniffLimit = FuzzSniffLimit};
+    if (noTime)
+        options.SniffTime = std::chrono::steady_clock::duration::zero();
+    const ContentReport report = AnalyseContent(file, payloads, options);
     Require(report.Size() == payloads.size(), "the content report has a row count other than the chain's");
     std::size_t untyped = 0;
+    std::size_t forLibmagic = 0;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         CheckBlock(image, chain.Visits[i], report.Block(i), payloads[i], file);
         untyped += report.Types[i] ? 0 : 1;
+        forLibmagic += report.Facts[i].Size > 0 && !report.Facts[i].Fill ? 1u : 0u;
     }
     Require(report.Unsniffed <= untyped, "more payloads are counted as left unsniffed than lack a type");
+    if (noTime) {
+        Require(report.Unsniffed == forLibmagic, "libmagic typed a payload with no time given");
+        Require(report.OutOfTime == (forLibmagic > 0), "the time limit is reported other than where it stopped typing");
+    }
+}
+
+void CheckEntropyProfile(const LoadedImage& image, const std::string& imageFileName)
+{
+    // A front of the input's own choosing, as the map's is ImageLoadSize of a larger file.
+    const std::uint64_t size = image.FileSize();
+    const std::uint64_t most = size == 0 ? 0 : size * image.FileData()[size - 1] / 200;
+    constexpr std::uint64_t Window = 256;
+    FileStream file = FileStream::OpenRead(imageFileName);
+    const EntropyProfile profile = ProfileEntropy(file, Window, most);
+    const std::uint64_t length = std::min(size, most);
+    Require(profile.Length == length, "the entropy profile read other than the front asked for");
+    Require(profile.Values.size() == (length + Window - 1) / Window, "the entropy profile has a value count other than its windows'");
+    for (std::size_t w = 0; w < profile.Values.size(); ++w) {
+        const std::uint64_t begin = w * Window;
+        const std::uint64_t end = std::min(begin + Window, length);
+        std::array<std::uint64_t, 256> counts{};
+        for (std::uint64_t i = begin; i < end; ++i)
+            ++counts[image.FileData()[i]];
+        double entropy = 0.0;
+        const auto total = static_cast<double>(end - begin);
+        for (const std::uint64_t count : counts)
+            if (count > 0)
+                entropy -= static_cast<double>(count) / total * std::log2(static_cast<double>(count) / total);
+        Require(std::fabs(profile.Values[w] - entropy) < 1e-9, "a window's entropy differs from its bytes'");
+    }
 }

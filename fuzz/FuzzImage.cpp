@@ -203,7 +203,11 @@ private:
     }
 
 public:
-    void AnalyseContent() const { CheckContent(image_, expected_, ImageFileName); }
+    void AnalyseContent() const
+    {
+        CheckContent(image_, expected_, ImageFileName);
+        CheckEntropyProfile(image_, ImageFileName);
+    }
 
 private:
     const LoadedImage& image_;

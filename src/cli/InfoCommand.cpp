@@ -23,10 +23,11 @@ With --content, a second table tells what each block's payload holds: the bytes 
 64-byte header up to its span, as far as the file holds them. For each: its size without
 the trailing run of 0x00 or 0xFF padding ("Data size"), its Shannon entropy in bits per
 byte (0 for one repeated value, 8 for random or encrypted bytes), whether it is all 0x00
-or all 0xFF ("Fill"), and its MIME type and description from libmagic and the system's
-magic database, given the data without its padding (only its first 64 KiB, and only the
-bytes: nothing is unpacked). libmagic types at most 256 distinct payloads; the others
-show "-" and a line says how many. The whole file is read once.
+or all 0xFF ("Fill"), and its MIME type and description from libmagic and the magic
+database file(1) would use (MAGIC, ~/.magic, the system's), given the data without its
+padding (only its first 16 KiB, and only the bytes: nothing is unpacked). libmagic types
+at most 256 distinct payloads, for at most 2 s in all; the others show "-" and a line
+says how many. The whole file is read once.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no
 blocks.)");

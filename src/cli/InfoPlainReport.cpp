@@ -8,6 +8,9 @@
 #include "WalkEndText.h"
 
 #include <algorithm>
+#include <chrono>
+#include <fmt/format.h>
+#include <string>
 
 namespace {
 
@@ -127,8 +130,10 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
     }
     if (content.Unsniffed > 0) {
         out.EndLine();
-        out.Print("{} {} no type (\"-\"): libmagic examines at most {} distinct payloads", content.Unsniffed,
-                  content.Unsniffed == 1 ? "payload has" : "payloads have", ContentOptions{}.SniffLimit);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ContentOptions{}.SniffTime).count();
+        out.Print("{} {} no type (\"-\"): libmagic examines at most {} distinct payloads{}", content.Unsniffed,
+                  content.Unsniffed == 1 ? "payload has" : "payloads have", ContentOptions{}.SniffLimit,
+                  content.OutOfTime ? fmt::format(" for at most {} s, and the time ran out", seconds) : std::string());
         out.EndLine();
     }
 }

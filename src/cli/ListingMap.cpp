@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 
 // "fill 0xFF", or the type and entropy: "application/gzip, 4.65 bits/byte".
@@ -45,7 +47,10 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
         map.AddBlock({row.Pos, row.Span, row.Length, std::string(BlockName(row).View()), listing.PastEnd(row),
                       i < content.Size() ? NoteOf(content.Block(i)) : std::string()});
     }
+    // Only the examined front: every header lies in it, and a block's span, which may run
+    // 4 GiB past it, is no reason to read a file of any size to its end.
+    const std::uint64_t front = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(listing.Size, 0)), ImageLoadSize);
     FileStream file = FileStream::OpenRead(listing.FileName);
-    map.Entropy = ProfileEntropy(file, ProfileWindowFor(static_cast<std::uint64_t>(std::max<std::int64_t>(listing.Size, 0)), columns));
+    map.Entropy = ProfileEntropy(file, ProfileWindowFor(front, columns), ImageLoadSize);
     return map;
 }

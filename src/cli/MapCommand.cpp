@@ -46,8 +46,9 @@ void MapCommand::Declare(CLI::App& command)
             R"(Draws IMAGE as one picture: the file along the x axis to scale, each block as a band
 from its header to the next, labelled with its name and size where they fit and with its
 number otherwise; the walk's bound, where the walk ended and why, the end of the file and
-a mark on blocks that run past it; the entropy along the file (bits per byte, per window
-of a few KiB) with the block bounds; and a numbered legend of the blocks with what their
+a mark on blocks that run past it; the entropy along the file's examined front, its first
+0x1F0000 bytes (bits per byte, per window of a few KiB), with the block bounds, the rest
+of a larger file shaded as not read; and a numbered legend of the blocks with what their
 payloads hold, as info --content tells it.
 
 FILE's extension chooses the format: .png, .svg or .pdf. The picture is written beside

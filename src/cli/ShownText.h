@@ -1,17 +1,14 @@
 #pragma once
 
+#include "ShownBytes.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 class Output;
 
-// How plain output shows bytes to people, so that a shown text is safe on a terminal and
-// tells its bytes exactly. Everywhere a backslash shows as \\ and a control byte (below
-// 0x20, and 0x7F) as \xNN. Texts from an image show a byte from 0x80 to 0xFF as \xNN too,
-// so they are printable ASCII; paths keep the bytes of well-formed UTF-8 characters from
-// U+00A0 on, so a UTF-8 name reads as such, and show other bytes from 0x80 on as \xNN.
-enum class ShowAs { ImageText, Path };
+// Plain output shows bytes by the rules of ShownBytes.h.
 
 std::size_t ShownWidth(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 // The Put functions return the width of what they wrote.

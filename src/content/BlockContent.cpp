@@ -16,12 +16,14 @@ ByteRange SniffedPart(const ByteRange& payload, const PayloadFacts& facts)
     return {payload.Begin, payload.Begin + std::min<std::uint64_t>(facts.DataSize, SniffPrefixSize)};
 }
 
-// Types payloads through libmagic, once per distinct part, up to the limit.
+// Types payloads through libmagic, once per distinct part, up to the limits of count and
+// time; the clock runs from the first payload.
 class PayloadSniffer {
 public:
-    PayloadSniffer(FileStream& file, std::size_t limit)
+    PayloadSniffer(FileStream& file, const ContentOptions& options)
         : file_(file)
-        , limit_(limit)
+        , limit_(options.SniffLimit)
+        , time_(options.SniffTime)
     {
     }
 
@@ -30,7 +32,7 @@ public:
         const auto known = typed_.find(std::pair(part.Begin, part.End));
         if (known != typed_.end())
             return known->second;
-        if (typed_.size() >= limit_) {
+        if (typed_.size() >= limit_ || OutOfTime()) {
             ++unsniffed_;
             return nullptr;
         }
@@ -44,6 +46,7 @@ public:
     }
 
     std::size_t Unsniffed() const { return unsniffed_; }
+    bool TimeRanOut() const { return timeRanOut_; }
     // Every type given so far.
     std::vector<std::shared_ptr<const ContentType>> Types() const
     {
@@ -56,8 +59,21 @@ public:
     }
 
 private:
+    bool OutOfTime()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!start_)
+            start_ = now;
+        if (now - *start_ >= time_)
+            timeRanOut_ = true;
+        return timeRanOut_;
+    }
+
     FileStream& file_;
     std::size_t limit_;
+    std::chrono::steady_clock::duration time_;
+    std::optional<std::chrono::steady_clock::time_point> start_;
+    bool timeRanOut_ = false;
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<const ContentType>> typed_;
     std::vector<std::uint8_t> buffer_;
     std::size_t unsniffed_ = 0;
@@ -82,7 +98,7 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
     ContentReport report;
     report.Facts = MeasurePayloads(file, payloads);
     report.Types.reserve(payloads.size());
-    PayloadSniffer sniffer(file, options.SniffLimit);
+    PayloadSniffer sniffer(file, options);
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         const PayloadFacts& facts = report.Facts[i];
         if (facts.Size == 0)
@@ -96,5 +112,6 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
     report.KnownTypes.push_back(EmptyType());
     report.KnownTypes.push_back(FillType());
     report.Unsniffed = sniffer.Unsniffed();
+    report.OutOfTime = sniffer.TimeRanOut();
     return report;
 }

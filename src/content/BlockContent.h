@@ -4,6 +4,7 @@
 #include "ContentType.h"
 #include "PayloadFacts.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,9 @@ struct ContentOptions {
     // How many distinct payloads libmagic examines at most. libmagic takes one to a few
     // milliseconds per payload, and a hostile chain holds millions of distinct payloads.
     std::size_t SniffLimit = 256;
+    // How long libmagic may take for all of them, checked before each payload: its rules
+    // take up to half a second on a payload of whitespace.
+    std::chrono::steady_clock::duration SniffTime = std::chrono::seconds(2);
 };
 
 // What the payloads asked for hold, in the same order. Kept as two arrays, the facts as
@@ -33,7 +37,8 @@ struct ContentReport {
     std::vector<PayloadFacts> Facts;
     std::vector<const ContentType*> Types;
     std::vector<std::shared_ptr<const ContentType>> KnownTypes; // what Types point to
-    std::size_t Unsniffed = 0; // payloads left without a type by the limit
+    std::size_t Unsniffed = 0; // payloads left without a type by the limits
+    bool OutOfTime = false;    // some of them by the time limit
 
     std::size_t Size() const { return Facts.size(); }
     BlockContent Block(std::size_t i) const { return {Facts[i], Types[i]}; }
@@ -41,7 +46,7 @@ struct ContentReport {
 
 // libmagic sees at most this much of a payload's data: every signature we know of sits
 // well inside it, and libmagic's text tests take time in proportion to what they see.
-inline constexpr std::size_t SniffPrefixSize = 64 * 1024;
+inline constexpr std::size_t SniffPrefixSize = 16 * 1024;
 
 // The type libmagic gives a payload that is all 0x00 or all 0xFF, without asking it:
 // libmagic takes a run of 0xFF for ISO-8859 text.
@@ -51,7 +56,7 @@ const std::shared_ptr<const ContentType>& FillType();
 const std::shared_ptr<const ContentType>& EmptyType();
 
 // Measures every payload (entropy, fill, data size) in one read of the file and has
-// libmagic type each distinct one, up to the limit. libmagic gets the payload's data
+// libmagic type each distinct one, up to the limits of count and time. libmagic gets the payload's data
 // without its trailing padding, as file would be given the block's carved contents.
 // Raises EReadError, EMagicDatabaseError.
 ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options = {});

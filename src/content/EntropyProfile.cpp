@@ -5,18 +5,20 @@
 
 #include <algorithm>
 
-EntropyProfile ProfileEntropy(FileStream& file, std::uint64_t window)
+EntropyProfile ProfileEntropy(FileStream& file, std::uint64_t window, std::uint64_t most)
 {
-    EntropyProfile profile{std::max<std::uint64_t>(window, 1), {}};
-    std::vector<std::uint8_t> piece(static_cast<std::size_t>(profile.Window));
-    for (std::uint64_t at = 0;; at += profile.Window) {
-        const std::size_t got = file.ReadAt(piece.data(), piece.size(), at);
+    EntropyProfile profile{std::max<std::uint64_t>(window, 1), {}, 0};
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(profile.Window, std::max<std::uint64_t>(most, 1))));
+    while (profile.Length < most) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), most - profile.Length));
+        const std::size_t got = file.ReadAt(piece.data(), wanted, profile.Length);
         if (got == 0)
             break;
         ByteHistogram counts;
         counts.Add(piece.data(), got);
         profile.Values.push_back(counts.Entropy());
-        if (got < piece.size())
+        profile.Length += got;
+        if (got < wanted)
             break;
     }
     return profile;

@@ -25,7 +25,7 @@ struct MapBlock {
 
 // Everything the picture of an image shows.
 struct ImageMap {
-    std::string FileName;          // raw bytes, shown as the title
+    std::string FileName;          // raw bytes, shown as the title as paths are shown
     std::int64_t FileSize = 0;
     // The position of every header, in chain order: all a hostile chain of two million
     // blocks needs past the bands, which give way to ticks at the headers.

@@ -97,7 +97,7 @@ void PaintTitle(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     const Box title = layout.Title();
     SetColour(cr, Ink);
     SetFont(cr, 15, true);
-    Text(cr, title.X, title.Y + 15, LabelOfBytes(map.FileName));
+    Text(cr, title.X, title.Y + 15, LabelOfPath(map.FileName));
     SetFont(cr, 12);
     const std::string facts = GroupedNumber(static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0))) + " bytes   " +
                               GroupedNumber(map.BlockCount()) + (map.BlockCount() == 1 ? " block   " : " blocks   ") + WalkEndText(map);
@@ -263,15 +263,27 @@ void PaintEntropy(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     }
     // The curve: one step per window, filled down to 0.
     const EntropyProfile& profile = map.Entropy;
+    const auto fileSize = static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0));
+    const std::uint64_t profiled = std::min(profile.Length, fileSize);
+    if (profiled < fileSize) {
+        // The part of the file that was not read: shaded, and said in words.
+        cairo_set_source_rgb(cr, 0.90, 0.90, 0.90);
+        FillBox(cr, {layout.XOf(profiled), plot.Y, layout.XOf(fileSize) - layout.XOf(profiled), plot.Height});
+        SetColour(cr, Ink);
+        SetFont(cr, 11);
+        const std::string note = "entropy of the first " + SizeText(profiled) + "; the rest of the " + SizeText(fileSize) +
+                                 " file is not read";
+        Text(cr, plot.X + plot.Width - TextWidth(cr, note) - 6, plot.Y + 16, note);
+    }
     if (!profile.Values.empty()) {
         cairo_move_to(cr, layout.XOf(0), plot.Y + plot.Height);
         for (std::size_t i = 0; i < profile.Values.size(); ++i) {
             const std::uint64_t from = i * profile.Window;
-            const std::uint64_t to = std::min<std::uint64_t>(from + profile.Window, static_cast<std::uint64_t>(map.FileSize));
+            const std::uint64_t to = std::min<std::uint64_t>(from + profile.Window, profiled);
             cairo_line_to(cr, layout.XOf(from), yOf(profile.Values[i]));
             cairo_line_to(cr, layout.XOf(to), yOf(profile.Values[i]));
         }
-        cairo_line_to(cr, layout.XOf(static_cast<std::uint64_t>(map.FileSize)), plot.Y + plot.Height);
+        cairo_line_to(cr, layout.XOf(profiled), plot.Y + plot.Height);
         cairo_close_path(cr);
         SetColour(cr, MapLayout::CurveFillColour());
         cairo_fill_preserve(cr);

@@ -1,5 +1,7 @@
 #include "MapTexts.h"
 
+#include "ShownBytes.h"
+
 #include <array>
 #include <cstdio>
 
@@ -23,6 +25,11 @@ std::string LabelOfBytes(std::string_view bytes)
         }
     }
     return label;
+}
+
+std::string LabelOfPath(std::string_view bytes)
+{
+    return ShownBytes::Text(bytes, ShowAs::Path);
 }
 
 std::string SizeText(std::uint64_t bytes)

@@ -1,11 +1,17 @@
 #include "CliFixture.h"
+#include "ImageListing.h"
+#include "ImageState.h"
+#include "ListingContent.h"
+#include "ListingMap.h"
 #include "MapLayout.h"
+#include "MapRender.h"
 #include "PayloadKinds.h"
 #include "PngPicture.h"
 #include "SixteenBlockImage.h"
 
 #include <algorithm>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +239,32 @@ TEST_F(CliTest, MapDrawsTheBlocksWhereTheyAreAndTheEntropyAlongThem)
     };
     EXPECT_GT(height(RandomBlock * MapBlockSize + MapBlockSize / 2), 7.5);
     EXPECT_LT(height(FillBlock * MapBlockSize + MapBlockSize / 2), 0.3);
+}
+
+// A 2-block image made 20 GiB by a hole: the curve reads the examined front and no more, and
+// the picture says that the rest was not read.
+TEST_F(CliTest, MapReadsTheEntropyOfTheExaminedFrontOfAHugeFileOnly)
+{
+    using namespace PngPicture;
+    const std::string image = Write("huge.bin", ImageBuilder::Chain({{"boot", 0x8000}, {"main", 0x8000}}, 0x10000));
+    constexpr std::uint64_t HugeSize = std::uint64_t{20} << 30;
+    ASSERT_EQ(::truncate(image.c_str(), static_cast<off_t>(HugeSize)), 0);
+
+    const ImageListing listing = ListImage(image);
+    ASSERT_GE(listing.Blocks.size(), 2u); // and a third of zeros at 0x10000, in the hole
+    const ImageMap map = MapOfListing(listing, AnalyseListing(listing, MapLayout::MostLegendRows), 1100);
+    EXPECT_EQ(map.Entropy.Length, ImageLoadSize);
+    EXPECT_LE(map.Entropy.Values.size() * map.Entropy.Window, ImageLoadSize + map.Entropy.Window);
+
+    const Picture picture(RenderMap(map, MapFormat::Png));
+    const MapLayout layout(map);
+    const MapLayout::Box plot = layout.Entropy();
+    // The unread part is shaded grey, with the note in its top row; the front has its curve.
+    EXPECT_EQ(picture.At(plot.X + plot.Width - 2, plot.Y + plot.Height - 2), Rgb({0.90, 0.90, 0.90}));
+    bool inked = false;
+    for (double x = plot.X + plot.Width / 2; x < plot.X + plot.Width; ++x)
+        inked = inked || (picture.At(x, plot.Y + 12) & 0xFF) < 0x80;
+    EXPECT_TRUE(inked);
 }
 
 TEST_F(CliTest, MapWritesTheFormatOfTheExtensionOverALinkWithoutFollowingIt)

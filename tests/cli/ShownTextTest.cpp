@@ -25,6 +25,15 @@ const ShownCase Cases[] = {
     // Bytes that are no UTF-8 character, or a C1 control (U+009B is a terminal's CSI).
     {"\x9B\xC2\x9B\xC2\xA0\xE9x\xF0\x9F\x98\x80\xED\xA0\x80\xC0\xAF", ShowAs::Path,
      "\\x9B\\xC2\\x9B\xC2\xA0\\xE9x\xF0\x9F\x98\x80\\xED\\xA0\\x80\\xC0\\xAF"},
+    // Characters that reorder the text around them: "gpj.exe" would read "exe.jpg".
+    {"/tmp/\xE2\x80\xAEgpj.exe", ShowAs::Path, "/tmp/\\u202Egpj.exe"},
+    {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", ShowAs::Path,
+     "\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D"},
+    {"a\xE2\x81\xA6" "b\xE2\x81\xA7" "c\xE2\x81\xA8" "d\xE2\x81\xA9", ShowAs::Path, "a\\u2066b\\u2067c\\u2068d\\u2069"},
+    // Their neighbours stay characters: the zero-width joiner, U+202F, U+2065 (unassigned).
+    {"\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xD8\x9B", ShowAs::Path, "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xD8\x9B"},
+    // An image's text keeps one escape per byte.
+    {"\xE2\x80\xAE", ShowAs::ImageText, "\\xE2\\x80\\xAE"},
 };
 
 TEST(ShownText, ShowsImageBytesAsPrintableAsciiAndPathsWithTheirCharacters)

@@ -2,11 +2,13 @@
 #include "ByteRange.h"
 #include "FileStream.h"
 #include "ImageBuilder.h"
+#include "ImageListing.h"
 #include "PayloadKinds.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +94,35 @@ TEST(BlockContentTest, SniffLimitCountsDistinctPayloads)
         EXPECT_GT(report.Facts[i].Entropy, 7.5) << i;
     }
     EXPECT_EQ(report.Unsniffed, 2u);
+}
+
+// libmagic's text rules take up to half a second on a payload of whitespace: typing stops
+// when its time is up, and what is left is counted as the count limit's remainder is.
+TEST(BlockContentTest, SniffTimeBoundsTheTypingOfAnImage)
+{
+    TempDir dir;
+    ImageBuilder::WhitespaceSteps().WriteTo(dir.File("w.bin"));
+    const ImageListing listing = ListImage(dir.File("w.bin"));
+    ASSERT_GT(listing.Blocks.size(), 700u);
+    std::vector<ByteRange> payloads;
+    for (const BlockRow& row : listing.Blocks)
+        payloads.push_back(PayloadOf(row.Pos, row.Span, listing.Size));
+    FileStream file = FileStream::OpenRead(dir.File("w.bin"));
+
+    for (const auto time : {std::chrono::milliseconds(0), std::chrono::milliseconds(300)}) {
+        SCOPED_TRACE(time.count());
+        const ContentReport report = AnalyseContent(file, payloads, {.SniffTime = time});
+        std::size_t typed = 0;
+        for (const ContentType* type : report.Types)
+            typed += type ? 1 : 0;
+        EXPECT_TRUE(report.OutOfTime);
+        EXPECT_GT(report.Unsniffed, 0u);
+        EXPECT_EQ(typed + report.Unsniffed, payloads.size());
+        if (time.count() == 0)
+            EXPECT_EQ(typed, 0u);
+        else
+            EXPECT_LT(typed, ContentOptions{}.SniffLimit);
+    }
 }
 
 TEST(BlockContentTest, EmptyPayloadIsEmpty)

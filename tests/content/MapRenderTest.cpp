@@ -4,6 +4,7 @@
 #include "MapLayout.h"
 #include "MapRender.h"
 #include "MapTextFit.h"
+#include "MapTexts.h"
 #include "PayloadKinds.h"
 #include "PngPicture.h"
 #include "SixteenBlockImage.h"
@@ -12,6 +13,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -39,7 +41,7 @@ ImageMap MapOf(const ImageBuilder& image, const std::string& fileName, std::uint
     map.Bound = 0x1F0000 - 16;
     image.WriteTo(fileName);
     FileStream file = FileStream::OpenRead(fileName);
-    map.Entropy = ProfileEntropy(file, ProfileWindowFor(fileSize, 1000));
+    map.Entropy = ProfileEntropy(file, ProfileWindowFor(fileSize, 1000), fileSize);
     return map;
 }
 
@@ -105,6 +107,36 @@ TEST_F(MapRenderTest, BlockPastTheEndOfTheFileIsMarked)
     const Picture picture(RenderMap(map, MapFormat::Png));
     const MapLayout::Box band = shorter.BandOf(map.Blocks.back());
     EXPECT_TRUE(Near(picture.At(band.X + band.Width - 3, band.Y + band.Height / 2), {0.80, 0.10, 0.10}));
+}
+
+// The title shows the file's name as a path is shown: a UTF-8 name as its characters, so
+// ten "é" take the room of ten "e" where Latin-1 would draw twenty characters ("Ã©").
+TEST_F(MapRenderTest, TitleDrawsAUtf8NameAsItsCharacters)
+{
+    const auto titleInkEnd = [&](const std::string& name) {
+        map.FileName = name;
+        const Picture picture(RenderMap(map, MapFormat::Png));
+        const MapLayout::Box title = layout.Title();
+        double end = 0;
+        for (double y = title.Y; y < title.Y + 20; ++y)
+            for (double x = title.X; x < title.X + title.Width; ++x)
+                if ((picture.At(x, y) & 0xFF) < 0x80)
+                    end = std::max(end, x);
+        return end;
+    };
+    std::string accented;
+    for (int i = 0; i < 10; ++i)
+        accented += "\xC3\xA9";
+    EXPECT_NEAR(titleInkEnd(accented), titleInkEnd("eeeeeeeeee"), 3.0);
+}
+
+TEST(MapTextsTest, FileNamesAreShownAsPaths)
+{
+    EXPECT_EQ(LabelOfPath("caf\xC3\xA9-\xE5\x9B\xBA\xE4\xBB\xB6.bin"), "caf\xC3\xA9-\xE5\x9B\xBA\xE4\xBB\xB6.bin");
+    EXPECT_EQ(LabelOfPath("a\xE2\x80\xAEgpj.exe"), "a\\u202Egpj.exe");
+    EXPECT_EQ(LabelOfPath("caf\xE9\x1B[2J\\"), "caf\\xE9\\x1B[2J\\\\");
+    // Texts from an image stay one character per byte.
+    EXPECT_EQ(LabelOfBytes("\xC3\xA9"), "\xC3\x83\xC2\xA9");
 }
 
 // Past the bands, a chain is drawn from its headers alone: a tick in each column that holds

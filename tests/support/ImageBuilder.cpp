@@ -81,6 +81,16 @@ ImageBuilder ImageBuilder::WorstCase()
     return image;
 }
 
+ImageBuilder ImageBuilder::WhitespaceSteps()
+{
+    ImageBuilder image;
+    image.bytes_.assign(70 * 1024, '\n');
+    std::fill(image.bytes_.begin() + 0xCEC, image.bytes_.begin() + 0x1040, 0xFF);
+    image.PutBE32(HeaderSpanOffset, 0x1000);
+    std::copy_n("SMT", 3, image.bytes_.begin() + HeaderDateOffset);
+    return image;
+}
+
 void ImageBuilder::WriteTo(const std::string& fileName) const
 {
     WriteFile(fileName, bytes_);

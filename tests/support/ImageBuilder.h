@@ -36,6 +36,12 @@ public:
     // name of sixteen 0xFF bytes.
     static ImageBuilder WorstCase();
 
+    // 70 KiB of line feeds, on which libmagic's text rules are at their slowest, holding
+    // about 800 blocks with as many distinct payloads: the first header carries the
+    // signature and spans 0x1000; bytes 0xCEC to 0x103F are 0xFF, so from 0x1000 every
+    // header spans 0xFFFFFFFF, one byte back, and each payload runs to the end of the file.
+    static ImageBuilder WhitespaceSteps();
+
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
     void WriteTo(const std::string& fileName) const;
