@@ -6,8 +6,7 @@
 #include "ByteRange.h"
 #include "EntropyProfile.h"
 #include "FileStream.h"
-#include "ImageState.h"
-#include "LoadImage.h"
+#include "Image.h"
 #include "MapRender.h"
 #include "WalkChain.h"
 
@@ -38,17 +37,17 @@ BenchImage Prepare(const std::string& name, const std::vector<std::uint8_t>& byt
 {
     BenchImage image;
     image.fileName = BenchImages::WriteTemporary(name, bytes);
-    image.size = LoadImage(image.fileName);
+    Image loaded;
+    image.size = loaded.LoadImage(image.fileName);
     image.map.FileName = name;
     image.map.FileSize = image.size;
-    image.map.End = WalkChain(
-        [&](std::uint32_t pos, std::string_view blockName) {
-            image.map.AddBlock({pos, ImageState.BlockSpan, ImageState.BlockLength, std::string(blockName),
-                                        std::uint64_t{pos} + ImageState.BlockSpan > static_cast<std::uint64_t>(image.size), {}});
-            image.payloads.push_back(PayloadOf(pos, ImageState.BlockSpan, image.size));
-        },
-        false, image.fileName);
-    image.map.EndPos = ImageState.BlockPos;
+    const WalkResult walk = WalkChain(loaded, Reload::None(), [&](const BlockHeader& header) {
+        image.map.AddBlock({header.Pos, header.Span, header.Length, header.Name.Str(),
+                            std::uint64_t{header.Pos} + header.Span > static_cast<std::uint64_t>(image.size), {}});
+        image.payloads.push_back(PayloadOf(header.Pos, header.Span, image.size));
+    });
+    image.map.End = walk.End;
+    image.map.EndPos = walk.EndPos;
     image.map.Bound = ImageLoadSize - 16;
     return image;
 }

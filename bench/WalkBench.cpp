@@ -3,9 +3,7 @@
 // headers visited per walk and the heap allocations per visited header.
 #include "AllocationCounter.h"
 #include "BenchImages.h"
-#include "ImageReaders.h"
-#include "ImageState.h"
-#include "LoadImage.h"
+#include "Image.h"
 #include "WalkChain.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +25,9 @@ const std::string& ImageFile(int which)
 void Walk(benchmark::State& state, bool reloadEachStep)
 {
     const std::string& file = ImageFile(static_cast<int>(state.range(0)));
-    LoadImage(file);
+    Image image;
+    image.LoadImage(file);
+    const Reload reload = reloadEachStep ? Reload::EachStepFrom(file) : Reload::None();
     // The details walk looks for a name that never matches, so it visits every header.
     const std::string wanted = "maincode";
     std::size_t visits = 0;
@@ -35,11 +35,11 @@ void Walk(benchmark::State& state, bool reloadEachStep)
     for (auto _ : state) {
         visits = 0;
         const std::size_t before = HeapAllocations();
-        WalkChain([&](std::uint32_t pos, std::string_view name) {
+        WalkChain(image, reload, [&](const BlockHeader& header) {
             ++visits;
-            if (reloadEachStep && name == wanted)
-                benchmark::DoNotOptimize(ReadText16(pos + HeaderDateOffset));
-        }, reloadEachStep, file);
+            if (reloadEachStep && header.Name == wanted)
+                benchmark::DoNotOptimize(image.ReadText16(header.Pos + HeaderDateOffset));
+        });
         allocations = HeapAllocations() - before;
     }
     state.counters["headers"] = static_cast<double>(visits);

@@ -1,6 +1,6 @@
 #include "ExpectedChain.h"
 
-#include "ImageState.h"
+#include "ImageLayout.h"
 
 #include <unordered_set>
 

@@ -12,9 +12,7 @@
 #include "DeviceTable.h"
 #include "ExpectedChain.h"
 #include "ExtractBlock.h"
-#include "ImageReaders.h"
-#include "ImageState.h"
-#include "LoadImage.h"
+#include "Image.h"
 #include "LoadedImage.h"
 #include "PlatformError.h"
 #include "Require.h"
@@ -81,12 +79,12 @@ public:
 
     void Open()
     {
-        Require(LoadImage(ImageFileName) == static_cast<std::int64_t>(image_.FileSize()), "the load returns a size other than the file's");
-        Require(ImageState.ScanLimit == ImageLoadSize, "the load leaves ScanLimit other than ImageLoadSize");
+        Require(front_.LoadImage(ImageFileName) == static_cast<std::int64_t>(image_.FileSize()), "the load returns a size other than the file's");
+        Require(front_.ScanLimit() == ImageLoadSize, "the load leaves ScanLimit other than ImageLoadSize");
         const bool signature = image_.At(32) == 'S' && image_.At(33) == 'M' && image_.At(34) == 'T';
-        Require(HasSignature() == signature, "the signature test disagrees with bytes 32 to 34");
+        Require(front_.HasSignature() == signature, "the signature test disagrees with bytes 32 to 34");
         std::vector<std::string> list;
-        Walk(false, [&](std::uint32_t, std::string_view name) { list.emplace_back(name); });
+        Walk(false, [&](const BlockHeader& header) { list.push_back(header.Name.Str()); });
         const std::string second = list.size() >= 2 ? list[1] : std::string();
         const auto device = IdentifyDevice(second);
         const bool inTable = std::any_of(DeviceTable.begin(), DeviceTable.end(), [&](const DeviceRow& row) { return row.Name == second; });
@@ -102,20 +100,21 @@ public:
 
     void ShowDetails(const std::string& chosen)
     {
-        Walk(true, [&](std::uint32_t pos, std::string_view name) {
-            if (name != chosen)
+        Walk(true, [&](const BlockHeader& header) {
+            if (header.Name != chosen)
                 return;
-            Require(ReadText16(pos + HeaderDateOffset) == image_.Text(pos + HeaderDateOffset), "the date text differs from the file's");
-            Require(ReadText16(pos + HeaderVersionOffset) == image_.Text(pos + HeaderVersionOffset), "the version text differs from the file's");
+            const std::uint32_t pos = header.Pos;
+            Require(front_.ReadText16(pos + HeaderDateOffset) == image_.Text(pos + HeaderDateOffset), "the date text differs from the file's");
+            Require(front_.ReadText16(pos + HeaderVersionOffset) == image_.Text(pos + HeaderVersionOffset), "the version text differs from the file's");
         });
     }
 
     void SaveBlock(const std::string& chosen)
     {
         try {
-            Walk(true, [&](std::uint32_t pos, std::string_view name) {
-                if (name == chosen)
-                    Extract(pos, chosen);
+            Walk(true, [&](const BlockHeader& header) {
+                if (header.Name == chosen)
+                    Extract(header, chosen);
             });
         } catch (const EFCreateError&) {
             Require(chosen == ImageBlockName, "an output file other than the image itself is refused");
@@ -162,32 +161,33 @@ public:
         Require(imageSeen, "the image file is gone");
         const std::vector<std::uint8_t> now = ReadWholeFile(ImageFileName);
         Require(std::equal(now.begin(), now.end(), image_.FileData(), image_.FileData() + image_.FileSize()), "the image file changed");
-        Require(ImageState.ImageStream == nullptr, "ImageStream is left set after the commands");
     }
 
 private:
-    using Visit = std::function<void(std::uint32_t pos, std::string_view name)>;
+    using Visit = std::function<void(const BlockHeader& header)>;
 
     // Runs one walk, checking each visit against the expected chain before the action.
     void Walk(bool reloadEachStep, const Visit& act)
     {
         std::size_t index = 0;
-        const WalkEnd end = WalkChain([&](std::uint32_t pos, std::string_view name) {
-            Require(std::uint64_t{pos} + 16 < ImageLoadSize, "a visited position lies at or past ImageLoadSize - 16");
+        const Reload reload = reloadEachStep ? Reload::EachStepFrom(ImageFileName) : Reload::None();
+        const WalkEnd end = WalkChain(front_, reload, [&](const BlockHeader& header) {
+            Require(std::uint64_t{header.Pos} + 16 < ImageLoadSize, "a visited position lies at or past ImageLoadSize - 16");
             Require(index < expected_.Visits.size(), "the walk visits more headers than the chain holds");
             const ExpectedVisit& visit = expected_.Visits[index++];
-            Require(pos == visit.Pos, "the walk visits a position off the chain");
-            Require(name == visit.Name, "the walk reads a name other than the header's");
-            Require(ImageState.BlockSpan == visit.Span && ImageState.BlockLength == visit.Length, "the walk reads sizes other than the header's");
-            act(pos, name);
-        }, reloadEachStep, ImageFileName);
+            Require(header.Pos == visit.Pos, "the walk visits a position off the chain");
+            Require(header.Name == visit.Name, "the walk reads a name other than the header's");
+            Require(header.Span == visit.Span && header.Length == visit.Length, "the walk reads sizes other than the header's");
+            act(header);
+        }).End;
         Require(index == expected_.Visits.size(), "the walk ends before the chain does");
         Require(end == expected_.End, "the walk ends another way than the chain");
     }
 
-    void Extract(std::uint32_t pos, const std::string& name)
+    void Extract(const BlockHeader& header, const std::string& name)
     {
-        const std::uint32_t span = ImageState.BlockSpan;
+        const std::uint32_t pos = header.Pos;
+        const std::uint32_t span = header.Span;
         const bool written = ExtractBlock(ImageFileName, pos, span, name);
         Require(written == IsPlainFileName(name), written ? "a name that is not a plain file name was written" : "a plain file name was refused");
         if (!written)
@@ -211,6 +211,7 @@ public:
 
 private:
     const LoadedImage& image_;
+    Image front_;
     const ExpectedChain expected_;
     std::set<std::string> chosen_;
     std::set<std::string> written_;

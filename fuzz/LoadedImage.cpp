@@ -1,6 +1,6 @@
 #include "LoadedImage.h"
 
-#include "ImageState.h"
+#include "ImageLayout.h"
 
 #include <algorithm>
 

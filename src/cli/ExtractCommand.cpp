@@ -9,11 +9,8 @@
 #include "ExtractPlan.h"
 #include "HelpFormatter.h"
 #include "HexText.h"
-#include "ImageReaders.h"
-#include "ImageState.h"
-#include "LoadImage.h"
+#include "Image.h"
 #include "PlatformError.h"
-#include "PrefaultImageBuffer.h"
 #include "ShownText.h"
 #include "WorkingDirectory.h"
 #include "WriteBudget.h"
@@ -53,14 +50,14 @@ bool WriteBlockFile(Console& console, const std::string& image, std::uint32_t po
 
 // Numbered: one extraction walk writes every block the selection takes to a file of its
 // own. False when a block taken was not written.
-bool WriteNumbered(Console& console, const std::string& image, BlockSelection& selection, ExtractPart part)
+bool WriteNumbered(Console& console, Image& image, BlockSelection& selection, ExtractPart part)
 {
     bool allWritten = true;
-    WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, std::uint32_t pos, std::string_view name) {
-        const std::string fileName = BlockFileName(chainNumber, name, true);
-        allWritten = WriteBlockFile(console, image, pos, ImageState.BlockSpan, part, fileName) && allWritten;
-    }, [&](std::uint32_t pos, std::string_view name) {
-        console.Error(RefusalText(name, pos));
+    WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, const BlockHeader& header) {
+        const std::string fileName = BlockFileName(chainNumber, header.Name.View(), true);
+        allWritten = WriteBlockFile(console, image.FileName(), header.Pos, header.Span, part, fileName) && allWritten;
+    }, [&](const BlockHeader& header) {
+        console.Error(RefusalText(header.Name.View(), header.Pos));
         allWritten = false;
     });
     return allWritten;
@@ -127,7 +124,7 @@ holding \, / or : are refused.
 A block that cannot be written is reported on standard error and the others are still
 written. Exit status 1 when IMAGE is not a recognised image (nothing is written), when a
 NAME matches no block, or when a block could not be written or its name was refused.)");
-    command.add_option("IMAGE", Image, "the image file")->required();
+    command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
@@ -162,13 +159,13 @@ ExtractPart ExtractCommand::Part() const
 
 int ExtractCommand::Run(Console& console) const
 {
-    const std::string image = AbsoluteFileName(Image);
+    const std::string imageFileName = AbsoluteFileName(ImageFile);
     if (Directory)
         ChangeDirectory(*Directory);
-    PrefaultImageBuffer();
-    LoadImage(image);
-    if (!HasSignature()) {
-        console.Error(Shown(image, ShowAs::Path) +
+    Image image;
+    image.LoadImage(imageFileName);
+    if (!image.HasSignature()) {
+        console.Error(Shown(imageFileName, ShowAs::Path) +
                       " is not a recognised image (bytes 32 to 34 do not hold \"SMT\"); nothing is extracted");
         return ExitFailure;
     }
@@ -185,10 +182,10 @@ int ExtractCommand::Run(Console& console) const
         BlockSelection again = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
         allWritten = WriteNumbered(console, image, again, Part());
     } else {
-        allWritten = WritePlanned(console, image, plan, Part());
+        allWritten = WritePlanned(console, imageFileName, plan, Part());
     }
     for (const std::string& name : selection.Unmet()) {
-        console.Error("no block named " + Quoted(name) + " in " + Shown(image, ShowAs::Path));
+        console.Error("no block named " + Quoted(name) + " in " + Shown(imageFileName, ShowAs::Path));
         allWritten = false;
     }
     return allWritten ? ExitSuccess : ExitFailure;

@@ -19,7 +19,7 @@ public:
     int Run(Console& console) const override;
     ExtractPart Part() const;
 
-    std::string Image;
+    std::string ImageFile;
     std::vector<std::string> Names;
     bool All = false;
     bool Numbered = false; // NN-NAME.bin: a file for every block

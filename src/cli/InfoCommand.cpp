@@ -31,7 +31,7 @@ says how many. The whole file is read once.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no
 blocks.)");
-    command.add_option("IMAGE", Image, "the image file")->required();
+    command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
     command.add_flag("--json", Json, R"(one JSON object:
 {"file", "size", "signature", "cpu", "type", "end",
@@ -48,7 +48,7 @@ number of payloads libmagic did not type. "fill" is "0x00", "0xFF" or null;
 
 int InfoCommand::Run(Console& console) const
 {
-    const ImageListing listing = ListImage(AbsoluteFileName(Image));
+    const ImageListing listing = ListImage(AbsoluteFileName(ImageFile));
     std::optional<ContentReport> content;
     if (Content)
         content = AnalyseListing(listing);

@@ -11,7 +11,7 @@ public:
     void Declare(CLI::App& command) override;
     int Run(Console& console) const override;
 
-    std::string Image;
+    std::string ImageFile;
     bool Json = false;
     bool Content = false; // what each block's payload holds
 };

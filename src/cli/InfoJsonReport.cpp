@@ -32,9 +32,9 @@ void PutBlock(JsonLineWriter& json, const ImageListing& listing, std::size_t i, 
     PutMember(json, "pos", block.Pos);
     PutMember(json, "span", block.Span);
     PutMember(json, "length", block.Length);
-    PutMember(json, "name", BlockName(block).View());
-    PutMember(json, "version", BlockVersion(block).View());
-    PutMember(json, "date", BlockDate(block).View());
+    PutMember(json, "name", listing.Name(block).View());
+    PutMember(json, "version", listing.Version(block).View());
+    PutMember(json, "date", listing.Date(block).View());
     PutMember(json, "past_end", listing.PastEnd(block));
     if (content != nullptr)
         PutContent(json, content->Block(i));

@@ -33,7 +33,7 @@ void PutDevice(Output& out, const ImageListing& listing)
     if (listing.Blocks.size() < 2)
         PutField(out, "CPU", "none: the image has fewer than two blocks");
     else
-        PutField(out, "CPU", "none: the second block's name " + Quoted(BlockName(listing.Blocks[1]).View()) +
+        PutField(out, "CPU", "none: the second block's name " + Quoted(listing.Name(listing.Blocks[1]).View()) +
                                  " is not in the device table");
     PutField(out, "Type", "none");
 }
@@ -55,9 +55,9 @@ ColumnWidths MeasureColumns(const ImageListing& listing)
     ColumnWidths widths;
     widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
     for (const BlockRow& block : listing.Blocks) {
-        widths.Name = std::max(widths.Name, ShownWidth(BlockName(block).View()));
-        widths.Version = std::max(widths.Version, ShownWidth(BlockVersion(block).View()));
-        widths.Date = std::max(widths.Date, ShownWidth(BlockDate(block).View()));
+        widths.Name = std::max(widths.Name, ShownWidth(listing.Name(block).View()));
+        widths.Version = std::max(widths.Version, ShownWidth(listing.Version(block).View()));
+        widths.Date = std::max(widths.Date, ShownWidth(listing.Date(block).View()));
     }
     return widths;
 }
@@ -76,9 +76,9 @@ void PutRow(Output& out, const ImageListing& listing, std::size_t index, const C
     out.PrintCompiled(FMT_COMPILE("{:>{}}  {}  {}  {}"), index + 1, widths.Index, Hex32{block.Pos}, Hex32{block.Span},
                       Hex32{block.Length});
     out.Pad(Gap);
-    PutShownPadded(out, BlockName(block).View(), widths.Name + Gap);
-    PutShownPadded(out, BlockVersion(block).View(), widths.Version + Gap);
-    PutShownPadded(out, BlockDate(block).View(), widths.Date + Gap);
+    PutShownPadded(out, listing.Name(block).View(), widths.Name + Gap);
+    PutShownPadded(out, listing.Version(block).View(), widths.Version + Gap);
+    PutShownPadded(out, listing.Date(block).View(), widths.Date + Gap);
     if (listing.PastEnd(block))
         out.Put("yes");
     out.EndLine();
@@ -103,7 +103,7 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
     ContentWidths widths;
     widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
-        widths.Name = std::max(widths.Name, ShownWidth(BlockName(listing.Blocks[i]).View()));
+        widths.Name = std::max(widths.Name, ShownWidth(listing.Name(listing.Blocks[i]).View()));
         widths.DataSize = std::max(widths.DataSize, DecimalWidth(content.Facts[i].DataSize));
         widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
     }
@@ -121,7 +121,7 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         const BlockContent block = content.Block(i);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
-        PutShownPadded(out, BlockName(listing.Blocks[i]).View(), widths.Name + Gap);
+        PutShownPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
                           block.Facts.Entropy, FillText(block.Facts));
         PutShownPadded(out, MimeOf(block), widths.Mime + Gap);

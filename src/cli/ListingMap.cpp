@@ -3,7 +3,7 @@
 #include "ContentText.h"
 #include "FileStream.h"
 #include "ImageListing.h"
-#include "ImageState.h"
+#include "ImageLayout.h"
 #include "MapLayout.h"
 #include "ShownText.h"
 
@@ -44,7 +44,7 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
             map.AddHeader(row.Pos);
             continue;
         }
-        map.AddBlock({row.Pos, row.Span, row.Length, std::string(BlockName(row).View()), listing.PastEnd(row),
+        map.AddBlock({row.Pos, row.Span, row.Length, std::string(listing.Name(row).View()), listing.PastEnd(row),
                       i < content.Size() ? NoteOf(content.Block(i)) : std::string()});
     }
     // Only the examined front: every header lies in it, and a block's span, which may run

@@ -55,7 +55,7 @@ FILE's extension chooses the format: .png, .svg or .pdf. The picture is written 
 FILE and renamed over it once complete: a symbolic link of that name is replaced, never
 followed, and a failure leaves the earlier file as it was. An output that would be the
 image itself is refused.)");
-    command.add_option("IMAGE", Image, "the image file")->required();
+    command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("-o", Output, "the picture to write: FILE.png, FILE.svg or FILE.pdf")->type_name("FILE")->required();
 }
 
@@ -69,13 +69,13 @@ void MapCommand::Check() const
 
 int MapCommand::Run(Console& console) const
 {
-    const std::string image = AbsoluteFileName(Image);
+    const std::string image = AbsoluteFileName(ImageFile);
     const ImageListing listing = ListImage(image);
     // The legend tells what the payloads of its first blocks hold; a hostile chain has
     // two million blocks past those.
     const ContentReport content = AnalyseListing(listing, MapLayout::MostLegendRows);
     ImageMap map = MapOfListing(listing, content, PlotColumns);
-    map.FileName = Image; // the title shows the image by the name it was given
+    map.FileName = ImageFile; // the title shows the image by the name it was given
     const std::vector<std::uint8_t> picture = RenderMapInModule(map, *MapFormatOf(Output));
     RefuseOutputThatIsImage(image, Output);
     WriteWhole(Output, picture);

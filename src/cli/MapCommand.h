@@ -13,6 +13,6 @@ public:
     void Check() const override;
     int Run(Console& console) const override;
 
-    std::string Image;
+    std::string ImageFile;
     std::string Output;
 };

@@ -1,6 +1,6 @@
 #include "ByteRange.h"
 
-#include "ImageState.h"
+#include "ImageLayout.h"
 
 #include <algorithm>
 

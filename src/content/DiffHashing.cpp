@@ -2,9 +2,8 @@
 
 #include "FileIdentity.h"
 #include "FileStream.h"
-#include "ImageReaders.h"
-#include "ImageState.h"
-#include "LoadImage.h"
+#include "Image.h"
+#include "WalkChain.h"
 
 #include <algorithm>
 #include <vector>
@@ -61,14 +60,15 @@ std::string Side(const char* which, const ExtractTally& tally)
 
 ExtractTally TallyExtracts(const std::string& fileName)
 {
-    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(LoadImage(fileName), 0));
+    Image image;
+    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(image.LoadImage(fileName), 0));
     ExtractTally tally;
-    if (!HasSignature())
+    if (!image.HasSignature())
         return tally;
-    WalkChain([&](std::uint32_t pos, std::string_view) {
+    WalkChain(image, Reload::None(), [&](const BlockHeader& header) {
         ++tally.Blocks;
-        tally.Bytes += size > pos ? std::min<std::uint64_t>(ImageState.BlockSpan, size - pos) : 0;
-    }, false, fileName);
+        tally.Bytes += size > header.Pos ? std::min<std::uint64_t>(header.Span, size - header.Pos) : 0;
+    });
     return tally;
 }
 

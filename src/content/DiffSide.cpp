@@ -6,7 +6,7 @@ DiffSide ReadDiffSide(const std::string& fileName)
     DiffSide side{listing.FileName, listing.Size, listing.Signature, listing.End, listing.EndPos, {}};
     side.Blocks.reserve(listing.Blocks.size());
     for (const BlockRow& row : listing.Blocks) {
-        side.Blocks.push_back({row, BlockName(row), BlockVersion(row), BlockDate(row), listing.PastEnd(row),
+        side.Blocks.push_back({row, listing.Name(row), listing.Version(row), listing.Date(row), listing.PastEnd(row),
                                {}});
     }
     return side;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// One block of an image as diff compares it: the texts copied out of the image buffer,
-// so they outlive the next load, and the summary of its extract.
+// One block of an image as diff compares it: its texts, copied out of the loaded image so
+// that the side keeps no 2 MiB buffer, and the summary of its extract.
 struct DiffBlock {
     BlockRow Row;
     Text16 Name;

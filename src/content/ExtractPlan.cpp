@@ -2,7 +2,6 @@
 
 #include "ExtractBlock.h"
 #include "FileStream.h"
-#include "ImageState.h"
 #include "WalkChain.h"
 
 #include <algorithm>
@@ -18,34 +17,36 @@ std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool
     return fileName.append(name).append(".bin");
 }
 
-void WalkTakenBlocks(const std::string& image, BlockSelection& selection,
-                     const std::function<void(std::uint32_t, std::uint32_t, std::string_view)>& take,
-                     const std::function<void(std::uint32_t, std::string_view)>& refuse)
+void WalkTakenBlocks(Image& image, BlockSelection& selection,
+                     const std::function<void(std::uint32_t, const BlockHeader&)>& take,
+                     const std::function<void(const BlockHeader&)>& refuse)
 {
     std::uint32_t chainNumber = 0;
-    WalkChain([&](std::uint32_t pos, std::string_view name) {
+    WalkChain(image, Reload::EachStepFrom(image.FileName()), [&](const BlockHeader& header) {
         ++chainNumber;
-        if (!selection.Takes(name))
+        if (!selection.Takes(header.Name.View()))
             return;
-        if (IsPlainBlockName(name))
-            take(chainNumber, pos, name);
+        if (IsPlainBlockName(header.Name.View()))
+            take(chainNumber, header);
         else
-            refuse(pos, name);
-    }, true, image);
+            refuse(header);
+    });
 }
 
-ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part)
+ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, ExtractPart part)
 {
-    const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image).Size());
+    const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image.FileName()).Size());
     ExtractPlan plan;
     std::unordered_map<std::string, std::size_t> byName; // into plan.Files
     // Numbered, the writing walk reports refused names itself.
-    const auto refuse = [&plan, numbered](std::uint32_t pos, std::string_view name) {
+    const auto refuse = [&plan, numbered](const BlockHeader& header) {
         if (!numbered)
-            plan.Refused.push_back({pos, std::string(name)});
+            plan.Refused.push_back({header.Pos, header.Name.Str()});
     };
-    WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, std::uint32_t pos, std::string_view name) {
-        const std::uint32_t span = ImageState.BlockSpan;
+    WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, const BlockHeader& header) {
+        const std::uint32_t pos = header.Pos;
+        const std::uint32_t span = header.Span;
+        const std::string_view name = header.Name.View();
         if (numbered) {
             ++plan.FileCount;
             plan.TotalBytes += PlannedPartSize(pos, span, fileSize, part);

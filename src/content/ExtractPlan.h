@@ -2,6 +2,7 @@
 
 #include "BlockSelection.h"
 #include "ExtractPart.h"
+#include "Image.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,14 +42,13 @@ struct ExtractPlan {
 // every block has a file of its own.
 std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool numbered);
 
-// One walk over the blocks extract takes: walks the loaded image, reading the file again
-// at every step, and calls take(chainNumber, pos, name) for each block the selection takes
-// whose name can be a file name (ImageState.BlockSpan holds its span), refuse(pos, name) for
-// each whose name cannot. Chain numbers count every block visited, from 1. Marks in
-// selection the names it meets.
-void WalkTakenBlocks(const std::string& image, BlockSelection& selection,
-                     const std::function<void(std::uint32_t, std::uint32_t, std::string_view)>& take,
-                     const std::function<void(std::uint32_t, std::string_view)>& refuse);
+// One walk over the blocks extract takes: walks the loaded image, reading its file again at
+// every step, and calls take(chainNumber, header) for each block the selection takes whose
+// name can be a file name, refuse(header) for each whose name cannot. Chain numbers count
+// every block visited, from 1. Marks in selection the names it meets.
+void WalkTakenBlocks(Image& image, BlockSelection& selection,
+                     const std::function<void(std::uint32_t, const BlockHeader&)>& take,
+                     const std::function<void(const BlockHeader&)>& refuse);
 
 // Plans by one such walk.
-ExtractPlan PlanExtract(const std::string& image, BlockSelection& selection, bool numbered, ExtractPart part);
+ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, ExtractPart part);

@@ -14,7 +14,7 @@ bool IsPlainBlockName(std::string_view name);
 // earlier file as it was. Raises EFOpenError for the image; EFCreateError for an output that
 // cannot be made, that is the image itself, or that is a directory, another file that is not
 // a regular file, or a file the user may not write; EReadError or EWriteError when the copy
-// fails. Returns the number of bytes written. ImageState is not touched.
+// fails. Returns the number of bytes written. No image is touched.
 std::uint32_t ExtractBlockTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, const std::string& outputFileName);
 
 // As ExtractBlockTo, for count bytes of the image file from offset on (fewer when the file

@@ -1,10 +1,5 @@
 #include "ImageListing.h"
 
-#include "ImageReaders.h"
-#include "ImageState.h"
-#include "LoadImage.h"
-#include "PrefaultImageBuffer.h"
-
 bool ImageListing::PastEnd(const BlockRow& block) const
 {
     return static_cast<std::int64_t>(std::uint64_t{block.Pos} + block.Span) > Size;
@@ -14,33 +9,16 @@ ImageListing ListImage(const std::string& fileName)
 {
     ImageListing listing;
     listing.FileName = fileName;
-    PrefaultImageBuffer();
-    listing.Size = LoadImage(fileName);
-    listing.Signature = HasSignature();
+    listing.Size = listing.Front.LoadImage(fileName);
+    listing.Signature = listing.Front.HasSignature();
     if (!listing.Signature)
         return listing;
-    listing.End = WalkChain(
-        [&listing](std::uint32_t pos, std::string_view) {
-            listing.Blocks.push_back({pos, ImageState.BlockSpan, ImageState.BlockLength});
-        },
-        false, fileName);
-    listing.EndPos = ImageState.BlockPos;
-    const Text16 secondName = listing.Blocks.size() >= 2 ? BlockName(listing.Blocks[1]) : Text16();
+    const WalkResult walk = WalkChain(listing.Front, Reload::None(), [&listing](const BlockHeader& header) {
+        listing.Blocks.push_back({header.Pos, header.Span, header.Length});
+    });
+    listing.End = walk.End;
+    listing.EndPos = walk.EndPos;
+    const Text16 secondName = listing.Blocks.size() >= 2 ? listing.Name(listing.Blocks[1]) : Text16();
     listing.Device = IdentifyDevice(secondName.View());
     return listing;
-}
-
-Text16 BlockName(const BlockRow& block)
-{
-    return ReadText16(block.Pos + HeaderNameOffset);
-}
-
-Text16 BlockVersion(const BlockRow& block)
-{
-    return ReadText16(block.Pos + HeaderVersionOffset);
-}
-
-Text16 BlockDate(const BlockRow& block)
-{
-    return ReadText16(block.Pos + HeaderDateOffset);
 }

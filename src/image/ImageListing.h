@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceTable.h"
+#include "Image.h"
 #include "Text16.h"
 #include "WalkChain.h"
 
@@ -16,25 +17,26 @@ struct BlockRow {
     std::uint32_t Length = 0;
 };
 
-// What Open finds in an image: its size, the signature, the chain and the device.
+// What Open finds in an image: its size, the signature, the chain and the device. It holds
+// the loaded image, so the blocks' texts are read from it for as long as the listing lives.
 struct ImageListing {
+    Image Front;
     std::string FileName;
     std::int64_t Size = 0;
     bool Signature = false;
     std::optional<WalkEnd> End;    // none for a file that is not recognised: no walk ran
-    std::uint32_t EndPos = 0;      // BlockPos where the walk ended
+    std::uint32_t EndPos = 0;      // the position where the walk ended
     std::vector<BlockRow> Blocks;  // in chain order
     std::optional<DeviceInfo> Device;
 
     // Whether the block's extract would run past the end of the file.
     bool PastEnd(const BlockRow& block) const;
+
+    Text16 Name(const BlockRow& block) const { return Front.ReadText16(block.Pos + HeaderNameOffset); }
+    Text16 Version(const BlockRow& block) const { return Front.ReadText16(block.Pos + HeaderVersionOffset); }
+    Text16 Date(const BlockRow& block) const { return Front.ReadText16(block.Pos + HeaderDateOffset); }
 };
 
 // Loads the file as Open does, tests the signature and, when it holds, runs the listing
-// walk (no reload) and identifies the device by the second name. The texts stay in
-// ImageBuffer until the next load; the readers below take them from there.
+// walk (no reload) and identifies the device by the second name.
 ImageListing ListImage(const std::string& fileName);
-
-Text16 BlockName(const BlockRow& block);
-Text16 BlockVersion(const BlockRow& block);
-Text16 BlockDate(const BlockRow& block);

@@ -1,26 +1,11 @@
 #include "ImageReloader.h"
 
-#include "ImageState.h"
-#include "LoadInProgress.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace {
-
-// Refreshes [begin, end) of the loaded front from the file: what the file holds there,
-// zero past its end.
-void RefreshRange(FileStream& stream, std::uint32_t begin, std::uint32_t end)
-{
-    end = std::min(end, ImageLoadSize);
-    if (begin >= end)
-        return;
-    ImageState.FrontZeroFrom = std::max(ImageState.FrontZeroFrom, end);
-    auto* at = ImageState.ImageBuffer.data() + begin;
-    const std::size_t got = stream.ReadAt(at, end - begin, begin);
-    std::memset(at + got, 0, end - begin - got);
-}
 
 std::uint32_t WindowEnd(std::uint32_t start)
 {
@@ -41,9 +26,23 @@ bool RefreshWindows(std::uint32_t first, std::uint32_t second, Refresh refresh)
 
 } // namespace
 
-ImageReloader::ImageReloader(std::string fileName)
-    : fileName_(std::move(fileName))
+ImageReloader::ImageReloader(Image& image, std::string fileName)
+    : image_(image)
+    , fileName_(std::move(fileName))
 {
+}
+
+// Refreshes [begin, end) of the front from the file: what the file holds there, zero past
+// its end.
+void ImageReloader::RefreshRange(FileStream& stream, std::uint32_t begin, std::uint32_t end)
+{
+    end = std::min(end, ImageLoadSize);
+    if (begin >= end)
+        return;
+    image_.Touch(end);
+    auto* at = image_.MutableData() + begin;
+    const std::size_t got = stream.ReadAt(at, end - begin, begin);
+    std::memset(at + got, 0, end - begin - got);
 }
 
 void ImageReloader::StartWatching()
@@ -105,8 +104,8 @@ bool ImageReloader::RefreshFromMapping(std::uint32_t begin, std::uint32_t end)
     end = std::min(end, ImageLoadSize);
     if (begin >= end)
         return true;
-    ImageState.FrontZeroFrom = std::max(ImageState.FrontZeroFrom, end);
-    auto* at = ImageState.ImageBuffer.data() + begin;
+    image_.Touch(end);
+    auto* at = image_.MutableData() + begin;
     const auto held = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(size_, begin, end));
     if (held > begin && !mapping_->CopyOut(at, begin, held - begin))
         return false;
@@ -128,9 +127,8 @@ void ImageReloader::ReloadHeaderWindows(std::uint32_t first, std::uint32_t secon
     if (watch_ && watch_->Changed())
         Revalidate();
     if (watch_) {
-        LoadInProgress reload(*stream_);
         if (RefreshWindowsFromMapping(first, second)) {
-            ImageState.ScanLimit = ImageLoadSize;
+            image_.scanLimit_ = ImageLoadSize;
             return;
         }
         // Cut short by someone else a moment ago, before its notice came in: read this
@@ -138,10 +136,9 @@ void ImageReloader::ReloadHeaderWindows(std::uint32_t first, std::uint32_t secon
         StopWatching();
     }
     FileStream& stream = AskedStream();
-    LoadInProgress reload(stream);
-    RefreshWindows(first, second, [&stream](std::uint32_t begin, std::uint32_t end) {
+    RefreshWindows(first, second, [this, &stream](std::uint32_t begin, std::uint32_t end) {
         RefreshRange(stream, begin, end);
         return true;
     });
-    ImageState.ScanLimit = ImageLoadSize;
+    image_.scanLimit_ = ImageLoadSize;
 }

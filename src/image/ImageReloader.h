@@ -5,6 +5,8 @@
 #include "FileMapping.h"
 #include "FileStream.h"
 
+#include "Image.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,11 +25,11 @@
 // its first steps the plain way and starts watching only when it goes on longer.
 class ImageReloader {
 public:
-    explicit ImageReloader(std::string fileName);
+    ImageReloader(Image& image, std::string fileName);
 
     static inline std::uint32_t PlainStepsBeforeWatching = 512;
 
-    // Refreshes [first, first + 64) and [second, second + 64) of the loaded front as a
+    // Refreshes [first, first + 64) and [second, second + 64) of the image's front as a
     // whole load would leave them (zero past the file's end) and sets ScanLimit.
     void ReloadHeaderWindows(std::uint32_t first, std::uint32_t second);
 
@@ -39,7 +41,9 @@ private:
     FileStream& AskedStream();
     bool RefreshFromMapping(std::uint32_t begin, std::uint32_t end);
     bool RefreshWindowsFromMapping(std::uint32_t first, std::uint32_t second);
+    void RefreshRange(FileStream& stream, std::uint32_t begin, std::uint32_t end);
 
+    Image& image_;
     std::string fileName_;
     std::optional<FileStream> stream_;
     FileIdentity identity_;

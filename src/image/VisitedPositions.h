@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageState.h"
+#include "ImageLayout.h"
 
 #include <array>
 #include <bit>
@@ -10,7 +10,8 @@
 // One bit per position of the loaded front: the positions a walk has visited, so that a
 // chain that comes back on itself ends instead of going round for ever. A second level of
 // bits records which words hold a mark, so clearing after a short walk touches only those
-// words instead of the whole 248 KiB.
+// words instead of the whole 248 KiB. It must start zero: it lives in an Image's storage,
+// which comes zero from the system, and has no initialiser of its own so that it stays so.
 class VisitedPositions {
 public:
     void Clear()
@@ -35,6 +36,6 @@ public:
 
 private:
     static_assert(ImageLoadSize % (64 * 64) == 0);
-    std::array<std::uint64_t, ImageLoadSize / 64> bits_{};
-    std::array<std::uint64_t, ImageLoadSize / 64 / 64> touched_{};
+    std::array<std::uint64_t, ImageLoadSize / 64> bits_;
+    std::array<std::uint64_t, ImageLoadSize / 64 / 64> touched_;
 };

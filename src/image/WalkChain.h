@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Image.h"
+#include "ImageLayout.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
+#include <utility>
 
 // How a walk came to its end.
 enum class WalkEnd {
@@ -12,10 +15,35 @@ enum class WalkEnd {
     Repeat,   // the chain came back to a position it had visited
 };
 
-// Called for each visited header with its position and name. BlockSpan and BlockLength
-// of ImageState hold the header's sizes as read before any reload.
-using WalkVisit = std::function<void(std::uint32_t pos, std::string_view name)>;
+// Where a walk ended, and why.
+struct WalkResult {
+    WalkEnd End = WalkEnd::Bound;
+    std::uint32_t EndPos = 0; // the position the walk stopped at (BlockPos)
+};
 
-// Visits the headers of ImageBuffer in chain order from position 0. With reloadEachStep,
-// the image is read again from imageFileName at every step, before the visit.
-WalkEnd WalkChain(const WalkVisit& visit, bool reloadEachStep, const std::string& imageFileName);
+// How a walk reads the image: as loaded, or the named file anew at every step, so that the
+// visits see the file as it is now.
+class Reload {
+public:
+    static Reload None() { return Reload(); }
+    static Reload EachStepFrom(std::string fileName) { return Reload(std::move(fileName)); }
+
+    bool EachStep() const { return eachStep_; }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    Reload() = default;
+    explicit Reload(std::string fileName) : eachStep_(true), fileName_(std::move(fileName)) {}
+
+    bool eachStep_ = false;
+    std::string fileName_;
+};
+
+// Called for each visited header, with its sizes and name as read before any reload. With a
+// reload each step, the image already holds the file as it is now when the visit runs.
+using WalkVisit = std::function<void(const BlockHeader& header)>;
+
+// Visits the image's headers in chain order from position 0, stepping by BlockSpan (or
+// BlockLength when the span is 0) modulo 2^32, until a position reaches ScanLimit - 16,
+// a header's step is 0, or the chain comes back to a position it visited.
+WalkResult WalkChain(Image& image, const Reload& reload, const WalkVisit& visit);

@@ -7,11 +7,8 @@
 #include "DeviceTable.h"
 #include "ExtractBlock.h"
 #include "GroupBox.h"
-#include "ImageReaders.h"
-#include "ImageState.h"
 #include "ImageText.h"
 #include "Text16.h"
-#include "LoadImage.h"
 #include "MessageForm.h"
 #include "OpenDialog.h"
 #include "Panel.h"
@@ -82,8 +79,9 @@ TButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, 
 // ends it, but not when the user cancels it: the panels then stay as they were.
 class TFoundTexts {
 public:
-    TFoundTexts(TPanel* datePanel, TPanel* versionPanel, const TWalkProgress& progress)
-        : datePanel_(datePanel)
+    TFoundTexts(const Image& image, TPanel* datePanel, TPanel* versionPanel, const TWalkProgress& progress)
+        : image_(image)
+        , datePanel_(datePanel)
         , versionPanel_(versionPanel)
         , progress_(progress)
     {
@@ -101,11 +99,12 @@ public:
     void Found(std::uint32_t pos)
     {
         found_ = true;
-        date_ = ReadText16(pos + HeaderDateOffset);
-        version_ = ReadText16(pos + HeaderVersionOffset);
+        date_ = image_.ReadText16(pos + HeaderDateOffset);
+        version_ = image_.ReadText16(pos + HeaderVersionOffset);
     }
 
 private:
+    const Image& image_;
     TPanel* datePanel_;
     TPanel* versionPanel_;
     const TWalkProgress& progress_;
@@ -214,8 +213,8 @@ void TForm1::OpenChosenFile()
     ImageFileName = OpenDialog1->FileNameBytes();
     ComboBox1->Clear();
     ForgetShownFile();
-    Panel1->SetCaption(QString::number(LoadImage(ImageFileName)));
-    if (!HasSignature())
+    Panel1->SetCaption(QString::number(LoadedImage.LoadImage(ImageFileName)));
+    if (!LoadedImage.HasSignature())
         return;
     BitBtn1->setText(QuoteMnemonics(VisibleText(QFileInfo(OpenDialog1->FileName()).fileName())));
     ListBlocks();
@@ -227,17 +226,17 @@ void TForm1::OpenChosenFile()
 // them, so only the last is written, once the walk has found it.
 void TForm1::BitBtn2Click()
 {
-    if (!HasSignature())
+    if (!LoadedImage.HasSignature())
         return;
     const std::string chosen = ComboBox1->Text();
     std::optional<std::pair<std::uint32_t, std::uint32_t>> last; // position and span
     {
         TWalkProgress progress(this, QStringLiteral("Looking for the blocks to save..."));
-        WalkChain([&](std::uint32_t pos, std::string_view name) {
+        WalkChain(LoadedImage, Reload::EachStepFrom(ImageFileName), [&](const BlockHeader& header) {
             progress.Step();
-            if (name == chosen)
-                last.emplace(pos, ImageState.BlockSpan);
-        }, true, ImageFileName);
+            if (header.Name == chosen)
+                last.emplace(header.Pos, header.Span);
+        });
     }
     if (last)
         SaveBlock(last->first, last->second, chosen);
@@ -248,12 +247,12 @@ void TForm1::ComboBox1Change()
 {
     const std::string chosen = ComboBox1->Text();
     TWalkProgress progress(this, QStringLiteral("Looking for the block..."));
-    TFoundTexts found(Panel4, Panel5, progress);
-    WalkChain([&](std::uint32_t pos, std::string_view name) {
+    TFoundTexts found(LoadedImage, Panel4, Panel5, progress);
+    WalkChain(LoadedImage, Reload::EachStepFrom(ImageFileName), [&](const BlockHeader& header) {
         progress.Step();
-        if (name == chosen)
-            found.Found(pos);
-    }, true, ImageFileName);
+        if (header.Name == chosen)
+            found.Found(header.Pos);
+    });
 }
 
 // The window shows no text of an earlier file: Open fills in again what the new one has, and
@@ -268,7 +267,7 @@ void TForm1::ForgetShownFile()
 void TForm1::ListBlocks()
 {
     const TComboBox::TUpdate update(*ComboBox1);
-    WalkChain([this](std::uint32_t, std::string_view name) { ComboBox1->Add(name); }, false, ImageFileName);
+    WalkChain(LoadedImage, Reload::None(), [this](const BlockHeader& header) { ComboBox1->Add(header.Name.View()); });
 }
 
 // The device is told by the second block's name; the list is left with no entry chosen.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "Image.h"
 
 #include <cstdint>
 #include <string>
@@ -43,6 +44,8 @@ public:
     // The file last chosen in the open dialog, as the file system's bytes. Every command
     // reads this file again.
     std::string ImageFileName;
+    // The image last loaded; a file that fails to open leaves it as it was.
+    Image LoadedImage;
 
     explicit TForm1(QWidget* parent = nullptr);
 

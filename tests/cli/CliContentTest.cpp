@@ -1,6 +1,6 @@
 #include "CliFixture.h"
 #include "ImageListing.h"
-#include "ImageState.h"
+#include "ImageLayout.h"
 #include "ListingContent.h"
 #include "ListingMap.h"
 #include "MapLayout.h"

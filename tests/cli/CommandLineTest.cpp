@@ -28,11 +28,11 @@ Parsed Describe(const CommandLine& line)
                   false, std::nullopt, {}};
     if (const auto* info = dynamic_cast<const InfoCommand*>(line.Command.get())) {
         parsed.Json = info->Json;
-        parsed.Operands = {info->Image};
+        parsed.Operands = {info->ImageFile};
     } else if (const auto* extract = dynamic_cast<const ExtractCommand*>(line.Command.get())) {
         parsed.All = extract->All;
         parsed.Directory = extract->Directory;
-        parsed.Operands = {extract->Image};
+        parsed.Operands = {extract->ImageFile};
         parsed.Operands.insert(parsed.Operands.end(), extract->Names.begin(), extract->Names.end());
     } else if (const auto* diff = dynamic_cast<const DiffCommand*>(line.Command.get())) {
         parsed.Json = diff->Json;

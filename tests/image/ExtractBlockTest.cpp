@@ -1,9 +1,8 @@
 #include "ExtractBlock.h"
 
 #include "FileSizeLimitSignal.h"
-#include "FreshImageState.h"
+#include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "ImageState.h"
 #include "PlatformError.h"
 #include "TempDir.h"
 
@@ -100,7 +99,7 @@ std::string RunInChild(const std::function<std::string()>& body)
     return report;
 }
 
-class ExtractBlockTest : public FreshImageState {
+class ExtractBlockTest : public FreshImage {
 protected:
     static constexpr const char* ImageName = "firmware.img";
 
@@ -164,29 +163,6 @@ TEST_F(ExtractBlockTest, SizesAreTheSpanOrWhatIsLeftOfTheFile)
     EXPECT_EQ(fs::file_size("a.bin"), 131072U);
     ASSERT_TRUE(ExtractBlock(ImageName, 0x10000, 0x300000, "b"));
     EXPECT_EQ(fs::file_size("b.bin"), 2031616U);
-}
-
-TEST_F(ExtractBlockTest, LeavesImageStateAlone)
-{
-    WriteImage(0x40000);
-    ImageState.ImageBuffer.fill(0x5A);
-    ImageState.FrontZeroFrom = ImageLoadSize;
-    ImageState.ScanLimit = 0x1F0000;
-    ImageState.BlockPos = 0x10000;
-    ImageState.BlockSpan = 0x20000;
-    ImageState.BlockLength = 0x100;
-    ImageState.CurrentText = "maincode";
-
-    ASSERT_TRUE(ExtractBlock(ImageName, 0x10000, 0x20000, "maincode"));
-
-    EXPECT_TRUE(std::all_of(ImageState.ImageBuffer.begin(), ImageState.ImageBuffer.end(),
-                            [](std::uint8_t byte) { return byte == 0x5A; }));
-    EXPECT_EQ(ImageState.ScanLimit, 0x1F0000U);
-    EXPECT_EQ(ImageState.BlockPos, 0x10000U);
-    EXPECT_EQ(ImageState.BlockSpan, 0x20000U);
-    EXPECT_EQ(ImageState.BlockLength, 0x100U);
-    EXPECT_EQ(ImageState.CurrentText, "maincode");
-    EXPECT_EQ(ImageState.ImageStream, nullptr);
 }
 
 TEST_F(ExtractBlockTest, ReplacesAnExistingOutputAndTruncatesLongerContent)

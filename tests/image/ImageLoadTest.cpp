@@ -1,31 +1,30 @@
-#include "FreshImageState.h"
+#include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "ImageReaders.h"
-#include "LoadImage.h"
 #include "PlatformError.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-using ImageLoad = FreshImageState;
-
-bool AllZero(std::uint32_t from, std::uint32_t to)
-{
-    const auto& buffer = ImageState.ImageBuffer;
-    return std::all_of(buffer.begin() + from, buffer.begin() + to, [](std::uint8_t b) { return b == 0; });
-}
+class ImageLoad : public FreshImage {
+protected:
+    bool AllZero(std::uint32_t from, std::uint32_t to) const
+    {
+        const auto buffer = loaded.Buffer();
+        return std::all_of(buffer.begin() + from, buffer.begin() + to, [](std::uint8_t b) { return b == 0; });
+    }
+};
 
 TEST_F(ImageLoad, FillsTheFrontAndSetsTheScanLimit)
 {
     ImageBuilder image = ImageBuilder::Chain({{"boot", 0x100}, {"maincode", 0x200}}, 0x1000);
     image.Pattern(0x400).WriteTo("a.bin");
 
-    EXPECT_EQ(LoadImage("a.bin"), 0x1000);
-    EXPECT_EQ(ImageState.ScanLimit, ImageLoadSize);
-    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), ImageState.ImageBuffer.begin()));
-    EXPECT_TRUE(HasSignature());
-    EXPECT_EQ(ImageState.ImageStream, nullptr);
+    EXPECT_EQ(loaded.LoadImage("a.bin"), 0x1000);
+    EXPECT_EQ(loaded.ScanLimit(), ImageLoadSize);
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), loaded.Buffer().begin()));
+    EXPECT_TRUE(loaded.HasSignature());
 }
 
 TEST_F(ImageLoad, AFullSizeFileFillsOnlyTheLoadedFront)
@@ -33,31 +32,31 @@ TEST_F(ImageLoad, AFullSizeFileFillsOnlyTheLoadedFront)
     ImageBuilder image(ImageBufferSize);
     image.Pattern().WriteTo("full.bin");
 
-    EXPECT_EQ(LoadImage("full.bin"), 2097152);
-    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + ImageLoadSize, ImageState.ImageBuffer.begin()));
+    EXPECT_EQ(loaded.LoadImage("full.bin"), 2097152);
+    EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + ImageLoadSize, loaded.Buffer().begin()));
     EXPECT_TRUE(AllZero(ImageLoadSize, ImageBufferSize));
 }
 
 TEST_F(ImageLoad, AShorterFileLeavesNothingOfTheEarlierOne)
 {
     ImageBuilder(ImageBufferSize).Pattern().PutText(32, "SMT").WriteTo("big.bin");
-    LoadImage("big.bin");
-    ASSERT_TRUE(HasSignature());
+    loaded.LoadImage("big.bin");
+    ASSERT_TRUE(loaded.HasSignature());
 
     ImageBuilder small(100);
     small.Pattern();
     small.Bytes()[32] = 0; // the short file's own bytes 32..34 are not the signature
     small.WriteTo("small.bin");
-    EXPECT_EQ(LoadImage("small.bin"), 100);
-    EXPECT_TRUE(std::equal(small.Bytes().begin(), small.Bytes().end(), ImageState.ImageBuffer.begin()));
+    EXPECT_EQ(loaded.LoadImage("small.bin"), 100);
+    EXPECT_TRUE(std::equal(small.Bytes().begin(), small.Bytes().end(), loaded.Buffer().begin()));
     EXPECT_TRUE(AllZero(100, ImageBufferSize));
-    EXPECT_FALSE(HasSignature());
+    EXPECT_FALSE(loaded.HasSignature());
 
     WriteFile("empty.bin", {});
-    LoadImage("big.bin");
-    EXPECT_EQ(LoadImage("empty.bin"), 0);
-    EXPECT_EQ(ImageState.ScanLimit, ImageLoadSize);
-    EXPECT_FALSE(HasSignature());
+    loaded.LoadImage("big.bin");
+    EXPECT_EQ(loaded.LoadImage("empty.bin"), 0);
+    EXPECT_EQ(loaded.ScanLimit(), ImageLoadSize);
+    EXPECT_FALSE(loaded.HasSignature());
     EXPECT_TRUE(AllZero(0, ImageBufferSize));
 }
 
@@ -71,35 +70,34 @@ TEST_F(ImageLoad, LoadsInAnyOrderOfSizesLeaveZeroPastTheFileEnd)
         image.Pattern();
         std::replace(image.Bytes().begin(), image.Bytes().end(), std::uint8_t{0}, std::uint8_t{0xA5});
         image.WriteTo("a.bin");
-        EXPECT_EQ(LoadImage("a.bin"), static_cast<std::int64_t>(size));
-        const auto loaded = static_cast<std::uint32_t>(std::min<std::size_t>(size, ImageLoadSize));
-        EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + loaded, ImageState.ImageBuffer.begin())) << size;
-        EXPECT_TRUE(AllZero(loaded, ImageBufferSize)) << size;
+        EXPECT_EQ(loaded.LoadImage("a.bin"), static_cast<std::int64_t>(size));
+        const auto front = static_cast<std::uint32_t>(std::min<std::size_t>(size, ImageLoadSize));
+        EXPECT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().begin() + front, loaded.Buffer().begin())) << size;
+        EXPECT_TRUE(AllZero(front, ImageBufferSize)) << size;
     }
 
     // Bytes written into the front by other means are cleared once the writer says so.
-    ImageState.ImageBuffer[ImageLoadSize - 1] = 0x11;
-    ImageState.FrontZeroFrom = ImageLoadSize;
-    LoadImage("a.bin");
+    loaded.WritableBuffer()[ImageLoadSize - 1] = 0x11;
+    loaded.LoadImage("a.bin");
     EXPECT_TRUE(AllZero(0x800, ImageBufferSize));
 }
 
-TEST_F(ImageLoad, AFailedOpenLeavesTheStateAsItWas)
+TEST_F(ImageLoad, AFailedOpenLeavesTheImageAsItWas)
 {
     ImageBuilder::Chain({{"boot", 0x40}}, 0x80).WriteTo("a.bin");
-    LoadImage("a.bin");
-    const auto before = ImageState.ImageBuffer;
+    loaded.LoadImage("a.bin");
+    const std::vector<std::uint8_t> before(loaded.Buffer().begin(), loaded.Buffer().end());
 
-    EXPECT_THROW(LoadImage("gone.bin"), EFOpenError);
-    EXPECT_EQ(ImageState.ScanLimit, ImageLoadSize);
-    EXPECT_TRUE(ImageState.ImageBuffer == before);
-    EXPECT_EQ(ImageState.ImageStream, nullptr);
+    EXPECT_THROW(loaded.LoadImage("gone.bin"), EFOpenError);
+    EXPECT_EQ(loaded.ScanLimit(), ImageLoadSize);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), loaded.Buffer().begin()));
+    EXPECT_EQ(loaded.FileName(), "a.bin");
 }
 
 TEST_F(ImageLoad, AFailedOpenBeforeAnyLoadKeepsTheScanLimitAtZero)
 {
-    EXPECT_THROW(LoadImage("gone.bin"), EFOpenError);
-    EXPECT_EQ(ImageState.ScanLimit, 0U);
+    EXPECT_THROW(loaded.LoadImage("gone.bin"), EFOpenError);
+    EXPECT_EQ(loaded.ScanLimit(), 0U);
 }
 
 TEST_F(ImageLoad, AReadFailureIsRaised)
@@ -107,12 +105,11 @@ TEST_F(ImageLoad, AReadFailureIsRaised)
     // A namespace's file opens as a regular file of the nsfs, but every read of it fails.
     // (/proc/self/mem, which failed the same way, is refused as a kernel pseudo-file now.)
     try {
-        LoadImage("/proc/self/ns/net");
+        loaded.LoadImage("/proc/self/ns/net");
         FAIL() << "no error raised";
     } catch (const EReadError& error) {
         EXPECT_STREQ(error.what(), "Cannot read file \"/proc/self/ns/net\". Invalid argument");
     }
-    EXPECT_EQ(ImageState.ImageStream, nullptr);
 }
 
 } // namespace

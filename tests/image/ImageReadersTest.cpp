@@ -1,17 +1,17 @@
-#include "FreshImageState.h"
-#include "ImageReaders.h"
+#include "FreshImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-using ImageReaders = FreshImageState;
-
-void Poke(std::uint32_t pos, std::initializer_list<std::uint8_t> bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), ImageState.ImageBuffer.begin() + pos);
-    ImageState.FrontZeroFrom = ImageLoadSize;
-}
+class ImageReaders : public FreshImage {
+protected:
+    void Poke(std::uint32_t pos, std::initializer_list<std::uint8_t> bytes)
+    {
+        std::copy(bytes.begin(), bytes.end(), loaded.WritableBuffer().begin() + pos);
+    }
+};
 
 TEST_F(ImageReaders, ReadBE32IsBigEndianAndUnsigned)
 {
@@ -26,7 +26,7 @@ TEST_F(ImageReaders, ReadBE32IsBigEndianAndUnsigned)
     };
     for (const auto& c : cases) {
         Poke(100, c.bytes);
-        EXPECT_EQ(ReadBE32(100), c.value);
+        EXPECT_EQ(loaded.ReadBE32(100), c.value);
     }
 }
 
@@ -42,24 +42,24 @@ TEST_F(ImageReaders, ReadText16StopsAtZeroOrSixteenBytes)
         {"\x01\x7f \xff\x80 tail ", "\x01\x7f \xff\x80 tail "},
     };
     for (const auto& c : cases) {
-        ImageState.ImageBuffer.fill(0);
-        std::memcpy(ImageState.ImageBuffer.data() + 200, c.field.data(), c.field.size());
-        ImageState.FrontZeroFrom = ImageLoadSize;
-        EXPECT_EQ(ReadText16(200).View(), c.text);
+        const std::span<std::uint8_t> buffer = loaded.WritableBuffer();
+        std::fill(buffer.begin(), buffer.end(), 0);
+        std::memcpy(buffer.data() + 200, c.field.data(), c.field.size());
+        EXPECT_EQ(loaded.ReadText16(200).View(), c.text);
     }
 }
 
 TEST_F(ImageReaders, TheSignatureIsSMTAtByte32)
 {
-    EXPECT_FALSE(HasSignature());
+    EXPECT_FALSE(loaded.HasSignature());
     Poke(32, {'S', 'M', 'T'});
-    EXPECT_TRUE(HasSignature());
+    EXPECT_TRUE(loaded.HasSignature());
     Poke(35, {'x', 'y'});
-    EXPECT_TRUE(HasSignature());
+    EXPECT_TRUE(loaded.HasSignature());
     Poke(34, {'t'});
-    EXPECT_FALSE(HasSignature());
+    EXPECT_FALSE(loaded.HasSignature());
     Poke(31, {'S', 'M', 'T', 0});
-    EXPECT_FALSE(HasSignature());
+    EXPECT_FALSE(loaded.HasSignature());
 }
 
 } // namespace

@@ -1,8 +1,6 @@
-#include "FreshImageState.h"
+#include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "ImageReaders.h"
 #include "ImageReloader.h"
-#include "LoadImage.h"
 #include "PlatformError.h"
 #include "WalkChain.h"
 
@@ -25,38 +23,36 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-Seen Record(std::uint32_t pos, std::string_view name)
+Seen Record(const Image& image, const BlockHeader& header)
 {
-    return {pos, std::string(name), ImageState.BlockSpan, ImageState.BlockLength,
-            ReadText16(pos + HeaderDateOffset).Str(), ReadText16(pos + HeaderVersionOffset).Str()};
+    return {header.Pos, header.Name.Str(), header.Span, header.Length,
+            image.ReadText16(header.Pos + HeaderDateOffset).Str(), image.ReadText16(header.Pos + HeaderVersionOffset).Str()};
 }
 
 using Change = std::function<void(std::size_t visitIndex)>;
 
-std::vector<Seen> LookupWalk(const std::string& file, const Change& change)
+std::vector<Seen> LookupWalk(Image& image, const std::string& file, const Change& change)
 {
     std::vector<Seen> seen;
-    WalkChain([&](std::uint32_t pos, std::string_view name) {
-        seen.push_back(Record(pos, name));
+    WalkChain(image, Reload::EachStepFrom(file), [&](const BlockHeader& header) {
+        seen.push_back(Record(image, header));
         change(seen.size() - 1);
-    }, true, file);
+    });
     return seen;
 }
 
 // The lookup walk written the plain way, loading the whole front of the file at every step.
-std::vector<Seen> PlainLookupWalk(const std::string& file, const Change& change)
+std::vector<Seen> PlainLookupWalk(Image& image, const std::string& file, const Change& change)
 {
     std::vector<Seen> seen;
     std::set<std::uint32_t> visited;
     std::uint32_t pos = 0;
-    while (std::uint64_t{pos} + 16 < ImageState.ScanLimit && visited.insert(pos).second) {
-        ImageState.BlockLength = ReadBE32(pos + 4);
-        ImageState.BlockSpan = ReadBE32(pos + 8);
-        const std::string name = ReadText16(pos + 16).Str();
-        LoadImage(file);
-        seen.push_back(Record(pos, name));
+    while (std::uint64_t{pos} + 16 < image.ScanLimit() && visited.insert(pos).second) {
+        const BlockHeader header{pos, image.ReadBE32(pos + 8), image.ReadBE32(pos + 4), image.ReadText16(pos + 16)};
+        image.LoadImage(file);
+        seen.push_back(Record(image, header));
         change(seen.size() - 1);
-        const std::uint32_t step = ImageState.BlockSpan != 0 ? ImageState.BlockSpan : ImageState.BlockLength;
+        const std::uint32_t step = header.Span != 0 ? header.Span : header.Length;
         if (step == 0)
             break;
         pos += step;
@@ -64,7 +60,7 @@ std::vector<Seen> PlainLookupWalk(const std::string& file, const Change& change)
     return seen;
 }
 
-using LookupReload = FreshImageState;
+using LookupReload = FreshImage;
 
 // The walk starts watching the file after some steps: every test here runs with it watching
 // from the first step, from part-way through, and (with the usual count) never in walks this short.
@@ -82,14 +78,14 @@ TEST_P(LookupReloadWatching, EachVisitSeesTheFileAsItIsAtThatStep)
 {
     ImageBuilder image = ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x40}, {"D", 0x1F0000}}, 0x2000);
     image.WriteTo("image.bin");
-    LoadImage("image.bin");
+    loaded.LoadImage("image.bin");
 
     ImageBuilder changed = image;
     changed.PutText(0x40 + 32, "new date")    // B's date: its visit sees it
         .PutBE32(0x40 + 8, 0x100)             // B's span: read before this change, so not followed
         .PutText(0x80 + 16, "C2")             // C's header: read from the reload at B's step
         .PutText(0x1000, "far away");         // in the buffer once the walk has ended
-    const auto seen = LookupWalk("image.bin", [&](std::size_t visit) {
+    const auto seen = LookupWalk(loaded, "image.bin", [&](std::size_t visit) {
         if (visit == 0)
             changed.WriteTo("image.bin");
     });
@@ -100,40 +96,39 @@ TEST_P(LookupReloadWatching, EachVisitSeesTheFileAsItIsAtThatStep)
     EXPECT_EQ(seen[1].span, 0x40U);
     EXPECT_EQ(seen[2].pos, 0x80U);
     EXPECT_EQ(seen[2].name, "C2");
-    EXPECT_EQ(ReadText16(0x1000).View(), "far away");
-    EXPECT_TRUE(std::equal(changed.Bytes().begin(), changed.Bytes().end(), ImageState.ImageBuffer.begin()));
+    EXPECT_EQ(loaded.ReadText16(0x1000).View(), "far away");
+    EXPECT_TRUE(std::equal(changed.Bytes().begin(), changed.Bytes().end(), loaded.Buffer().begin()));
 }
 
 TEST_P(LookupReloadWatching, AFileThatVanishesFailsTheWalkAtTheNextStep)
 {
     ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x200).WriteTo("image.bin");
-    LoadImage("image.bin");
+    loaded.LoadImage("image.bin");
     std::vector<std::string> names;
-    EXPECT_THROW(WalkChain([&](std::uint32_t, std::string_view name) {
-        names.emplace_back(name);
+    EXPECT_THROW(WalkChain(loaded, Reload::EachStepFrom("image.bin"), [&](const BlockHeader& header) {
+        names.push_back(header.Name.Str());
         if (names.size() == 2)
             std::remove("image.bin");
-    }, true, "image.bin"), EFOpenError);
+    }), EFOpenError);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
 }
 
-TEST_P(LookupReloadWatching, AFailingReloadRaisesAndLeavesNoStreamBehind)
+TEST_P(LookupReloadWatching, AFailingReloadRaises)
 {
     ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x200).WriteTo("image.bin");
-    LoadImage("image.bin");
+    loaded.LoadImage("image.bin");
     // A namespace's file opens as a regular file of the nsfs, but every read of it fails.
-    EXPECT_THROW(WalkChain([](std::uint32_t, std::string_view) {}, true, "/proc/self/ns/net"), EReadError);
-    EXPECT_EQ(ImageState.ImageStream, nullptr);
+    EXPECT_THROW(WalkChain(loaded, Reload::EachStepFrom("/proc/self/ns/net"), [](const BlockHeader&) {}), EReadError);
 }
 
 TEST_P(LookupReloadWatching, AShrunkenFileReadsAsZeroPastItsEnd)
 {
     ImageBuilder image = ImageBuilder::Chain({{"A", 0x40}, {"B", 0x40}, {"C", 0x1F0000}}, 0x400);
     image.Pattern(0xC0).WriteTo("image.bin");
-    LoadImage("image.bin");
+    loaded.LoadImage("image.bin");
     ImageBuilder shorter = image;
     shorter.Resize(0x50); // cuts B's header short: its name survives, its texts do not
-    const auto seen = LookupWalk("image.bin", [&](std::size_t visit) {
+    const auto seen = LookupWalk(loaded, "image.bin", [&](std::size_t visit) {
         if (visit == 0)
             shorter.WriteTo("image.bin");
     });
@@ -141,7 +136,7 @@ TEST_P(LookupReloadWatching, AShrunkenFileReadsAsZeroPastItsEnd)
     EXPECT_EQ(seen[1].name, "B");
     EXPECT_EQ(seen[1].date, "");
     EXPECT_EQ(seen[2].name, "");
-    EXPECT_TRUE(std::all_of(ImageState.ImageBuffer.begin() + 0x50, ImageState.ImageBuffer.end(),
+    EXPECT_TRUE(std::all_of(loaded.Buffer().begin() + 0x50, loaded.Buffer().end(),
                             [](std::uint8_t b) { return b == 0; }));
 }
 
@@ -153,10 +148,10 @@ TEST_P(LookupReloadWatching, HeadersReloadedPastAnEarlierLoadAreClearedByALaterS
     ImageBuilder grown = small;
     grown.Put(0x100000, {.length = 0, .span = 0, .name = "far", .date = "far date"});
     small.WriteTo("image.bin");
-    LoadImage("image.bin");
+    loaded.LoadImage("image.bin");
     grown.WriteTo("image.bin"); // the walk's first step reloads "far" from this file
 
-    const auto seen = LookupWalk("image.bin", [&](std::size_t visit) {
+    const auto seen = LookupWalk(loaded, "image.bin", [&](std::size_t visit) {
         if (visit == 0)
             small.WriteTo("image.bin");
     });
@@ -165,7 +160,7 @@ TEST_P(LookupReloadWatching, HeadersReloadedPastAnEarlierLoadAreClearedByALaterS
     EXPECT_EQ(seen[1].pos, 0x100000U);
     EXPECT_EQ(seen[1].name, "far"); // read from the reloaded header before the file shrank
     EXPECT_EQ(seen[1].date, "");     // the last step loads the short file whole
-    EXPECT_TRUE(std::all_of(ImageState.ImageBuffer.begin() + 64, ImageState.ImageBuffer.end(),
+    EXPECT_TRUE(std::all_of(loaded.Buffer().begin() + 64, loaded.Buffer().end(),
                             [](std::uint8_t b) { return b == 0; }));
 }
 
@@ -233,11 +228,11 @@ TEST_P(LookupReloadWatching, MatchesLoadingTheWholeFrontAtEveryStep)
             changes.push_back(random.Change());
 
         auto run = [&](auto walk, std::vector<Seen>& seen) {
-            Reset();
+            loaded = Image();
             WriteFile("image.bin", initial);
-            LoadImage("image.bin");
+            loaded.LoadImage("image.bin");
             std::vector<std::uint8_t> file = initial;
-            seen = walk("image.bin", [&](std::size_t visit) {
+            seen = walk(loaded, "image.bin", [&](std::size_t visit) {
                 changes[visit % changes.size()](file);
                 if (visit % 3 == 2) { // replaced by a new file under the same name
                     WriteFile("image.new", file);
@@ -246,7 +241,7 @@ TEST_P(LookupReloadWatching, MatchesLoadingTheWholeFrontAtEveryStep)
                     WriteFile("image.bin", file);
                 }
             });
-            return std::make_tuple(ImageState.ImageBuffer, ImageState.BlockSpan, ImageState.BlockLength, ImageState.ScanLimit);
+            return std::make_tuple(std::vector<std::uint8_t>(loaded.Buffer().begin(), loaded.Buffer().end()), loaded.ScanLimit());
         };
         std::vector<Seen> plainSeen;
         std::vector<Seen> cheapSeen;

@@ -1,6 +1,5 @@
-#include "FreshImageState.h"
+#include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "LoadImage.h"
 #include "WalkChain.h"
 
 #include <algorithm>
@@ -16,22 +15,24 @@ struct Visit {
     bool operator==(const Visit&) const = default;
 };
 
-class ChainWalk : public FreshImageState {
+class ChainWalk : public FreshImage {
 protected:
     // Loads the image and runs the listing walk over it, recording every visit.
     std::vector<Visit> List(const ImageBuilder& image)
     {
         image.WriteTo("image.bin");
-        LoadImage("image.bin");
+        loaded.LoadImage("image.bin");
         return ListLoaded();
     }
 
     std::vector<Visit> ListLoaded()
     {
         std::vector<Visit> visits;
-        end = WalkChain([&](std::uint32_t pos, std::string_view name) {
-            visits.push_back({pos, std::string(name), ImageState.BlockSpan, ImageState.BlockLength});
-        }, false, "image.bin");
+        const WalkResult walk = WalkChain(loaded, Reload::None(), [&](const BlockHeader& header) {
+            visits.push_back({header.Pos, header.Name.Str(), header.Span, header.Length});
+        });
+        end = walk.End;
+        endPos = walk.EndPos;
         return visits;
     }
 
@@ -44,6 +45,7 @@ protected:
     }
 
     WalkEnd end{};
+    std::uint32_t endPos = 0;
 };
 
 TEST_F(ChainWalk, NothingIsVisitedBeforeAnyLoad)
@@ -66,8 +68,7 @@ TEST_F(ChainWalk, VisitsHeadersInChainOrderWithTheirSizes)
     };
     EXPECT_EQ(List(image), expected);
     EXPECT_EQ(end, WalkEnd::ZeroStep);
-    EXPECT_EQ(ImageState.BlockPos, 0x12800U);
-    EXPECT_EQ(ImageState.CurrentText, "");
+    EXPECT_EQ(endPos, 0x12800U);
 }
 
 TEST_F(ChainWalk, StepsAndBounds)
@@ -107,7 +108,7 @@ TEST_F(ChainWalk, StepsAndBounds)
          {0}, WalkEnd::Bound},
     };
     for (const auto& c : cases) {
-        Reset();
+        loaded = Image();
         EXPECT_EQ(Positions(List(c.image)), c.positions) << c.what;
         EXPECT_EQ(end, c.end) << c.what;
     }
@@ -135,7 +136,7 @@ TEST_F(ChainWalk, TheDensestChainVisitsEveryFourthByte)
     EXPECT_EQ(visits.size(), 507900U);
     EXPECT_EQ(visits.back().pos, 0x1F0000U - 20);
     EXPECT_EQ(end, WalkEnd::Bound);
-    EXPECT_EQ(ImageState.BlockPos, 0x1F0000U - 16);
+    EXPECT_EQ(endPos, 0x1F0000U - 16);
 }
 
 TEST_F(ChainWalk, TheWorstCaseImageStepsOneByteBackFromTheBound)
@@ -174,16 +175,34 @@ TEST_F(ChainWalk, EachWalkForgetsThePositionsTheWalkBeforeVisited)
     EXPECT_EQ(end, WalkEnd::Bound);
 }
 
+// Each image is its own: walking and loading one leaves another as it was.
+TEST_F(ChainWalk, TwoImagesAreWalkedIndependently)
+{
+    ImageBuilder::Chain({{"a", 0x40}, {"b", 0x1F0000}}, 0x200).WriteTo("one.bin");
+    ImageBuilder::Chain({{"x", 0x80}, {"y", 0x40}, {"z", 0x1F0000}}, 0x400).WriteTo("two.bin");
+    Image other;
+    loaded.LoadImage("one.bin");
+    other.LoadImage("two.bin");
+    std::vector<std::string> names;
+    WalkChain(loaded, Reload::None(), [&](const BlockHeader& header) {
+        names.push_back(header.Name.Str());
+        WalkChain(other, Reload::EachStepFrom("two.bin"), [&](const BlockHeader& inner) { names.push_back(inner.Name.Str()); });
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "x", "y", "z", "b", "x", "y", "z"}));
+    EXPECT_EQ(loaded.ReadText16(HeaderNameOffset).View(), "a");
+    EXPECT_EQ(other.ReadText16(HeaderNameOffset).View(), "x");
+}
+
 TEST_F(ChainWalk, TheListingWalkDoesNotReadTheFileAgain)
 {
     const auto image = ImageBuilder::Chain({{"a", 0x40}, {"b", 0x40}, {"c", 0x1F0000}}, 0x200);
     image.WriteTo("image.bin");
-    LoadImage("image.bin");
+    loaded.LoadImage("image.bin");
     std::vector<std::string> names;
-    WalkChain([&](std::uint32_t, std::string_view name) {
-        names.emplace_back(name);
+    WalkChain(loaded, Reload::None(), [&](const BlockHeader& header) {
+        names.push_back(header.Name.Str());
         std::remove("image.bin");
-    }, false, "image.bin");
+    });
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
 }
 

@@ -1,6 +1,6 @@
 #include "ImageBuilder.h"
 
-#include "ImageState.h"
+#include "ImageLayout.h"
 #include "TempDir.h"
 
 #include <algorithm>

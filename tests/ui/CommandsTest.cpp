@@ -6,11 +6,10 @@
 #include "CaptionText.h"
 #include "ComboBox.h"
 #include "ImageBuilder.h"
-#include "ImageState.h"
+#include "ImageLayout.h"
 #include "MessageText.h"
 #include "ModalAnswerer.h"
 #include "Panel.h"
-#include "ResetImageState.h"
 #include "TempDir.h"
 #include "Unit1.h"
 #include "UiTestSupport.h"
@@ -129,9 +128,8 @@ class CommandsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TApplication> application;
-    std::unique_ptr<TempDir> start;
+    std::unique_ptr<StartFolder> start;
     std::filesystem::path folder;
-    QString savedDirectory;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TModalAnswerer> answerer;
 
@@ -205,12 +203,8 @@ private slots:
 
     void init()
     {
-        ResetImageState();
-        start = std::make_unique<TempDir>();
-        folder = start->Path() / "images";
-        std::filesystem::create_directory(folder);
-        savedDirectory = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(start->Path().string()));
+        start = std::make_unique<StartFolder>();
+        folder = start->Images();
         form = std::make_unique<TForm1>();
         form->show();
         form->activateWindow();
@@ -222,7 +216,6 @@ private slots:
     {
         answerer.reset();
         form.reset();
-        QDir::setCurrent(savedDirectory);
         start.reset();
     }
 

@@ -5,11 +5,10 @@
 #include "ComboBox.h"
 #include "ConnectHandler.h"
 #include "ImageBuilder.h"
-#include "ImageState.h"
+#include "ImageLayout.h"
 #include "ModalAnswerer.h"
 #include "OpenDialog.h"
 #include "Panel.h"
-#include "ResetImageState.h"
 #include "StartOptions.h"
 #include "TempDir.h"
 #include "Unit1.h"
@@ -51,9 +50,8 @@ QMimeData* Urls(const QList<QUrl>& urls)
 class OpenFromOutsideTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> start;
+    std::unique_ptr<StartFolder> start;
     std::filesystem::path folder;
-    QString savedDirectory;
 
     // The three ways in: "command line" (the program's start, credit box first), "drop".
     enum class TWay { CommandLine, Drop };
@@ -120,17 +118,12 @@ class OpenFromOutsideTest : public QObject {
 private slots:
     void init()
     {
-        ResetImageState();
-        start = std::make_unique<TempDir>();
-        folder = start->Path() / "images";
-        std::filesystem::create_directory(folder);
-        savedDirectory = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(start->Path().string()));
+        start = std::make_unique<StartFolder>();
+        folder = start->Images();
     }
 
     void cleanup()
     {
-        QDir::setCurrent(savedDirectory);
         start.reset();
     }
 

@@ -1,5 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "TempDir.h"
+
+#include <QDir>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -49,4 +53,23 @@ QRect InkRect(const QImage& image, const QRect& area)
 QString PictureFolder()
 {
     return QStringLiteral(QUARNET_PICTURE_DIR);
+}
+
+StartFolder::StartFolder()
+    : start_(std::make_unique<TempDir>())
+    , images_(start_->Path() / "images")
+    , saved_(QDir::currentPath())
+{
+    std::filesystem::create_directory(images_);
+    QDir::setCurrent(QString::fromStdString(start_->Path().string()));
+}
+
+StartFolder::~StartFolder()
+{
+    QDir::setCurrent(saved_);
+}
+
+const std::filesystem::path& StartFolder::Path() const
+{
+    return start_->Path();
 }

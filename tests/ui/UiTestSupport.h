@@ -4,7 +4,11 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <filesystem>
 #include <functional>
+#include <memory>
+
+class TempDir;
 
 class QWidget;
 
@@ -21,3 +25,21 @@ QRect InkRect(const QImage& image, const QRect& area);
 
 // Where test programs leave pictures of the window for people to look at.
 QString PictureFolder();
+
+// A fresh folder the program starts in, as the working directory, with an empty "images"
+// folder below it for the test's images; the working directory is put back at the end.
+class StartFolder {
+public:
+    StartFolder();
+    ~StartFolder();
+    StartFolder(const StartFolder&) = delete;
+    StartFolder& operator=(const StartFolder&) = delete;
+
+    const std::filesystem::path& Path() const;
+    const std::filesystem::path& Images() const { return images_; }
+
+private:
+    std::unique_ptr<TempDir> start_;
+    std::filesystem::path images_;
+    QString saved_;
+};
