@@ -1,9 +1,11 @@
 #include "CliProcess.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,22 +28,23 @@ Pipe MakePipe()
     return {ends[0], ends[1]};
 }
 
-[[noreturn]] void RunChild(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
-                           const std::optional<std::string>& stdoutFile, Pipe out, Pipe err)
+[[noreturn]] void RunChild(const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments,
+                           const std::filesystem::path& workingDir, const std::optional<std::string>& stdoutFile, Pipe out,
+                           Pipe err)
 {
     int outHandle = out.Write;
     if (stdoutFile)
         outHandle = ::open(stdoutFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (outHandle < 0 || ::dup2(outHandle, 1) < 0 || ::dup2(err.Write, 2) < 0 || ::chdir(workingDir.c_str()) != 0)
         ::_exit(126);
+    std::vector<std::string> copies(wrapper);
+    copies.emplace_back(QUARNET_CLI_PATH);
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    std::string program = QUARNET_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(arguments);
     for (std::string& argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
 }
 
@@ -75,8 +78,11 @@ void ReadBoth(int outHandle, int errHandle, std::string& out, std::string& err)
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
-                 const std::optional<std::string>& stdoutFile)
+namespace {
+
+CliResult Run(const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments,
+              const std::filesystem::path& workingDir, const std::optional<std::string>& stdoutFile,
+              const std::function<void()>& meanwhile)
 {
     const Pipe out = MakePipe();
     const Pipe err = MakePipe();
@@ -84,14 +90,38 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     if (child < 0)
         throw std::runtime_error("cannot fork");
     if (child == 0)
-        RunChild(arguments, workingDir, stdoutFile, out, err);
+        RunChild(wrapper, arguments, workingDir, stdoutFile, out, err);
     ::close(out.Write);
     ::close(err.Write);
+    std::thread side;
+    if (meanwhile)
+        side = std::thread(meanwhile);
     CliResult result;
     ReadBoth(out.Read, err.Read, result.Out, result.Err);
+    if (side.joinable())
+        side.join();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
+                 const std::optional<std::string>& stdoutFile)
+{
+    return Run({}, arguments, workingDir, stdoutFile, {});
+}
+
+CliResult RunCliWrapped(const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& workingDir, const std::function<void()>& meanwhile)
+{
+    return Run(wrapper, arguments, workingDir, std::nullopt, meanwhile);
+}
+
+bool HaveStrace()
+{
+    return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,3 +18,12 @@ struct CliResult {
 // file instead (for example /dev/full) and Out stays empty.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
                  const std::optional<std::string>& stdoutFile = std::nullopt);
+
+// Runs quarnet-cli as RunCli does, but started by the wrapper command (such as strace
+// injecting a delay), with the program and the arguments after it; meanwhile runs on a
+// thread of its own while the child runs and its output is collected.
+CliResult RunCliWrapped(const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& workingDir, const std::function<void()>& meanwhile);
+
+// Whether the strace program can be run here.
+bool HaveStrace();
