@@ -22,10 +22,14 @@ differ: a block whose version changed over the same data reads "header different
 and blocks only in A come in A's chain order, then blocks only in B in B's.
 
 Each distinct extract is hashed once: when A and B hold the same bytes, B's digests are
-A's. Before hashing, diff adds up the bytes it will hash; when that is more than
---max-hashed (1 GiB unless raised), it prints nothing and says how much it would have
-hashed, with exit status 1. A chain of overlapping blocks can otherwise ask for terabytes
-from a 2 MiB image.)");
+A's, as long as every byte hashed for A reads the same from B at the time (otherwise B is
+hashed itself). Before hashing, diff adds up the bytes it will hash; when that is more
+than --max-hashed (1 GiB unless raised), it prints nothing and says how much it would
+have hashed. A chain of overlapping blocks can otherwise ask for terabytes from a 2 MiB
+image. The limit also holds while it hashes: should an image change meanwhile, diff stops
+before the first byte past it, prints no comparison and says so.
+
+Exit status 2 when the limit refuses or stops the diff; 1 when an image cannot be read.)");
     command.add_option("A", A, "the first image")->required();
     command.add_option("B", B, "the second image")->required();
     command.add_option("--max-hashed", MaxHashed, "hash at most SIZE bytes of extracts in all (default 1G);\nK, M, G, T are powers of 1024")
@@ -55,12 +59,17 @@ int DiffCommand::Run(Console& console) const
     const DiffHashing hashing = PlanDiffHashing(AbsoluteFileName(A), AbsoluteFileName(B));
     if (const std::optional<std::string> refusal = RefuseToHash(hashing, MaxHashed)) {
         console.Error(*refusal);
-        return ExitFailure;
+        return ExitHashLimit;
     }
     // One image buffer serves both: each side copies what it needs before the next load.
     DiffSide a = ReadDiffSide(AbsoluteFileName(A));
     DiffSide b = ReadDiffSide(AbsoluteFileName(B));
-    DigestExtracts(a, b, hashing);
+    try {
+        DigestExtracts(a, b, hashing, MaxHashed);
+    } catch (const EHashLimit& stop) {
+        console.Error(stop.what());
+        return ExitHashLimit;
+    }
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
     if (Json)
         PutDiffJson(console.Out, a, b, entries);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// diff's status when --max-hashed refuses or stops it, told apart from its other failures (1).
+inline constexpr int ExitHashLimit = 2;
+
 // quarnet-cli diff A B [--json] [--max-hashed SIZE]: the blocks of two images compared by name.
 class DiffCommand : public CliCommand {
 public:

@@ -15,8 +15,11 @@
 #include "WorkingDirectory.h"
 #include "WriteBudget.h"
 
+#include "FileError.h"
+
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,33 +32,92 @@ std::string RefusalText(std::string_view name, std::uint32_t pos)
                        Hex32{pos});
 }
 
-// Writes the part of one block to its file and tells it on standard output. A file that
-// cannot be written is told on standard error, and false returned, so that one bad name
-// costs only its own file.
-bool WriteBlockFile(Console& console, const std::string& image, std::uint32_t pos, std::uint32_t span,
-                    ExtractPart part, const std::string& fileName)
+// A write that failed for want of room: no later file can succeed.
+bool IsOutOfRoom(const EPlatformError& error)
 {
-    try {
-        const std::uint32_t size = ExtractPartTo(image, pos, span, part, fileName);
-        console.Out.Print("wrote {} ({} bytes)", Shown(fileName), size);
-        console.Out.EndLine();
-        return true;
-    } catch (const EFCreateError& error) {
-        console.Error(ErrorText(error));
-    } catch (const EWriteError& error) {
-        console.Error(ErrorText(error));
+    const std::string_view message(error.what());
+    for (const int number : {ENOSPC, EDQUOT}) {
+        if (message.ends_with(". " + ReasonText(number)))
+            return true;
     }
     return false;
 }
 
+// Writes block files one by one, each byte counted against the budget before it is
+// written. A file that cannot be written is told on standard error and the others are
+// still written, so that one bad name costs only its own file; but once the destination is
+// full (or the quota spent), no file is tried again, and one message at the end tells the
+// first failure and how many files were not written.
+class BlockWriter {
+public:
+    BlockWriter(Console& console, const std::string& image, ExtractPart part, WriteBudget& budget)
+        : console_(console)
+        , image_(image)
+        , part_(part)
+        , budget_(budget)
+    {
+    }
+
+    // Writes the part of one block to its file and tells it on standard output. False when
+    // the file was not written. Raises EWriteLimit at a limit, leaving no file behind.
+    bool Write(std::uint32_t pos, std::uint32_t span, const std::string& fileName)
+    {
+        if (outOfRoom_) {
+            ++notWritten_;
+            return false;
+        }
+        try {
+            budget_.StartFile(fileName);
+            const std::uint32_t size =
+                ExtractPartTo(image_, pos, span, part_, fileName, [this](std::size_t bytes) { budget_.Take(bytes); });
+            console_.Out.Print("wrote {} ({} bytes)", Shown(fileName), size);
+            console_.Out.EndLine();
+            return true;
+        } catch (const EFCreateError& error) {
+            Failed(error);
+        } catch (const EWriteError& error) {
+            Failed(error);
+        }
+        return false;
+    }
+
+    // Tells the failure that stopped the writing, if one did.
+    void TellStop() const
+    {
+        if (outOfRoom_)
+            console_.Error(fmt::format("{}; extract stopped there: {} {} not written, that one included", firstFailure_,
+                                       notWritten_, notWritten_ == 1 ? "file was" : "files were"));
+    }
+
+private:
+    void Failed(const EPlatformError& error)
+    {
+        if (!IsOutOfRoom(error)) {
+            console_.Error(ErrorText(error));
+            return;
+        }
+        outOfRoom_ = true;
+        firstFailure_ = ErrorText(error);
+        ++notWritten_;
+    }
+
+    Console& console_;
+    const std::string& image_;
+    ExtractPart part_;
+    WriteBudget& budget_;
+    bool outOfRoom_ = false;
+    std::string firstFailure_;
+    std::uint64_t notWritten_ = 0;
+};
+
 // Numbered: one extraction walk writes every block the selection takes to a file of its
 // own. False when a block taken was not written.
-bool WriteNumbered(Console& console, Image& image, BlockSelection& selection, ExtractPart part)
+bool WriteNumbered(Console& console, BlockWriter& writer, Image& image, BlockSelection& selection)
 {
     bool allWritten = true;
     WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, const BlockHeader& header) {
         const std::string fileName = BlockFileName(chainNumber, header.Name.View(), true);
-        allWritten = WriteBlockFile(console, image.FileName(), header.Pos, header.Span, part, fileName) && allWritten;
+        allWritten = writer.Write(header.Pos, header.Span, fileName) && allWritten;
     }, [&](const BlockHeader& header) {
         console.Error(RefusalText(header.Name.View(), header.Pos));
         allWritten = false;
@@ -65,14 +127,14 @@ bool WriteNumbered(Console& console, Image& image, BlockSelection& selection, Ex
 
 // By name: writes the files the plan holds, each once, from the last block of its name.
 // False when a file was not written or a name was refused.
-bool WritePlanned(Console& console, const std::string& image, const ExtractPlan& plan, ExtractPart part)
+bool WritePlanned(Console& console, BlockWriter& writer, const ExtractPlan& plan)
 {
     for (const RefusedBlock& block : plan.Refused)
         console.Error(RefusalText(block.Name, block.Pos));
     bool allWritten = plan.Refused.empty();
     for (const PlannedFile& file : plan.Files) {
         const std::string fileName = BlockFileName(file.ChainNumber, file.Name, false);
-        if (!WriteBlockFile(console, image, file.Pos, file.Span, part, fileName)) {
+        if (!writer.Write(file.Pos, file.Span, fileName)) {
             allWritten = false;
             continue;
         }
@@ -91,7 +153,7 @@ bool WritePlanned(Console& console, const std::string& image, const ExtractPlan&
 
 void ExtractCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE]",
+    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE] [--max-files N]",
             "write blocks to NAME.bin files",
             R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
@@ -108,10 +170,18 @@ to its span, as far as the file holds them, which is what a block carries (a ker
 file system, a picture). --trim also leaves out the trailing run of 0x00 or 0xFF padding,
 as "Data size" of info --content counts it.
 
-Before writing anything, extract adds up what it will write. When that is more than the
-destination's file system has free, or more than --max-bytes (1 GiB unless raised), it
-writes nothing and says how much it would have written (with --trim, before trimming).
-A chain of overlapping blocks can otherwise ask for terabytes from a 2 MiB image.
+Before writing anything, extract adds up what it will write: the bytes, the files, and
+the disk they take (each file rounded up to whole blocks of the destination's file
+system, at least one). When that is more than --max-bytes (1 GiB unless raised) or
+--max-files (10000 unless raised), or more disk or files than the destination's file
+system has free, it writes nothing and says how much it would have written (with --trim,
+before trimming). A chain of overlapping blocks can otherwise ask for terabytes from a
+2 MiB image, and a chain of tiny blocks for half a million files.
+The same limits hold while it writes: should the image change meanwhile, extract stops
+before the first byte past a limit, leaves no part of that file (an earlier file of its
+name stays), says so, and ends with status 1. The first "No space left on device" (or
+"Disk quota exceeded") also ends the writing, with one message telling how many files
+were not written.
 
 Each file is written beside its name and renamed over it once complete: a symbolic link
 of that name is replaced, never followed, and a failure leaves the earlier file as it was.
@@ -123,7 +193,8 @@ holding \, / or : are refused.
 
 A block that cannot be written is reported on standard error and the others are still
 written. Exit status 1 when IMAGE is not a recognised image (nothing is written), when a
-NAME matches no block, or when a block could not be written or its name was refused.)");
+NAME matches no block, when a block could not be written or its name was refused, or when
+a limit stopped it.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
@@ -133,6 +204,7 @@ NAME matches no block, or when a block could not be written or its name was refu
     command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false).description(""));
+    command.add_option("--max-files", MaxFiles, "write at most N files in all (default 10000)")->type_name("N");
     command.add_option_function<std::string>(
                "-C", [this](const std::string& dir) { Directory = dir; },
                "write the files into DIR instead of the working directory")
@@ -172,18 +244,28 @@ int ExtractCommand::Run(Console& console) const
     BlockSelection selection = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
     // What will be written is known before a byte is: a hostile chain of overlapping blocks
     // can ask for terabytes from a 2 MiB image.
-    const ExtractPlan plan = PlanExtract(image, selection, Numbered, Part());
-    if (const std::optional<std::string> refusal = RefuseToWrite(plan.TotalBytes, plan.FileCount, MaxBytes)) {
+    // The plan is the early refusal only: the image may be replaced before the writing walk,
+    // so the budget holds what is written to the same limits as it goes.
+    WriteBudget budget(MaxBytes, MaxFiles, FolderRoom::Of("."));
+    const ExtractPlan plan = PlanExtract(image, selection, Numbered, Part(), budget.BlockSize());
+    if (const std::optional<std::string> refusal = budget.RefusePlan(plan.Total)) {
         console.Error(*refusal);
         return ExitFailure;
     }
+    BlockWriter writer(console, imageFileName, Part(), budget);
     bool allWritten = true;
-    if (Numbered) {
-        BlockSelection again = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
-        allWritten = WriteNumbered(console, image, again, Part());
-    } else {
-        allWritten = WritePlanned(console, imageFileName, plan, Part());
+    try {
+        if (Numbered) {
+            BlockSelection again = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
+            allWritten = WriteNumbered(console, writer, image, again);
+        } else {
+            allWritten = WritePlanned(console, writer, plan);
+        }
+    } catch (const EWriteLimit& stop) {
+        console.Error(stop.what());
+        return ExitFailure;
     }
+    writer.TellStop();
     for (const std::string& name : selection.Unmet()) {
         console.Error("no block named " + Quoted(name) + " in " + Shown(imageFileName, ShowAs::Path));
         allWritten = false;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE]: what Save Block does,
+// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE] [--max-files N]: what Save Block does,
 // for many names.
 class ExtractCommand : public CliCommand {
 public:
@@ -26,5 +26,6 @@ public:
     bool Payload = false;  // the bytes after the header only
     bool Trim = false;     // and without the trailing padding
     std::uint64_t MaxBytes = DefaultMaxExtractBytes;
+    std::uint64_t MaxFiles = DefaultMaxExtractFiles;
     std::optional<std::string> Directory;
 };

@@ -1,22 +1,84 @@
 #include "WriteBudget.h"
 
+#include "ShownText.h"
+
 #include <fmt/format.h>
 
 #include <sys/statvfs.h>
 
-std::optional<std::string> RefuseToWrite(std::uint64_t totalBytes, std::uint64_t fileCount, std::uint64_t maxBytes)
+FolderRoom FolderRoom::Of(const char* folder)
 {
-    const std::string asked =
-        fmt::format("extract would write {} bytes in {} {}", totalBytes, fileCount, fileCount == 1 ? "file" : "files");
-    if (totalBytes > maxBytes)
+    FolderRoom room;
+    struct statvfs info {};
+    if (::statvfs(folder, &info) != 0)
+        return room;
+    room.BlockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    room.FreeBytes = std::uint64_t{info.f_bavail} * info.f_frsize;
+    // A file system with no inode table of its own (f_files 0) counts no files.
+    if (info.f_files != 0)
+        room.FreeFiles = std::uint64_t{info.f_favail};
+    return room;
+}
+
+WriteBudget::WriteBudget(std::uint64_t maxBytes, std::uint64_t maxFiles, const FolderRoom& room)
+    : maxBytes_(maxBytes)
+    , maxFiles_(maxFiles)
+    , room_(room)
+{
+}
+
+std::optional<std::string> WriteBudget::RefusePlan(const WriteTally& planned) const
+{
+    const std::string asked = fmt::format("extract would write {} bytes in {} {}", planned.Bytes, planned.Files,
+                                          planned.Files == 1 ? "file" : "files");
+    if (planned.Bytes > maxBytes_)
         return fmt::format("{}, more than the limit of {} bytes; nothing was written (--max-bytes raises the limit)",
-                           asked, maxBytes);
-    struct statvfs folder {};
-    if (::statvfs(".", &folder) == 0) {
-        const std::uint64_t free = std::uint64_t{folder.f_bavail} * folder.f_frsize;
-        if (totalBytes > free)
-            return fmt::format("{}, more than the {} bytes free in the destination folder; nothing was written", asked,
-                               free);
-    }
+                           asked, maxBytes_);
+    if (planned.Files > maxFiles_)
+        return fmt::format("{}, more than the limit of {} files; nothing was written (--max-files raises the limit)",
+                           asked, maxFiles_);
+    if (room_.FreeBytes && planned.Disk > *room_.FreeBytes)
+        return fmt::format("{}, taking {} bytes of disk, more than the {} bytes free in the destination folder; "
+                           "nothing was written",
+                           asked, planned.Disk, *room_.FreeBytes);
+    if (room_.FreeFiles && planned.Files > *room_.FreeFiles)
+        return fmt::format("{}, more than the {} files the destination folder has room for; nothing was written",
+                           asked, *room_.FreeFiles);
     return std::nullopt;
+}
+
+void WriteBudget::Stop(const std::string& limit) const
+{
+    throw EWriteLimit(fmt::format("extract stopped at {}: writing it would pass {}; neither it nor a later block "
+                                  "was written",
+                                  Shown(file_), limit));
+}
+
+void WriteBudget::StartFile(const std::string& fileName)
+{
+    file_ = fileName;
+    fileBytes_ = 0;
+    ++used_.Files;
+    const std::uint64_t disk = used_.Disk + DiskBytesOf(0, room_.BlockSize);
+    if (used_.Files > maxFiles_)
+        Stop(fmt::format("the limit of {} files (--max-files raises the limit)", maxFiles_));
+    if (room_.FreeFiles && used_.Files > *room_.FreeFiles)
+        Stop(fmt::format("the {} files the destination folder had room for", *room_.FreeFiles));
+    if (room_.FreeBytes && disk > *room_.FreeBytes)
+        Stop(fmt::format("the {} bytes free in the destination folder", *room_.FreeBytes));
+    used_.Disk = disk;
+}
+
+void WriteBudget::Take(std::size_t bytes)
+{
+    const std::uint64_t total = used_.Bytes + bytes;
+    const std::uint64_t disk = used_.Disk - DiskBytesOf(fileBytes_, room_.BlockSize) +
+                               DiskBytesOf(fileBytes_ + bytes, room_.BlockSize);
+    if (total > maxBytes_)
+        Stop(fmt::format("the limit of {} bytes (--max-bytes raises the limit)", maxBytes_));
+    if (room_.FreeBytes && disk > *room_.FreeBytes)
+        Stop(fmt::format("the {} bytes free in the destination folder", *room_.FreeBytes));
+    used_.Bytes = total;
+    used_.Disk = disk;
+    fileBytes_ += bytes;
 }

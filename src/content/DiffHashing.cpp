@@ -44,13 +44,18 @@ bool SameBytes(const std::string& a, const std::string& b)
     }
 }
 
-void Digest(DiffSide& side)
+void Digest(DiffSide& side, ExtractReader& reader)
+{
+    for (DiffBlock& block : side.Blocks)
+        block.Extract = reader.Summarise(block.Row.Pos, block.Row.Span);
+}
+
+void Digest(DiffSide& side, const ExtractReader::BeforeHash& count)
 {
     if (side.Blocks.empty())
         return;
-    ExtractReader reader(side.FileName);
-    for (DiffBlock& block : side.Blocks)
-        block.Extract = reader.Summarise(block.Row.Pos, block.Row.Span);
+    ExtractReader reader(side.FileName, count);
+    Digest(side, reader);
 }
 
 std::string Side(const char* which, const ExtractTally& tally)
@@ -93,11 +98,25 @@ std::optional<std::string> RefuseToHash(const DiffHashing& plan, std::uint64_t m
            "), more than the limit of " + std::to_string(maxBytes) + " bytes (--max-hashed raises the limit)";
 }
 
-void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan)
+void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes)
 {
-    Digest(a);
-    if (!plan.SameBytes || !SameChain(a, b)) {
-        Digest(b);
+    std::uint64_t hashed = 0;
+    const ExtractReader::BeforeHash count = [&hashed, maxBytes](std::size_t bytes) {
+        if (bytes > maxBytes - hashed)
+            throw EHashLimit("diff stopped after hashing " + std::to_string(hashed) +
+                             " bytes of extracts: the next would pass the limit of " + std::to_string(maxBytes) +
+                             " bytes (--max-hashed raises the limit); an image changed since diff planned");
+        hashed += bytes;
+    };
+    if (!plan.SameBytes || !SameChain(a, b) || a.Blocks.empty()) {
+        Digest(a, count);
+        Digest(b, count);
+        return;
+    }
+    ExtractReader reader(a.FileName, b.FileName, count);
+    Digest(a, reader);
+    if (!reader.TwinHoldsTheSame()) {
+        Digest(b, count);
         return;
     }
     for (std::size_t i = 0; i < b.Blocks.size(); ++i)

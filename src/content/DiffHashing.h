@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 // The most extract bytes one diff hashes unless --max-hashed says otherwise: a few seconds
@@ -18,7 +19,8 @@ struct ExtractTally {
 };
 
 // What a diff will hash. When both files hold the same bytes, B's extracts are A's (the
-// same chain over the same bytes): each distinct range is hashed once, for A.
+// same chain over the same bytes): each distinct range is hashed once, for A, as long as B
+// still holds A's bytes when they are hashed.
 struct DiffHashing {
     bool SameBytes = false;
     ExtractTally A;
@@ -34,5 +36,15 @@ DiffHashing PlanDiffHashing(const std::string& fileA, const std::string& fileB);
 // The message refusing a diff that would hash more than maxBytes; none when it may run.
 std::optional<std::string> RefuseToHash(const DiffHashing& plan, std::uint64_t maxBytes);
 
-// Hashes the extracts of both sides as planned, reading each file once more.
-void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan);
+// Hashing stopped at its limit; what() is the whole message.
+class EHashLimit : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Hashes the extracts of both sides, reading each file once more. Planned as the same
+// bytes over the same chain, B's digests are A's only when every byte hashed for A was
+// read the same from B at the time; otherwise B is hashed itself. Every byte hashed counts
+// against maxBytes as it is: raises EHashLimit before the first byte past it, whatever
+// the plan said, as either file may have changed since.
+void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes);

@@ -15,14 +15,15 @@ std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64
 }
 
 std::uint32_t ExtractPartTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, ExtractPart part,
-                            const std::string& outputFileName)
+                            const std::string& outputFileName, const BeforeWrite& beforeWrite)
 {
     if (part == ExtractPart::Block)
-        return ExtractBlockTo(imageFileName, pos, span, outputFileName);
+        return ExtractBlockTo(imageFileName, pos, span, outputFileName, beforeWrite);
     FileStream image = FileStream::OpenRead(imageFileName);
     ByteRange payload = PayloadOf(pos, span, image.Size());
     if (part == ExtractPart::TrimmedPayload)
         payload = TrimPadding(image, payload);
     // A payload is shorter than its block's span, which is 32-bit.
-    return ExtractRangeTo(imageFileName, payload.Begin, static_cast<std::uint32_t>(payload.Size()), outputFileName);
+    return ExtractRangeTo(imageFileName, payload.Begin, static_cast<std::uint32_t>(payload.Size()), outputFileName,
+                          beforeWrite);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExtractBlock.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +15,7 @@ enum class ExtractPart { Block, Payload, TrimmedPayload };
 std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize, ExtractPart part);
 
 // Writes the part of the block at pos to outputFileName with every safety of
-// ExtractBlockTo, and returns the number of bytes written. Raises as ExtractBlockTo does.
+// ExtractBlockTo, and returns the number of bytes written. Raises as ExtractBlockTo does, and
+// whatever beforeWrite raises, which leaves no new file.
 std::uint32_t ExtractPartTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, ExtractPart part,
-                            const std::string& outputFileName);
+                            const std::string& outputFileName, const BeforeWrite& beforeWrite = {});

@@ -33,7 +33,16 @@ void WalkTakenBlocks(Image& image, BlockSelection& selection,
     });
 }
 
-ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, ExtractPart part)
+std::uint64_t DiskBytesOf(std::uint64_t size, std::uint64_t blockSize)
+{
+    if (blockSize == 0)
+        return size;
+    const std::uint64_t blocks = size / blockSize + (size % blockSize != 0 ? 1 : 0);
+    return std::max<std::uint64_t>(blocks, 1) * blockSize;
+}
+
+ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, ExtractPart part,
+                        std::uint64_t blockSize)
 {
     const auto fileSize = static_cast<std::uint64_t>(FileStream::OpenRead(image.FileName()).Size());
     ExtractPlan plan;
@@ -48,8 +57,7 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
         const std::uint32_t span = header.Span;
         const std::string_view name = header.Name.View();
         if (numbered) {
-            ++plan.FileCount;
-            plan.TotalBytes += PlannedPartSize(pos, span, fileSize, part);
+            plan.Total.AddFile(PlannedPartSize(pos, span, fileSize, part), blockSize);
             return;
         }
         const auto [at, fresh] = byName.try_emplace(std::string(name), plan.Files.size());
@@ -68,9 +76,8 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
     if (!numbered) {
         std::sort(plan.Files.begin(), plan.Files.end(),
                   [](const PlannedFile& a, const PlannedFile& b) { return a.ChainNumber < b.ChainNumber; });
-        plan.FileCount = plan.Files.size();
         for (const PlannedFile& file : plan.Files)
-            plan.TotalBytes += PlannedPartSize(file.Pos, file.Span, fileSize, part);
+            plan.Total.AddFile(PlannedPartSize(file.Pos, file.Span, fileSize, part), blockSize);
     }
     return plan;
 }

@@ -26,6 +26,25 @@ struct RefusedBlock {
     std::string Name;
 };
 
+// The disk a file of size bytes takes on a file system that allocates blocks of blockSize
+// bytes: whole blocks, and at least one, as even an empty file costs its file system more
+// than its bytes.
+std::uint64_t DiskBytesOf(std::uint64_t size, std::uint64_t blockSize);
+
+// Files, the bytes they hold and the disk they take.
+struct WriteTally {
+    std::uint64_t Files = 0;
+    std::uint64_t Bytes = 0;
+    std::uint64_t Disk = 0;
+
+    void AddFile(std::uint64_t size, std::uint64_t blockSize)
+    {
+        ++Files;
+        Bytes += size;
+        Disk += DiskBytesOf(size, blockSize);
+    }
+};
+
 // What extract is going to write, worked out by one lookup walk before anything is written.
 // By name, blocks of one name all go to one file, which would end up holding the last of
 // them, so only that one is planned. Numbered, every block taken has a file of its own: the
@@ -33,8 +52,7 @@ struct RefusedBlock {
 struct ExtractPlan {
     std::vector<PlannedFile> Files; // by name only, in chain order of the blocks written
     std::vector<RefusedBlock> Refused; // by name only
-    std::uint64_t FileCount = 0;
-    std::uint64_t TotalBytes = 0; // what the files will hold (at most, trimmed), the image file as it is now
+    WriteTally Total; // what the files will hold (at most, trimmed) and take, the image file as it is now
 };
 
 // The file a block goes to: NAME.bin, so that a later block of the same name replaces the
@@ -50,5 +68,6 @@ void WalkTakenBlocks(Image& image, BlockSelection& selection,
                      const std::function<void(std::uint32_t, const BlockHeader&)>& take,
                      const std::function<void(const BlockHeader&)>& refuse);
 
-// Plans by one such walk.
-ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, ExtractPart part);
+// Plans by one such walk, for a destination that allocates blocks of blockSize bytes.
+ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, ExtractPart part,
+                        std::uint64_t blockSize);

@@ -1,5 +1,7 @@
 #include "ExtractReader.h"
 
+#include "FileIdentity.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,12 +10,25 @@ constexpr std::size_t WindowSize = 1024 * 1024;
 
 } // namespace
 
-ExtractReader::ExtractReader(const std::string& imageFileName)
+ExtractReader::ExtractReader(const std::string& imageFileName, BeforeHash beforeHash)
     : stream_(FileStream::OpenRead(imageFileName))
+    , beforeHash_(std::move(beforeHash))
     , window_(WindowSize)
 {
     // Most blocks of a dense chain have no payload: its digest is known once.
     emptyDigest_ = payloadHash_.Finish();
+}
+
+ExtractReader::ExtractReader(const std::string& imageFileName, const std::string& twinFileName, BeforeHash beforeHash)
+    : ExtractReader(imageFileName, std::move(beforeHash))
+{
+    twinSame_ = true;
+    FileStream twin = FileStream::OpenRead(twinFileName);
+    // Both names open one file: what is read from one is read from the other.
+    if (IdentityOfHandle(twin.Handle()).SameFile(IdentityOfHandle(stream_.Handle())))
+        return;
+    twin_.emplace(std::move(twin));
+    twinWindow_.resize(WindowSize);
 }
 
 bool ExtractReader::FillWindowAt(std::uint64_t at)
@@ -24,6 +39,12 @@ bool ExtractReader::FillWindowAt(std::uint64_t at)
     windowBytes_ = stream_.ReadAt(window_.data(), window_.size(), at);
     if (windowBytes_ < window_.size())
         fileEnd_ = at + windowBytes_;
+    if (twin_ && twinSame_) {
+        const std::size_t twinBytes = twin_->ReadAt(twinWindow_.data(), twinWindow_.size(), at);
+        twinSame_ = twinBytes == windowBytes_ &&
+                    std::equal(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(windowBytes_),
+                               twinWindow_.begin());
+    }
     return windowBytes_ > 0;
 }
 
@@ -50,6 +71,8 @@ ExtractSummary ExtractReader::Summarise(std::uint32_t pos, std::uint32_t span)
         if (!inWindow && !FillWindowAt(at))
             break;
         const std::uint64_t pieceEnd = std::min(end, windowStart_ + windowBytes_);
+        if (beforeHash_)
+            beforeHash_(static_cast<std::size_t>(pieceEnd - at));
         Take(summary, window_.data() + (at - windowStart_), static_cast<std::size_t>(pieceEnd - at));
         at = pieceEnd;
     }

@@ -4,6 +4,7 @@
 #include "Sha256.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +31,21 @@ struct ExtractSummary {
 // span bytes of the image file from pos on, or fewer when the file ends sooner. The file
 // is opened once, as ExtractBlock opens it, and read through a window, so a chain of
 // blocks costs about one read of the file. Each byte is read once for both digests.
+//
+// With a twin file, each window read from the image is compared with the same bytes of the
+// twin, read then: while TwinHoldsTheSame(), every digest is also that of the twin's bytes.
 class ExtractReader {
 public:
+    // Told the size of each piece before it is hashed; may raise to stop the hashing.
+    using BeforeHash = std::function<void(std::size_t)>;
+
     // Raises EFOpenError.
-    explicit ExtractReader(const std::string& imageFileName);
+    explicit ExtractReader(const std::string& imageFileName, BeforeHash beforeHash = {});
+    ExtractReader(const std::string& imageFileName, const std::string& twinFileName, BeforeHash beforeHash = {});
+
+    // Whether every byte read so far was the same in the twin (also when the twin is the
+    // image itself, under another name or the same). False without a twin.
+    bool TwinHoldsTheSame() const { return twinSame_; }
 
     // Raises EReadError.
     ExtractSummary Summarise(std::uint32_t pos, std::uint32_t span);
@@ -44,6 +56,10 @@ private:
     void Take(ExtractSummary& summary, const std::uint8_t* bytes, std::size_t size);
 
     FileStream stream_;
+    BeforeHash beforeHash_;
+    std::optional<FileStream> twin_; // none when there is none or it is the image itself
+    bool twinSame_ = false;
+    std::vector<std::uint8_t> twinWindow_;
     Sha256 hash_;
     Sha256 payloadHash_;
     Sha256::Digest emptyDigest_{};

@@ -36,13 +36,16 @@ std::size_t PieceSize(const FileStream& image, std::uint64_t pos, std::uint32_t 
 }
 
 // Returns the number of bytes copied.
-std::uint32_t CopySpan(FileStream& image, std::uint64_t pos, ReplacementFile& output, std::uint32_t span)
+std::uint32_t CopySpan(FileStream& image, std::uint64_t pos, ReplacementFile& output, std::uint32_t span,
+                       const BeforeWrite& beforeWrite)
 {
     std::vector<char> piece(PieceSize(image, pos, span));
     std::size_t left = span;
     while (left > 0) {
         const std::size_t wanted = std::min(left, piece.size());
         const std::size_t got = image.Read(piece.data(), wanted);
+        if (beforeWrite && got > 0)
+            beforeWrite(got);
         output.Write(piece.data(), got);
         left -= got;
         if (got < wanted)
@@ -59,18 +62,20 @@ bool IsPlainBlockName(std::string_view name)
     return name.find_first_of(Refused) == std::string_view::npos;
 }
 
-std::uint32_t ExtractBlockTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, const std::string& outputFileName)
+std::uint32_t ExtractBlockTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, const std::string& outputFileName,
+                             const BeforeWrite& beforeWrite)
 {
-    return ExtractRangeTo(imageFileName, pos, span, outputFileName);
+    return ExtractRangeTo(imageFileName, pos, span, outputFileName, beforeWrite);
 }
 
-std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t offset, std::uint32_t count, const std::string& outputFileName)
+std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t offset, std::uint32_t count, const std::string& outputFileName,
+                             const BeforeWrite& beforeWrite)
 {
     FileStream image = FileStream::OpenRead(imageFileName);
     image.Seek(offset);
     RefuseOutputThatIsImage(image, outputFileName);
     ReplacementFile output(outputFileName);
-    const std::uint32_t copied = CopySpan(image, offset, output, count);
+    const std::uint32_t copied = CopySpan(image, offset, output, count, beforeWrite);
     output.Commit();
     return copied;
 }

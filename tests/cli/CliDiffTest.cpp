@@ -176,7 +176,8 @@ TEST_F(CliTest, DiffHashesExactlyTheBytesExtractWrites)
 }
 
 // What diff would hash is added up before anything is hashed. Two copies of one image hold
-// the same bytes, so their extracts are hashed once.
+// the same bytes, so their extracts are hashed once. The refusal's status is 2, apart from
+// diff's other failures.
 TEST_F(CliTest, DiffRefusesToHashMoreThanItsLimit)
 {
     std::uint64_t worstTotal = 0x1F0000 - 17;
@@ -203,7 +204,7 @@ TEST_F(CliTest, DiffRefusesToHashMoreThanItsLimit)
     for (const Case& c : cases) {
         const CliResult result = Run(c.Arguments);
         EXPECT_EQ(result.Err, c.Message) << c.Arguments[1];
-        EXPECT_EQ(result.Status, c.Message.empty() ? 0 : 1);
+        EXPECT_EQ(result.Status, c.Message.empty() ? 0 : 2);
         EXPECT_EQ(result.Out.empty(), !c.Message.empty());
     }
 }

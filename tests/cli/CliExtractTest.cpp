@@ -83,10 +83,11 @@ TEST_F(CliTest, ExtractRefusesMoreThanItsLimitBeforeWritingAnything)
         {{"extract", "image.bin", "boot", "maincode", "--max-bytes", "1K"},
          "quarnet-cli: extract would write 1280 bytes in 2 files, more than the limit of 1024 bytes; "
          "nothing was written (--max-bytes raises the limit)\n"},
-        // Below the limit, the destination's free space still bounds it: /proc has none.
+        // Below the limit, the destination's free space still bounds it: /proc has none. Each
+        // file takes at least a whole block of it.
         {{"extract", "image.bin", "boot", "maincode", "-C", "/proc"},
-         "quarnet-cli: extract would write 1280 bytes in 2 files, more than the 0 bytes free in the destination "
-         "folder; nothing was written\n"},
+         "quarnet-cli: extract would write 1280 bytes in 2 files, taking 8192 bytes of disk, more than the 0 bytes "
+         "free in the destination folder; nothing was written\n"},
     };
     Write("worst.bin", ImageBuilder::WorstCase());
     Write("image.bin", PatternedChain({{"boot", 0x100}, {"maincode", 0x400}}, 0x1000));

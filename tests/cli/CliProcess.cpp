@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,8 +76,9 @@ void ReadBoth(int outHandle, int errHandle, std::string& out, std::string& err)
     }
 }
 
-CliResult RunChildProcess(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
-                          const std::filesystem::path& workingDir, const std::optional<std::string>& stdoutFile)
+CliResult Run(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
+              const std::filesystem::path& workingDir, const std::optional<std::string>& stdoutFile,
+              const std::function<void()>& meanwhile)
 {
     const Pipe out = MakePipe();
     const Pipe err = MakePipe();
@@ -87,8 +89,13 @@ CliResult RunChildProcess(const std::vector<std::string>& prefix, const std::vec
         RunChild(prefix, arguments, workingDir, stdoutFile, out, err);
     ::close(out.Write);
     ::close(err.Write);
+    std::thread side;
+    if (meanwhile)
+        side = std::thread(meanwhile);
     CliResult result;
     ReadBoth(out.Read, err.Read, result.Out, result.Err);
+    if (side.joinable())
+        side.join();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -102,13 +109,18 @@ CliResult RunChildProcess(const std::vector<std::string>& prefix, const std::vec
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
                  const std::optional<std::string>& stdoutFile)
 {
-    return RunChildProcess({}, arguments, workingDir, stdoutFile);
+    return Run({}, arguments, workingDir, stdoutFile, {});
 }
 
 CliResult RunCliUnder(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingDir)
+                      const std::filesystem::path& workingDir, const std::function<void()>& meanwhile)
 {
-    return RunChildProcess(prefix, arguments, workingDir, std::nullopt);
+    return Run(prefix, arguments, workingDir, std::nullopt, meanwhile);
+}
+
+bool HaveStrace()
+{
+    return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 bool ProgramOnPath(const std::string& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,13 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
 
 // As RunCli, with the program started by another one: the command line is prefix, then the
 // built quarnet-cli and the arguments (for example strace's options, or setpriv's).
+// meanwhile, when given, runs on a thread of its own while the child runs and its output is
+// collected (to change the folder while strace holds the program at a call).
 CliResult RunCliUnder(const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingDir);
+                      const std::filesystem::path& workingDir, const std::function<void()>& meanwhile = {});
 
 // Whether a program of that name is found on PATH.
 bool ProgramOnPath(const std::string& name);
+
+// Whether the strace program can be run here (it may be installed and still not allowed to trace).
+bool HaveStrace();
