@@ -1,14 +1,14 @@
 // What blocks hold: the content analysis of `quarnet-cli info --content` and the picture of
 // `quarnet-cli map`, over the realistic 16-block image and the hostile ones.
 #include "BenchImages.h"
-#include "BlockContent.h"
-#include "ContentSniffer.h"
-#include "ByteRange.h"
-#include "EntropyProfile.h"
-#include "FileStream.h"
-#include "Image.h"
-#include "MapRender.h"
-#include "WalkChain.h"
+#include "analysis/BlockContent.h"
+#include "analysis/ContentSniffer.h"
+#include "analysis/ByteRange.h"
+#include "analysis/EntropyProfile.h"
+#include "platform/stream/FileStream.h"
+#include "image/Image.h"
+#include "drawing/MapRender.h"
+#include "image/WalkChain.h"
 
 #include <benchmark/benchmark.h>
 

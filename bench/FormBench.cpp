@@ -4,11 +4,11 @@
 // from the moment the dialog is confirmed until the window has handled every pending event
 // and drawn itself again, that is until it is back with the user. Choosing an entry is a Down
 // key on the block list. Each run reports the process's peak resident memory.
-#include "Application.h"
-#include "Button.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Button.h"
 #include "BenchImages.h"
-#include "ComboBox.h"
-#include "Unit1.h"
+#include "platform/qt/ComboBox.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,8 +3,8 @@
 // headers visited per walk and the heap allocations per visited header.
 #include "AllocationCounter.h"
 #include "BenchImages.h"
-#include "Image.h"
-#include "WalkChain.h"
+#include "image/Image.h"
+#include "image/WalkChain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "ContentCheck.h"
 
-#include "BlockContent.h"
-#include "EntropyProfile.h"
-#include "FileStream.h"
-#include "PayloadTrim.h"
+#include "analysis/BlockContent.h"
+#include "analysis/EntropyProfile.h"
+#include "platform/stream/FileStream.h"
+#include "analysis/PayloadTrim.h"
 #include "Require.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ExpectedChain.h"
 
-#include "ImageLayout.h"
+#include "image/ImageLayout.h"
 
 #include <unordered_set>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LoadedImage.h"
-#include "WalkChain.h"
+#include "image/WalkChain.h"
 
 #include <cstdint>
 #include <string>

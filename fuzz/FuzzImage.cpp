@@ -9,15 +9,15 @@
 // must hold up over any bytes. A broken rule aborts, so libFuzzer keeps the input.
 
 #include "ContentCheck.h"
-#include "DeviceTable.h"
+#include "image/DeviceTable.h"
 #include "ExpectedChain.h"
-#include "ExtractBlock.h"
-#include "Image.h"
+#include "image/ExtractBlock.h"
+#include "image/Image.h"
 #include "LoadedImage.h"
-#include "PlatformError.h"
+#include "platform/stream/PlatformError.h"
 #include "Require.h"
 #include "ScratchFolder.h"
-#include "WalkChain.h"
+#include "image/WalkChain.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "LoadedImage.h"
 
-#include "ImageLayout.h"
+#include "image/ImageLayout.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "Commands.h"
-#include "HelpFormatter.h"
-#include "ShownText.h"
+#include "cli/Commands.h"
+#include "cli/HelpFormatter.h"
+#include "cli/ShownText.h"
 
 #include <CLI/CLI.hpp>
 

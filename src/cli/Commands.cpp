@@ -1,9 +1,9 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "DiffCommand.h"
-#include "ExtractCommand.h"
-#include "InfoCommand.h"
-#include "MapCommand.h"
+#include "cli/DiffCommand.h"
+#include "cli/ExtractCommand.h"
+#include "cli/InfoCommand.h"
+#include "cli/MapCommand.h"
 
 std::vector<std::unique_ptr<CliCommand>> MakeCommands()
 {

@@ -1,4 +1,4 @@
-#include "ContentText.h"
+#include "cli/ContentText.h"
 
 std::string_view FillText(const PayloadFacts& facts)
 {

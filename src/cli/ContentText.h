@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PayloadFacts.h"
+#include "analysis/PayloadFacts.h"
 
 #include <string_view>
 

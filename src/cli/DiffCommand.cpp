@@ -1,12 +1,12 @@
-#include "DiffCommand.h"
+#include "cli/DiffCommand.h"
 
-#include "Console.h"
-#include "DiffHashing.h"
-#include "DiffMatch.h"
-#include "DiffReports.h"
-#include "DiffSide.h"
-#include "HelpFormatter.h"
-#include "WorkingDirectory.h"
+#include "cli/Console.h"
+#include "diff/DiffHashing.h"
+#include "diff/DiffMatch.h"
+#include "cli/DiffReports.h"
+#include "diff/DiffSide.h"
+#include "cli/HelpFormatter.h"
+#include "platform/stream/WorkingDirectory.h"
 
 void DiffCommand::Declare(CLI::App& command)
 {

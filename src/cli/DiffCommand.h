@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CliCommand.h"
-#include "DiffHashing.h"
+#include "cli/CliCommand.h"
+#include "diff/DiffHashing.h"
 
 #include <cstdint>
 #include <string>

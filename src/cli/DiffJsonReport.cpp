@@ -1,8 +1,8 @@
-#include "DiffChanges.h"
-#include "DiffMatch.h"
-#include "DiffReports.h"
-#include "JsonDocument.h"
-#include "WalkEndText.h"
+#include "diff/DiffChanges.h"
+#include "diff/DiffMatch.h"
+#include "cli/DiffReports.h"
+#include "cli/JsonDocument.h"
+#include "cli/WalkEndText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "DiffChanges.h"
-#include "DiffMatch.h"
-#include "DiffReports.h"
-#include "HexText.h"
-#include "Output.h"
-#include "ShownText.h"
-#include "WalkEndText.h"
+#include "diff/DiffChanges.h"
+#include "diff/DiffMatch.h"
+#include "cli/DiffReports.h"
+#include "cli/HexText.h"
+#include "cli/Output.h"
+#include "cli/ShownText.h"
+#include "cli/WalkEndText.h"
 
 #include <fmt/ranges.h>
 

@@ -1,7 +1,7 @@
-#include "ErrorText.h"
+#include "cli/ErrorText.h"
 
-#include "PlatformError.h"
-#include "ShownText.h"
+#include "platform/stream/PlatformError.h"
+#include "cli/ShownText.h"
 
 #include <new>
 

@@ -1,21 +1,21 @@
-#include "ExtractCommand.h"
+#include "cli/ExtractCommand.h"
 
-#include "BlockSelection.h"
-#include "CommandLine.h"
-#include "Console.h"
-#include "ErrorText.h"
-#include "ExtractBlock.h"
-#include "ExtractPart.h"
-#include "ExtractPlan.h"
-#include "HelpFormatter.h"
-#include "HexText.h"
-#include "Image.h"
-#include "PlatformError.h"
-#include "ShownText.h"
-#include "WorkingDirectory.h"
-#include "WriteBudget.h"
+#include "extract/BlockSelection.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/ErrorText.h"
+#include "image/ExtractBlock.h"
+#include "extract/ExtractPart.h"
+#include "extract/ExtractPlan.h"
+#include "cli/HelpFormatter.h"
+#include "cli/HexText.h"
+#include "image/Image.h"
+#include "platform/stream/PlatformError.h"
+#include "cli/ShownText.h"
+#include "platform/stream/WorkingDirectory.h"
+#include "cli/WriteBudget.h"
 
-#include "FileError.h"
+#include "platform/stream/FileError.h"
 
 #include <fmt/format.h>
 
@@ -35,12 +35,7 @@ std::string RefusalText(std::string_view name, std::uint32_t pos)
 // A write that failed for want of room: no later file can succeed.
 bool IsOutOfRoom(const EPlatformError& error)
 {
-    const std::string_view message(error.what());
-    for (const int number : {ENOSPC, EDQUOT}) {
-        if (message.ends_with(". " + ReasonText(number)))
-            return true;
-    }
-    return false;
+    return error.ErrorNumber() == ENOSPC || error.ErrorNumber() == EDQUOT;
 }
 
 // Writes block files one by one, each byte counted against the budget before it is

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CliCommand.h"
-#include "ExtractPart.h"
-#include "WriteBudget.h"
+#include "cli/CliCommand.h"
+#include "extract/ExtractPart.h"
+#include "cli/WriteBudget.h"
 
 #include <cstdint>
 #include <optional>

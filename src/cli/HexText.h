@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/ShownBytes.h"
+
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -17,7 +19,7 @@ struct fmt::formatter<Hex32> : fmt::formatter<std::string_view> {
     template <typename FormatContext>
     auto format(Hex32 hex, FormatContext& context) const
     {
-        static constexpr char Digits[] = "0123456789ABCDEF";
+        constexpr const char* Digits = UpperHexDigits;
         char text[10] = {'0', 'x'};
         for (int i = 0; i < 8; ++i)
             text[2 + i] = Digits[hex.Value >> (28 - 4 * i) & 0xF];

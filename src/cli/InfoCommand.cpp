@@ -1,11 +1,11 @@
-#include "InfoCommand.h"
+#include "cli/InfoCommand.h"
 
-#include "Console.h"
-#include "HelpFormatter.h"
-#include "ImageListing.h"
-#include "InfoReports.h"
-#include "ListingContent.h"
-#include "WorkingDirectory.h"
+#include "cli/Console.h"
+#include "cli/HelpFormatter.h"
+#include "image/ImageListing.h"
+#include "cli/InfoReports.h"
+#include "analysis/ListingContent.h"
+#include "platform/stream/WorkingDirectory.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "BlockContent.h"
-#include "ContentText.h"
-#include "ImageListing.h"
-#include "InfoReports.h"
-#include "JsonDocument.h"
-#include "WalkEndText.h"
+#include "analysis/BlockContent.h"
+#include "cli/ContentText.h"
+#include "image/ImageListing.h"
+#include "cli/InfoReports.h"
+#include "cli/JsonDocument.h"
+#include "cli/WalkEndText.h"
 
 #include <cmath>
 

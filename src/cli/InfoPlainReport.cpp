@@ -1,11 +1,11 @@
-#include "BlockContent.h"
-#include "ContentText.h"
-#include "ImageListing.h"
-#include "HexText.h"
-#include "InfoReports.h"
-#include "Output.h"
-#include "ShownText.h"
-#include "WalkEndText.h"
+#include "analysis/BlockContent.h"
+#include "cli/ContentText.h"
+#include "image/ImageListing.h"
+#include "cli/HexText.h"
+#include "cli/InfoReports.h"
+#include "cli/Output.h"
+#include "cli/ShownText.h"
+#include "cli/WalkEndText.h"
 
 #include <algorithm>
 #include <chrono>

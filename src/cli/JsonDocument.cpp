@@ -1,4 +1,4 @@
-#include "JsonDocument.h"
+#include "cli/JsonDocument.h"
 
 JsonDocument::JsonDocument(Output& out)
     : out_(out)

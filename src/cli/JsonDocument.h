@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JsonEncoding.h"
-#include "Output.h"
+#include "cli/JsonEncoding.h"
+#include "cli/Output.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/writer.h>

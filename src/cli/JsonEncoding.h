@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/ShownBytes.h"
+
 #include <rapidjson/rapidjson.h>
 #include <rapidjson/stream.h>
 
@@ -46,7 +48,7 @@ struct JsonUtf8 {
         if (codepoint < 0x7F) {
             rapidjson::PutUnsafe(os, static_cast<Ch>(codepoint));
         } else if (codepoint <= 0x9F) {
-            static constexpr char Digits[] = "0123456789abcdef";
+            constexpr const char* Digits = LowerHexDigits;
             for (const char c : {'\\', 'u', '0', '0', Digits[codepoint >> 4], Digits[codepoint & 0xF]})
                 rapidjson::PutUnsafe(os, c);
         } else {

@@ -1,11 +1,11 @@
-#include "ListingMap.h"
+#include "cli/ListingMap.h"
 
-#include "ContentText.h"
-#include "FileStream.h"
-#include "ImageListing.h"
-#include "ImageLayout.h"
-#include "MapLayout.h"
-#include "ShownText.h"
+#include "cli/ContentText.h"
+#include "platform/stream/FileStream.h"
+#include "image/ImageListing.h"
+#include "image/ImageLayout.h"
+#include "map/MapLayout.h"
+#include "cli/ShownText.h"
 
 #include <fmt/format.h>
 

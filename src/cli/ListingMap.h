@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlockContent.h"
-#include "ImageMap.h"
+#include "analysis/BlockContent.h"
+#include "map/ImageMap.h"
 
 struct ImageListing;
 

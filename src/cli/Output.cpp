@@ -1,7 +1,7 @@
-#include "Output.h"
+#include "cli/Output.h"
 
-#include "FileError.h"
-#include "PlatformError.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/PlatformError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "ShownText.h"
+#include "cli/ShownText.h"
 
-#include "Output.h"
+#include "cli/Output.h"
 
 #include <algorithm>
 

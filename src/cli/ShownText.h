@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShownBytes.h"
+#include "text/ShownBytes.h"
 
 #include <cstddef>
 #include <string>

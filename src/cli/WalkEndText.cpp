@@ -1,6 +1,6 @@
-#include "WalkEndText.h"
+#include "cli/WalkEndText.h"
 
-#include "HexText.h"
+#include "cli/HexText.h"
 
 std::string_view WalkEndName(WalkEnd end)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WalkChain.h"
+#include "image/WalkChain.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "WriteBudget.h"
+#include "cli/WriteBudget.h"
 
-#include "ShownText.h"
+#include "cli/ShownText.h"
 
 #include <fmt/format.h>
 

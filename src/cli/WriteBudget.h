@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ExtractPlan.h"
+#include "platform/stream/PlatformError.h"
+
+#include "extract/ExtractPlan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +30,9 @@ struct FolderRoom {
 };
 
 // A write stopped at a limit; what() is the whole message.
-class EWriteLimit : public std::runtime_error {
+class EWriteLimit : public EPlatformError {
 public:
-    using std::runtime_error::runtime_error;
+    using EPlatformError::EPlatformError;
 };
 
 // The limits of one extract, held both to its plan and to what it actually writes: an image

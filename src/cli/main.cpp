@@ -1,10 +1,10 @@
-#include "CommandLine.h"
-#include "Console.h"
-#include "ErrorText.h"
-#include "FileSizeLimitSignal.h"
-#include "PlatformError.h"
-#include "ReplacementFile.h"
-#include "TemporaryFileSignals.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/ErrorText.h"
+#include "platform/stream/FileSizeLimitSignal.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
+#include "platform/stream/TemporaryFileSignals.h"
 
 #include <exception>
 #include <string>

@@ -1,4 +1,4 @@
-#include "DeviceTable.h"
+#include "image/DeviceTable.h"
 
 const std::array<DeviceRow, 6> DeviceTable{{
     {"maincodeC", {"Ali3329C", "beta"}},

@@ -1,10 +1,10 @@
-#include "ExtractBlock.h"
+#include "image/ExtractBlock.h"
 
-#include "FileError.h"
-#include "FileIdentity.h"
-#include "FileStream.h"
-#include "PlatformError.h"
-#include "ReplacementFile.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/FileIdentity.h"
+#include "platform/stream/FileStream.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
 
 #include <algorithm>
 #include <optional>

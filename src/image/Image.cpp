@@ -1,8 +1,8 @@
-#include "Image.h"
+#include "image/Image.h"
 
-#include "FileStream.h"
-#include "PrefaultPages.h"
-#include "VisitedPositions.h"
+#include "platform/stream/FileStream.h"
+#include "platform/stream/PrefaultPages.h"
+#include "image/VisitedPositions.h"
 
 #include <algorithm>
 #include <cstdlib>

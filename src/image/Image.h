@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageLayout.h"
-#include "Text16.h"
+#include "image/ImageLayout.h"
+#include "image/Text16.h"
 
 #include <cstddef>
 #include <cstdint>

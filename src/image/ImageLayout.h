@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Text16.h"
+#include "image/Text16.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ImageListing.h"
+#include "image/ImageListing.h"
 
 bool ImageListing::PastEnd(const BlockRow& block) const
 {

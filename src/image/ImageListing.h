@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeviceTable.h"
-#include "Image.h"
-#include "Text16.h"
-#include "WalkChain.h"
+#include "image/DeviceTable.h"
+#include "image/Image.h"
+#include "image/Text16.h"
+#include "image/WalkChain.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ImageReloader.h"
+#include "image/ImageReloader.h"
 
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FileChangeWatch.h"
-#include "FileIdentity.h"
-#include "FileMapping.h"
-#include "FileStream.h"
+#include "platform/stream/FileChangeWatch.h"
+#include "platform/stream/FileIdentity.h"
+#include "platform/stream/FileMapping.h"
+#include "platform/stream/FileStream.h"
 
-#include "Image.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <memory>

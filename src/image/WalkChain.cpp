@@ -1,7 +1,7 @@
-#include "WalkChain.h"
+#include "image/WalkChain.h"
 
-#include "ImageReloader.h"
-#include "VisitedPositions.h"
+#include "image/ImageReloader.h"
+#include "image/VisitedPositions.h"
 
 // The walk's access to the image's marks of visited positions.
 class ChainWalker {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Image.h"
-#include "ImageLayout.h"
+#include "image/Image.h"
+#include "image/ImageLayout.h"
 
 #include <cstdint>
 #include <functional>

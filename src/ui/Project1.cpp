@@ -1,11 +1,11 @@
 // The program entry: the application object, the main form and the message loop.
-#include "Application.h"
-#include "ConnectHandler.h"
-#include "DisplayCheck.h"
-#include "FileSizeLimitSignal.h"
-#include "StartOptions.h"
-#include "TemporaryFileSignals.h"
-#include "Unit1.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/ConnectHandler.h"
+#include "platform/qt/DisplayCheck.h"
+#include "platform/stream/FileSizeLimitSignal.h"
+#include "ui/StartOptions.h"
+#include "platform/stream/TemporaryFileSignals.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "StartOptions.h"
+#include "ui/StartOptions.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>

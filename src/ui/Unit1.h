@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
-#include "Image.h"
+#include "platform/qt/Form.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 #include "CliFixture.h"
-#include "Sha256.h"
+#include "analysis/Sha256.h"
 
 #include <gtest/gtest.h>
 

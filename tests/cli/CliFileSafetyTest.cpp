@@ -2,7 +2,7 @@
 // users and the kernel's pseudo-files. Faults come from strace's injection; tests that need
 // strace, root or another user skip when they cannot have them.
 #include "CliFixture.h"
-#include "ErrorText.h"
+#include "cli/ErrorText.h"
 
 #include <gtest/gtest.h>
 

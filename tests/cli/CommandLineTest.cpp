@@ -1,7 +1,7 @@
-#include "CommandLine.h"
-#include "DiffCommand.h"
-#include "ExtractCommand.h"
-#include "InfoCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/DiffCommand.h"
+#include "cli/ExtractCommand.h"
+#include "cli/InfoCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ShownText.h"
+#include "cli/ShownText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BlockContent.h"
-#include "ByteRange.h"
-#include "FileStream.h"
+#include "analysis/BlockContent.h"
+#include "analysis/ByteRange.h"
+#include "platform/stream/FileStream.h"
 #include "ImageBuilder.h"
-#include "ImageListing.h"
+#include "image/ImageListing.h"
 #include "PayloadKinds.h"
 #include "TempDir.h"
 

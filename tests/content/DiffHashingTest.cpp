@@ -1,7 +1,7 @@
-#include "DiffHashing.h"
-#include "DiffSide.h"
+#include "diff/DiffHashing.h"
+#include "diff/DiffSide.h"
 #include "ImageBuilder.h"
-#include "Sha256.h"
+#include "analysis/Sha256.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

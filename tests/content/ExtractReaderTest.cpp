@@ -1,6 +1,6 @@
-#include "ExtractReader.h"
+#include "analysis/ExtractReader.h"
 #include "PayloadKinds.h"
-#include "Sha256.h"
+#include "analysis/Sha256.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

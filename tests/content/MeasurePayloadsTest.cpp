@@ -1,6 +1,6 @@
-#include "ByteRange.h"
-#include "FileStream.h"
-#include "MeasurePayloads.h"
+#include "analysis/ByteRange.h"
+#include "platform/stream/FileStream.h"
+#include "analysis/MeasurePayloads.h"
 #include "PayloadKinds.h"
 #include "TempDir.h"
 

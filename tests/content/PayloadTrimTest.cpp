@@ -1,8 +1,8 @@
-#include "ByteRange.h"
-#include "FileStream.h"
-#include "MeasurePayloads.h"
+#include "analysis/ByteRange.h"
+#include "platform/stream/FileStream.h"
+#include "analysis/MeasurePayloads.h"
 #include "PayloadKinds.h"
-#include "PayloadTrim.h"
+#include "analysis/PayloadTrim.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

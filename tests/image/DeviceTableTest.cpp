@@ -1,4 +1,4 @@
-#include "DeviceTable.h"
+#include "image/DeviceTable.h"
 
 #include <gtest/gtest.h>
 

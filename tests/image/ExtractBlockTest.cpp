@@ -1,9 +1,9 @@
-#include "ExtractBlock.h"
+#include "image/ExtractBlock.h"
 
-#include "FileSizeLimitSignal.h"
+#include "platform/stream/FileSizeLimitSignal.h"
 #include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "PlatformError.h"
+#include "platform/stream/PlatformError.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "PlatformError.h"
+#include "platform/stream/PlatformError.h"
 
 #include <algorithm>
 #include <vector>

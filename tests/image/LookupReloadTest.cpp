@@ -1,8 +1,8 @@
 #include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "ImageReloader.h"
-#include "PlatformError.h"
-#include "WalkChain.h"
+#include "image/ImageReloader.h"
+#include "platform/stream/PlatformError.h"
+#include "image/WalkChain.h"
 
 #include <cstdio>
 #include <functional>

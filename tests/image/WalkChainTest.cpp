@@ -1,6 +1,6 @@
 #include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "WalkChain.h"
+#include "image/WalkChain.h"
 
 #include <algorithm>
 #include <vector>

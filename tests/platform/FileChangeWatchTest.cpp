@@ -1,6 +1,6 @@
-#include "FileChangeWatch.h"
-#include "FileMapping.h"
-#include "FileStream.h"
+#include "platform/stream/FileChangeWatch.h"
+#include "platform/stream/FileMapping.h"
+#include "platform/stream/FileStream.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

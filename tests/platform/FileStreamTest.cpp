@@ -1,6 +1,6 @@
-#include "FileError.h"
-#include "FileStream.h"
-#include "PlatformError.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/FileStream.h"
+#include "platform/stream/PlatformError.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

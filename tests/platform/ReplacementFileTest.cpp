@@ -1,5 +1,5 @@
-#include "PlatformError.h"
-#include "ReplacementFile.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

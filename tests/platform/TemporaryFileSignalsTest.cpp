@@ -1,8 +1,8 @@
 // A signal that ends the program while a ReplacementFile is being written: each case runs in
 // a child process of its own, since the signal ends it.
-#include "ReplacementFile.h"
+#include "platform/stream/ReplacementFile.h"
 #include "TempDir.h"
-#include "TemporaryFileSignals.h"
+#include "platform/stream/TemporaryFileSignals.h"
 
 #include <gtest/gtest.h>
 

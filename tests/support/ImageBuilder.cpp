@@ -1,6 +1,6 @@
 #include "ImageBuilder.h"
 
-#include "ImageLayout.h"
+#include "image/ImageLayout.h"
 #include "TempDir.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MapLayout.h"
+#include "map/MapLayout.h"
 
 #include <cairo.h>
 

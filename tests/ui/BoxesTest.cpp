@@ -1,11 +1,11 @@
 // The plain message box, and the error box that the application's default handler shows
 // when an error escapes an event handler.
-#include "Application.h"
-#include "ConnectHandler.h"
-#include "DisplayText.h"
-#include "MessageForm.h"
-#include "MessageText.h"
-#include "PlatformError.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/ConnectHandler.h"
+#include "platform/qt/DisplayText.h"
+#include "platform/qt/MessageForm.h"
+#include "platform/qt/MessageText.h"
+#include "platform/stream/PlatformError.h"
 #include "UiTestSupport.h"
 
 #include <QLabel>

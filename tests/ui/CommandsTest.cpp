@@ -1,19 +1,19 @@
 // The window's commands end to end: Open, choosing a block and Save Block, driven through the
 // real window: clicks and keys on its controls, the real file dialog filled in and confirmed,
 // and every message and error box answered while it is up.
-#include "Application.h"
-#include "Button.h"
-#include "CaptionText.h"
-#include "ComboBox.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/CaptionText.h"
+#include "platform/qt/ComboBox.h"
 #include "ImageBuilder.h"
-#include "ImageLayout.h"
-#include "MessageText.h"
+#include "image/ImageLayout.h"
+#include "platform/qt/MessageText.h"
 #include "ModalAnswerer.h"
-#include "Panel.h"
+#include "platform/qt/Panel.h"
 #include "TempDir.h"
-#include "Unit1.h"
+#include "ui/Unit1.h"
 #include "UiTestSupport.h"
-#include "WalkProgress.h"
+#include "platform/qt/WalkProgress.h"
 
 #include <QAbstractItemView>
 #include <QDir>

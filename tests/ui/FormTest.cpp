@@ -1,13 +1,13 @@
 // The main window: its controls, start-up with the credit box, and Exit.
-#include "Application.h"
-#include "Button.h"
-#include "ComboBox.h"
-#include "GroupBox.h"
-#include "MessageForm.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/GroupBox.h"
+#include "platform/qt/MessageForm.h"
 #include "ModalAnswerer.h"
-#include "OpenDialog.h"
-#include "Panel.h"
-#include "Unit1.h"
+#include "platform/qt/OpenDialog.h"
+#include "platform/qt/Panel.h"
+#include "ui/Unit1.h"
 #include "UiTestSupport.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "ModalAnswerer.h"
 
-#include "MessageForm.h"
+#include "platform/qt/MessageForm.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The open-file dialog, driven for real: Qt's file dialog, filled in and confirmed or cancelled.
-#include "OpenDialog.h"
+#include "platform/qt/OpenDialog.h"
 #include "UiTestSupport.h"
 
 #include <QDialogButtonBox>

@@ -1,17 +1,17 @@
 // Files that come from outside the window: the one named on the command line, opened once the
 // window is up, and a file dropped on the window. Both do what Open does with a chosen file.
-#include "Application.h"
-#include "Button.h"
-#include "ComboBox.h"
-#include "ConnectHandler.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/ConnectHandler.h"
 #include "ImageBuilder.h"
-#include "ImageLayout.h"
+#include "image/ImageLayout.h"
 #include "ModalAnswerer.h"
-#include "OpenDialog.h"
-#include "Panel.h"
-#include "StartOptions.h"
+#include "platform/qt/OpenDialog.h"
+#include "platform/qt/Panel.h"
+#include "ui/StartOptions.h"
 #include "TempDir.h"
-#include "Unit1.h"
+#include "ui/Unit1.h"
 #include "UiTestSupport.h"
 
 #include <QDir>

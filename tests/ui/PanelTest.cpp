@@ -1,6 +1,6 @@
 // The panel: one line of plain text, centred and clipped, with "&" as a mnemonic mark.
-#include "CaptionText.h"
-#include "Panel.h"
+#include "platform/qt/CaptionText.h"
+#include "platform/qt/Panel.h"
 #include "UiTestSupport.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "platform/qt/Application.h"
 
-#include "Abort.h"
-#include "ComboBox.h"
-#include "ErrorBox.h"
+#include "platform/qt/Abort.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/ErrorBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>

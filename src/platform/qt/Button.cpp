@@ -1,4 +1,4 @@
-#include "Button.h"
+#include "platform/qt/Button.h"
 
 #include <QKeyEvent>
 

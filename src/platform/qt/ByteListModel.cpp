@@ -1,6 +1,6 @@
-#include "ByteListModel.h"
+#include "platform/qt/ByteListModel.h"
 
-#include "ImageText.h"
+#include "platform/qt/ImageText.h"
 
 #include <QByteArray>
 #include <array>

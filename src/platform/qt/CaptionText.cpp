@@ -1,4 +1,4 @@
-#include "CaptionText.h"
+#include "platform/qt/CaptionText.h"
 
 #include <QPainter>
 #include <QTextCharFormat>

@@ -1,7 +1,7 @@
-#include "ComboBox.h"
+#include "platform/qt/ComboBox.h"
 
-#include "ByteListModel.h"
-#include "OutOfResources.h"
+#include "platform/qt/ByteListModel.h"
+#include "platform/qt/OutOfResources.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "ConnectHandler.h"
+#include "platform/qt/ConnectHandler.h"
 
-#include "Abort.h"
-#include "Application.h"
-#include "ErrorBox.h"
+#include "platform/qt/Abort.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

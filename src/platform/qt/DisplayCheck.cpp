@@ -1,4 +1,4 @@
-#include "DisplayCheck.h"
+#include "platform/qt/DisplayCheck.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "DisplayText.h"
+#include "platform/qt/DisplayText.h"
 
-#include "ImageText.h"
+#include "platform/qt/ImageText.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "DroppedFile.h"
+#include "platform/qt/DroppedFile.h"
 
 #include <QByteArray>
 #include <QMimeData>

@@ -1,6 +1,6 @@
-#include "ErrorBox.h"
+#include "platform/qt/ErrorBox.h"
 
-#include "DisplayText.h"
+#include "platform/qt/DisplayText.h"
 
 #include <QMessageBox>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Form.h"
+#include "platform/qt/Form.h"
 
-#include "Application.h"
-#include "DroppedFile.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/DroppedFile.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>

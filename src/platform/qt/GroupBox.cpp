@@ -1,4 +1,4 @@
-#include "GroupBox.h"
+#include "platform/qt/GroupBox.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ImageText.h"
+#include "platform/qt/ImageText.h"
 
 namespace {
 

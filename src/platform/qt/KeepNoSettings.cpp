@@ -1,4 +1,4 @@
-#include "KeepNoSettings.h"
+#include "platform/qt/KeepNoSettings.h"
 
 #include <QSettings>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "MessageForm.h"
+#include "platform/qt/MessageForm.h"
 
-#include "Application.h"
-#include "MessageText.h"
-#include "Placement.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/MessageText.h"
+#include "platform/qt/Placement.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "MessageText.h"
+#include "platform/qt/MessageText.h"
 
-#include "CaptionText.h"
+#include "platform/qt/CaptionText.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "OpenDialog.h"
+#include "platform/qt/OpenDialog.h"
 
-#include "KeepNoSettings.h"
-#include "Placement.h"
+#include "platform/qt/KeepNoSettings.h"
+#include "platform/qt/Placement.h"
 
 #include <QDir>
 #include <QFile>

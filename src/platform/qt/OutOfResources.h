@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformError.h"
+#include "platform/stream/PlatformError.h"
 
 // A control that cannot take another entry, such as a list that is full.
 class EOutOfResources : public EPlatformError {

@@ -1,6 +1,6 @@
-#include "Panel.h"
+#include "platform/qt/Panel.h"
 
-#include "CaptionText.h"
+#include "platform/qt/CaptionText.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "Placement.h"
+#include "platform/qt/Placement.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "WalkProgress.h"
+#include "platform/qt/WalkProgress.h"
 
-#include "Abort.h"
+#include "platform/qt/Abort.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

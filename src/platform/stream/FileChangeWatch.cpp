@@ -1,4 +1,4 @@
-#include "FileChangeWatch.h"
+#include "platform/stream/FileChangeWatch.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "FileError.h"
+#include "platform/stream/FileError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,7 +37,7 @@ std::string ExpandFileName(const std::string& fileName)
 
 FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason)
 {
-    FileErrorText text{"Cannot ", ExpandFileName(fileName)};
+    FileErrorText text{"Cannot ", ExpandFileName(fileName), 0};
     text.Message += verb;
     text.Message += " file \"";
     text.Message += text.Path;
@@ -48,5 +48,7 @@ FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileNam
 
 FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber)
 {
-    return FileErrorMessage(verb, fileName, ReasonText(errorNumber));
+    FileErrorText text = FileErrorMessage(verb, fileName, ReasonText(errorNumber));
+    text.ErrorNumber = errorNumber;
+    return text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformError.h"
+#include "platform/stream/PlatformError.h"
 
 #include <string>
 #include <string_view>

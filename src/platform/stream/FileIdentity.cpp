@@ -1,4 +1,4 @@
-#include "FileIdentity.h"
+#include "platform/stream/FileIdentity.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "FileMapping.h"
+#include "platform/stream/FileMapping.h"
 
 #include <atomic>
 #include <csetjmp>

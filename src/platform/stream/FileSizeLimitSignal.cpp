@@ -1,4 +1,4 @@
-#include "FileSizeLimitSignal.h"
+#include "platform/stream/FileSizeLimitSignal.h"
 
 #include <csignal>
 

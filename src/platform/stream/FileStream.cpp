@@ -1,7 +1,7 @@
-#include "FileStream.h"
+#include "platform/stream/FileStream.h"
 
-#include "FileError.h"
-#include "PlatformError.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/PlatformError.h"
 
 #include <cerrno>
 #include <fcntl.h>

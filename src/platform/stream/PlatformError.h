@@ -4,31 +4,38 @@
 #include <string>
 
 // A message that names a file: "Cannot <verb> file "<path>". <reason>", with the path it
-// quotes, so that a program can show that path's bytes its own way.
+// quotes, so that a program can show that path's bytes its own way, and the system's error
+// number behind the reason (0 when the reason is not the system's).
 struct FileErrorText {
     std::string Message;
     std::string Path;
+    int ErrorNumber = 0;
 };
 
-// Every error the platform raises derives from EPlatformError. Nothing in the model
-// catches them; the application's default handler shows the message.
+// Every error the program raises derives from EPlatformError: the one hierarchy, caught by
+// one handler per program, which shows the message. Nothing in the model catches them.
 class EPlatformError : public std::runtime_error {
 public:
-    explicit EPlatformError(const std::string& message)
+    explicit EPlatformError(const std::string& message, int errorNumber = 0)
         : std::runtime_error(message)
+        , errorNumber_(errorNumber)
     {
     }
     explicit EPlatformError(const FileErrorText& text)
         : std::runtime_error(text.Message)
         , quotedPath_(text.Path)
+        , errorNumber_(text.ErrorNumber)
     {
     }
 
     // The path the message holds between double quotes, byte for byte; empty when none.
     const std::string& QuotedPath() const noexcept { return quotedPath_; }
+    // The errno value of the failure; 0 when it did not come from the system.
+    int ErrorNumber() const noexcept { return errorNumber_; }
 
 private:
     std::string quotedPath_;
+    int errorNumber_ = 0;
 };
 
 // A file that cannot be opened for reading.

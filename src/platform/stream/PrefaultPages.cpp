@@ -1,4 +1,4 @@
-#include "PrefaultPages.h"
+#include "platform/stream/PrefaultPages.h"
 
 #include <cstdint>
 #include <sys/mman.h>

@@ -1,8 +1,8 @@
-#include "ReplacementFile.h"
+#include "platform/stream/ReplacementFile.h"
 
-#include "FileError.h"
-#include "PlatformError.h"
-#include "TemporaryFileSignals.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/TemporaryFileSignals.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PlatformError.h"
-#include "TemporaryFileSignals.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/TemporaryFileSignals.h"
 
 #include <cstddef>
 #include <string>

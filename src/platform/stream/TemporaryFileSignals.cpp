@@ -1,4 +1,4 @@
-#include "TemporaryFileSignals.h"
+#include "platform/stream/TemporaryFileSignals.h"
 
 #include <atomic>
 #include <cerrno>

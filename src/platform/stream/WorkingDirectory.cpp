@@ -1,7 +1,7 @@
-#include "WorkingDirectory.h"
+#include "platform/stream/WorkingDirectory.h"
 
-#include "FileError.h"
-#include "PlatformError.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/PlatformError.h"
 
 #include <cerrno>
 #include <filesystem>

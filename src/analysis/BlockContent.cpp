@@ -1,0 +1,117 @@
+#include "analysis/BlockContent.h"
+
+#include "analysis/ContentSniffer.h"
+#include "platform/stream/FileStream.h"
+#include "analysis/MeasurePayloads.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+// What libmagic is given of a payload: the front of its data.
+ByteRange SniffedPart(const ByteRange& payload, const PayloadFacts& facts)
+{
+    return {payload.Begin, payload.Begin + std::min<std::uint64_t>(facts.DataSize, SniffPrefixSize)};
+}
+
+// Types payloads through libmagic, once per distinct part, up to the limits of count and
+// time; the clock runs from the first payload.
+class PayloadSniffer {
+public:
+    PayloadSniffer(FileStream& file, const ContentOptions& options)
+        : file_(file)
+        , limit_(options.SniffLimit)
+        , time_(options.SniffTime)
+    {
+    }
+
+    std::shared_ptr<const ContentType> TypeOf(const ByteRange& part)
+    {
+        const auto known = typed_.find(std::pair(part.Begin, part.End));
+        if (known != typed_.end())
+            return known->second;
+        if (typed_.size() >= limit_ || OutOfTime()) {
+            ++unsniffed_;
+            return nullptr;
+        }
+        buffer_.resize(static_cast<std::size_t>(part.Size()));
+        const std::size_t got = buffer_.empty() ? 0 : file_.ReadAt(buffer_.data(), buffer_.size(), part.Begin);
+        std::shared_ptr<const ContentType> type;
+        if (std::optional<ContentType> sniffed = ContentSniffer::Shared().Sniff(buffer_.data(), got))
+            type = std::make_shared<const ContentType>(std::move(*sniffed));
+        typed_.emplace(std::pair(part.Begin, part.End), type);
+        return type;
+    }
+
+    std::size_t Unsniffed() const { return unsniffed_; }
+    bool TimeRanOut() const { return timeRanOut_; }
+    // Every type given so far.
+    std::vector<std::shared_ptr<const ContentType>> Types() const
+    {
+        std::vector<std::shared_ptr<const ContentType>> types;
+        for (const auto& [part, type] : typed_) {
+            if (type)
+                types.push_back(type);
+        }
+        return types;
+    }
+
+private:
+    bool OutOfTime()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!start_)
+            start_ = now;
+        if (now - *start_ >= time_)
+            timeRanOut_ = true;
+        return timeRanOut_;
+    }
+
+    FileStream& file_;
+    std::size_t limit_;
+    std::chrono::steady_clock::duration time_;
+    std::optional<std::chrono::steady_clock::time_point> start_;
+    bool timeRanOut_ = false;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<const ContentType>> typed_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t unsniffed_ = 0;
+};
+
+} // namespace
+
+const std::shared_ptr<const ContentType>& FillType()
+{
+    static const auto type = std::make_shared<const ContentType>(ContentType{"application/octet-stream", "data"});
+    return type;
+}
+
+const std::shared_ptr<const ContentType>& EmptyType()
+{
+    static const auto type = std::make_shared<const ContentType>(ContentType{"application/x-empty", "empty"});
+    return type;
+}
+
+ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options)
+{
+    ContentReport report;
+    report.Facts = MeasurePayloads(file, payloads);
+    report.Types.reserve(payloads.size());
+    PayloadSniffer sniffer(file, options);
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        const PayloadFacts& facts = report.Facts[i];
+        if (facts.Size == 0)
+            report.Types.push_back(EmptyType().get());
+        else if (facts.Fill)
+            report.Types.push_back(FillType().get());
+        else
+            report.Types.push_back(sniffer.TypeOf(SniffedPart(payloads[i], facts)).get());
+    }
+    report.KnownTypes = sniffer.Types();
+    report.KnownTypes.push_back(EmptyType());
+    report.KnownTypes.push_back(FillType());
+    report.Unsniffed = sniffer.Unsniffed();
+    report.OutOfTime = sniffer.TimeRanOut();
+    return report;
+}

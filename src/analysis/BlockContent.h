@@ -1,0 +1,62 @@
+#pragma once
+
+#include "analysis/ByteRange.h"
+#include "analysis/ContentSniffer.h"
+#include "analysis/PayloadFacts.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FileStream;
+
+// What one block's payload holds, as a view into a ContentReport.
+struct BlockContent {
+    const PayloadFacts& Facts;
+    // None when the payload was not given to libmagic (see ContentReport::Unsniffed) or
+    // libmagic failed on it.
+    const ContentType* Type;
+};
+
+struct ContentOptions {
+    // How many distinct payloads libmagic examines at most. libmagic takes one to a few
+    // milliseconds per payload, and a hostile chain holds millions of distinct payloads.
+    std::size_t SniffLimit = 256;
+    // How long libmagic may take for all of them, checked before each payload: its rules
+    // take up to half a second on a payload of whitespace.
+    std::chrono::steady_clock::duration SniffTime = std::chrono::seconds(2);
+};
+
+// What the payloads asked for hold, in the same order. Kept as two arrays, the facts as
+// they were measured and a pointer to a type shared by every payload of that type, since a
+// hostile chain has two million payloads and a handful of types.
+struct ContentReport {
+    std::vector<PayloadFacts> Facts;
+    std::vector<const ContentType*> Types;
+    std::vector<std::shared_ptr<const ContentType>> KnownTypes; // what Types point to
+    std::size_t Unsniffed = 0; // payloads left without a type by the limits
+    bool OutOfTime = false;    // some of them by the time limit
+
+    std::size_t Size() const { return Facts.size(); }
+    BlockContent Block(std::size_t i) const { return {Facts[i], Types[i]}; }
+};
+
+// libmagic sees at most this much of a payload's data: every signature we know of sits
+// well inside it, and libmagic's text tests take time in proportion to what they see.
+inline constexpr std::size_t SniffPrefixSize = 16 * 1024;
+
+// The type libmagic gives a payload that is all 0x00 or all 0xFF, without asking it:
+// libmagic takes a run of 0xFF for ISO-8859 text.
+const std::shared_ptr<const ContentType>& FillType();
+// The type of an empty payload, as libmagic names it, without asking it: a hostile chain
+// can hold millions of empty payloads, each at a position of its own.
+const std::shared_ptr<const ContentType>& EmptyType();
+
+// Measures every payload (entropy, fill, data size) in one read of the file and has
+// libmagic type each distinct one, up to the limits of count and time. libmagic gets the payload's data
+// without its trailing padding, as file would be given the block's carved contents.
+// Raises EReadError, EMagicDatabaseError.
+ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options = {});

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/stream/PlatformError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What libmagic makes of some bytes: a MIME type such as "application/gzip", and its
+// human-readable description, whose wording varies between versions of the magic database.
+struct ContentType {
+    std::string Mime;
+    std::string Description;
+
+    bool operator==(const ContentType&) const = default;
+};
+
+// Raised when the magic database cannot be loaded.
+class EMagicDatabaseError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
+// Tells the type of bytes in memory with libmagic and the magic database that file(1)
+// would use: MAGIC, ~/.magic and the system's, so that users who add their own rules see
+// them count here too. Only the bytes are examined: no file is opened, nothing is
+// decompressed.
+class ContentSniffer {
+public:
+    // The one sniffer of the process; its database is loaded on first use.
+    // Raises EMagicDatabaseError.
+    static ContentSniffer& Shared();
+
+    ContentSniffer();
+    ~ContentSniffer();
+    ContentSniffer(const ContentSniffer&) = delete;
+    ContentSniffer& operator=(const ContentSniffer&) = delete;
+
+    // None when libmagic fails on these bytes.
+    std::optional<ContentType> Sniff(const std::uint8_t* bytes, std::size_t count);
+
+private:
+    bool Ask(int flags, const std::uint8_t* bytes, std::size_t count, std::string& answer);
+
+    struct magic_set* magic_ = nullptr;
+};

@@ -1,0 +1,19 @@
+#include "analysis/ListingContent.h"
+
+#include "platform/stream/FileStream.h"
+#include "image/ImageListing.h"
+
+#include <algorithm>
+
+ContentReport AnalyseListing(const ImageListing& listing, std::size_t most)
+{
+    const std::size_t count = std::min(listing.Blocks.size(), most);
+    if (count == 0)
+        return {};
+    std::vector<ByteRange> payloads;
+    payloads.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        payloads.push_back(PayloadOf(listing.Blocks[i].Pos, listing.Blocks[i].Span, listing.Size));
+    FileStream file = FileStream::OpenRead(listing.FileName);
+    return AnalyseContent(file, payloads);
+}

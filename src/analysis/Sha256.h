@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nettle/sha2.h>
+
+// SHA-256 over bytes fed in any number of pieces, by Nettle, which uses the CPU's SHA
+// instructions where there are some. Nettle costs a program next to nothing to load, where
+// libcrypto took milliseconds of every run's start-up.
+class Sha256 {
+public:
+    using Digest = std::array<std::uint8_t, 32>;
+
+    Sha256();
+
+    void Update(const void* data, std::size_t size);
+    // Completes the hash and starts a new one, so the object can serve many in turn.
+    Digest Finish();
+
+    // 64 lower-case hexadecimal digits.
+    static std::string Hex(const Digest& digest);
+
+private:
+    sha256_ctx context_;
+};

@@ -1,0 +1,26 @@
+#include "diff/DiffChanges.h"
+
+#include "diff/DiffSide.h"
+
+DiffChanges ChangesOf(const DiffBlock& a, const DiffBlock& b)
+{
+    DiffChanges changes;
+    changes.Payload = !a.Extract.SamePayload(b.Extract);
+    if (a.Row.Span != b.Row.Span)
+        changes.HeaderFields.push_back("span");
+    if (a.Row.Length != b.Row.Length)
+        changes.HeaderFields.push_back("length");
+    if (a.Version.View() != b.Version.View())
+        changes.HeaderFields.push_back("version");
+    if (a.Date.View() != b.Date.View())
+        changes.HeaderFields.push_back("date");
+    if (changes.HeaderFields.empty() && !changes.Payload && !(a.Extract == b.Extract))
+        changes.HeaderFields.push_back("other bytes");
+    changes.Header = !changes.HeaderFields.empty();
+    return changes;
+}
+
+std::string_view SamenessName(bool differs)
+{
+    return differs ? "different" : "identical";
+}

@@ -1,0 +1,13 @@
+#include "diff/DiffSide.h"
+
+DiffSide ReadDiffSide(const std::string& fileName)
+{
+    const ImageListing listing = ListImage(fileName);
+    DiffSide side{listing.FileName, listing.Size, listing.Signature, listing.End, listing.EndPos, {}};
+    side.Blocks.reserve(listing.Blocks.size());
+    for (const BlockRow& row : listing.Blocks) {
+        side.Blocks.push_back({row, listing.Name(row), listing.Version(row), listing.Date(row), listing.PastEnd(row),
+                               {}});
+    }
+    return side;
+}
