@@ -25,6 +25,8 @@
 #include <memory>
 #include <sys/resource.h>
 
+using namespace quarnet;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 // libmagic takes one to a few milliseconds a payload, ten times what the rest of an

@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+using namespace quarnet;
+
 ExpectedChain WalkExpected(const LoadedImage& image)
 {
     ExpectedChain chain;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 struct ExpectedVisit {
     std::uint32_t Pos;
     std::string Name;

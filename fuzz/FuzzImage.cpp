@@ -33,6 +33,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 const std::string ImageFileName = "image.bin";

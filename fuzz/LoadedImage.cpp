@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace quarnet;
+
 LoadedImage::LoadedImage(const std::uint8_t* data, std::size_t size)
     : data_(data)
     , size_(size)

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 constexpr std::uint32_t Bound = 0x1F0000;

@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 // What libmagic is given of a payload: the front of its data.
@@ -115,3 +117,5 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
     report.OutOfTime = sniffer.TimeRanOut();
     return report;
 }
+
+} // namespace quarnet

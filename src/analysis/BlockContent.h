@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace quarnet {
+
 class FileStream;
 
 // What one block's payload holds, as a view into a ContentReport.
@@ -60,3 +62,5 @@ const std::shared_ptr<const ContentType>& EmptyType();
 // without its trailing padding, as file would be given the block's carved contents.
 // Raises EReadError, EMagicDatabaseError.
 ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options = {});
+
+} // namespace quarnet

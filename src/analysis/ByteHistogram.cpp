@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace quarnet {
+
 void ByteHistogram::Add(const std::uint8_t* bytes, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
@@ -44,3 +46,5 @@ double ByteHistogram::Entropy() const
     // -sum p log2 p = log2 n - (sum c log2 c) / n; rounding may leave a hair below 0
     return std::max(0.0, std::log2(n) - sum / n);
 }
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quarnet {
+
 // How often each byte value occurs in some bytes.
 class ByteHistogram {
 public:
@@ -21,3 +23,5 @@ public:
 private:
     std::array<std::uint64_t, 256> counts_{};
 };
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 ByteRange PayloadOf(std::uint32_t pos, std::uint32_t span, std::int64_t fileSize)
 {
     const std::uint64_t begin = std::uint64_t{pos} + HeaderSize;
@@ -12,3 +14,5 @@ ByteRange PayloadOf(std::uint32_t pos, std::uint32_t span, std::int64_t fileSize
         return {begin, begin};
     return {begin, end};
 }
+
+} // namespace quarnet

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quarnet {
+
 // A run of bytes of a file, [Begin, End). Empty when End is not past Begin.
 struct ByteRange {
     std::uint64_t Begin = 0;
@@ -16,3 +18,5 @@ struct ByteRange {
 // the span, as far as a file of fileSize bytes holds them. The end is taken without
 // wrap-around, so a span past the end of the file stops at the end of the file.
 ByteRange PayloadOf(std::uint32_t pos, std::uint32_t span, std::int64_t fileSize);
+
+} // namespace quarnet

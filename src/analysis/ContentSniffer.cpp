@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace quarnet {
+
 namespace {
 
 // Compressed data is named, never unpacked; the rest of libmagic's tests all run. The
@@ -74,3 +76,5 @@ bool ContentSniffer::Ask(int flags, const std::uint8_t* bytes, std::size_t count
     answer.assign(text, std::strlen(text));
     return true;
 }
+
+} // namespace quarnet

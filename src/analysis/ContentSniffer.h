@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+struct magic_set;
+
+namespace quarnet {
+
 // What libmagic makes of some bytes: a MIME type such as "application/gzip", and its
 // human-readable description, whose wording varies between versions of the magic database.
 struct ContentType {
@@ -43,5 +47,7 @@ public:
 private:
     bool Ask(int flags, const std::uint8_t* bytes, std::size_t count, std::string& answer);
 
-    struct magic_set* magic_ = nullptr;
+    ::magic_set* magic_ = nullptr;
 };
+
+} // namespace quarnet

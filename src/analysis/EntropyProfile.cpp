@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 EntropyProfile ProfileEntropy(FileStream& file, std::uint64_t window, std::uint64_t most)
 {
     EntropyProfile profile{std::max<std::uint64_t>(window, 1), {}, 0};
@@ -32,3 +34,5 @@ std::uint64_t ProfileWindowFor(std::uint64_t fileSize, std::uint64_t columns)
         window *= 2;
     return window;
 }
+
+} // namespace quarnet

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quarnet {
+
 class FileStream;
 
 // The entropy of the front of a file along its length: one value (bits per byte) per window
@@ -18,3 +20,5 @@ EntropyProfile ProfileEntropy(FileStream& file, std::uint64_t window, std::uint6
 
 // A window of a few KiB that gives no more values than a picture has columns to show them.
 std::uint64_t ProfileWindowFor(std::uint64_t fileSize, std::uint64_t columns);
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 namespace {
 
 constexpr std::size_t WindowSize = 1024 * 1024;
@@ -80,3 +82,5 @@ ExtractSummary ExtractReader::Summarise(std::uint32_t pos, std::uint32_t span)
     summary.PayloadDigest = summary.PayloadSize > 0 ? payloadHash_.Finish() : emptyDigest_;
     return summary;
 }
+
+} // namespace quarnet

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 // What one read of an extract tells: its size and SHA-256, and the same of its payload, the
 // bytes after the 64-byte header. Two extracts with the same payload differ, if at all, in
 // their headers.
@@ -68,3 +70,5 @@ private:
     std::size_t windowBytes_ = 0;
     std::optional<std::uint64_t> fileEnd_; // known once a read came up short
 };
+
+} // namespace quarnet

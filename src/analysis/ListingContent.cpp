@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 ContentReport AnalyseListing(const ImageListing& listing, std::size_t most)
 {
     const std::size_t count = std::min(listing.Blocks.size(), most);
@@ -17,3 +19,5 @@ ContentReport AnalyseListing(const ImageListing& listing, std::size_t most)
     FileStream file = FileStream::OpenRead(listing.FileName);
     return AnalyseContent(file, payloads);
 }
+
+} // namespace quarnet

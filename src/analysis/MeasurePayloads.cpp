@@ -8,6 +8,8 @@
 #include <numeric>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 constexpr std::uint64_t CheckpointStep = 256;
@@ -158,3 +160,5 @@ std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<By
     }
     return facts;
 }
+
+} // namespace quarnet

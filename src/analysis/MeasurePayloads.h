@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace quarnet {
+
 class FileStream;
 
 // Measures the payloads of a chain of blocks in one read of the file, up to the furthest
@@ -17,3 +19,5 @@ class FileStream;
 // not with the payloads' sizes.
 // Ranges must lie within the file. Raises EReadError.
 std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<ByteRange>& payloads);
+
+} // namespace quarnet

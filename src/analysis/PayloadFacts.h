@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace quarnet {
+
 // What the bytes of one payload are made of.
 struct PayloadFacts {
     std::uint64_t Size = 0;
@@ -13,3 +15,5 @@ struct PayloadFacts {
     // keeps its zeros.
     std::uint64_t DataSize = 0;
 };
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace quarnet {
+
 namespace {
 
 constexpr std::size_t PieceSize = 64 * 1024;
@@ -39,3 +41,5 @@ ByteRange TrimPadding(FileStream& file, const ByteRange& payload)
     }
     return {payload.Begin, payload.Begin};
 }
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace quarnet {
+
 class FileStream;
 
 // The payload without its trailing padding, as PayloadFacts::DataSize measures it: the
@@ -11,3 +13,5 @@ class FileStream;
 // from its end, through the padding only. A file shorter than the range ends it sooner.
 // Raises EReadError.
 ByteRange TrimPadding(FileStream& file, const ByteRange& payload);
+
+} // namespace quarnet

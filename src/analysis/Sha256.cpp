@@ -2,6 +2,8 @@
 
 #include "text/ShownBytes.h"
 
+namespace quarnet {
+
 Sha256::Sha256()
 {
     sha256_init(&context_);
@@ -31,3 +33,5 @@ std::string Sha256::Hex(const Digest& digest)
     }
     return hex;
 }
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 
 #include <nettle/sha2.h>
 
+namespace quarnet {
+
 // SHA-256 over bytes fed in any number of pieces, by Nettle, which uses the CPU's SHA
 // instructions where there are some. Nettle costs a program next to nothing to load, where
 // libcrypto took milliseconds of every run's start-up.
@@ -26,3 +28,5 @@ public:
 private:
     sha256_ctx context_;
 };
+
+} // namespace quarnet

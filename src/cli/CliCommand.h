@@ -3,6 +3,9 @@
 namespace CLI {
 class App;
 }
+
+namespace quarnet {
+
 struct Console;
 
 // One command of quarnet-cli, kept in one place: the word that selects it, its help, its
@@ -23,3 +26,5 @@ public:
     // through to the caller.
     virtual int Run(Console& console) const = 0;
 };
+
+} // namespace quarnet

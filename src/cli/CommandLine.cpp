@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 #ifndef QUARNET_VERSION
 #error "QUARNET_VERSION must name the project version"
 #endif
@@ -121,3 +123,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("unknown command '" + Shown(first, ShowAs::Path) + "'", std::nullopt);
     return ParseProgramOptions(program, arguments);
 }
+
+} // namespace quarnet

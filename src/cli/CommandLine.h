@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 // What the command line asks for: a command to run, or a text to show (a help, the version).
 struct CommandLine {
     std::unique_ptr<CliCommand> Command;
@@ -30,3 +32,5 @@ private:
 // command's --help (or -h) before "--" asks for its help, whatever else is given.
 // Raises UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 #include "cli/InfoCommand.h"
 #include "cli/MapCommand.h"
 
+namespace quarnet {
+
 std::vector<std::unique_ptr<CliCommand>> MakeCommands()
 {
     std::vector<std::unique_ptr<CliCommand>> commands;
@@ -14,3 +16,5 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands()
     commands.push_back(std::make_unique<MapCommand>());
     return commands;
 }
+
+} // namespace quarnet

@@ -5,5 +5,9 @@
 #include <memory>
 #include <vector>
 
+namespace quarnet {
+
 // Every command of quarnet-cli, in the order --help lists them.
 std::vector<std::unique_ptr<CliCommand>> MakeCommands();
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace quarnet {
+
 inline constexpr std::string_view ProgramName = "quarnet-cli";
 
 // Exit statuses: success, a file that cannot be opened, read or written (or a block asked
@@ -24,3 +26,5 @@ struct Console {
     // A line on standard error as it is.
     void ErrorLine(std::string_view line) noexcept;
 };
+
+} // namespace quarnet

@@ -8,6 +8,8 @@
 #include "cli/HelpFormatter.h"
 #include "platform/stream/WorkingDirectory.h"
 
+namespace quarnet {
+
 void DiffCommand::Declare(CLI::App& command)
 {
     SetHelp(command, "quarnet-cli diff A B [--json] [--max-hashed SIZE]", "compare the blocks of two images by name",
@@ -77,3 +79,5 @@ int DiffCommand::Run(Console& console) const
         PutDiffPlain(console.Out, a, b, entries);
     return ExitSuccess;
 }
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quarnet {
+
 // diff's status when --max-hashed refuses or stops it, told apart from its other failures (1).
 inline constexpr int ExitHashLimit = 2;
 
@@ -21,3 +23,5 @@ public:
     bool Json = false;
     std::uint64_t MaxHashed = DefaultMaxHashedBytes;
 };
+
+} // namespace quarnet

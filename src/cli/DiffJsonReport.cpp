@@ -4,6 +4,8 @@
 #include "cli/JsonDocument.h"
 #include "cli/WalkEndText.h"
 
+namespace quarnet {
+
 namespace {
 
 void PutSide(JsonLineWriter& json, const DiffSide& side)
@@ -87,3 +89,5 @@ void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::v
     json.EndObject();
     document.End();
 }
+
+} // namespace quarnet

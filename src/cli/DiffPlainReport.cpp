@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 namespace {
 
 constexpr std::size_t Gap = 2;
@@ -118,3 +120,5 @@ void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::
         out.EndLine();
     PutSummary(out, Summarise(entries));
 }
+
+} // namespace quarnet

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace quarnet {
+
 class Output;
 struct DiffEntry;
 struct DiffSide;
@@ -10,3 +12,5 @@ struct DiffSide;
 // side, and as one JSON object for scripts.
 void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries);
 void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries);
+
+} // namespace quarnet

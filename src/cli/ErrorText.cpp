@@ -5,6 +5,8 @@
 
 #include <new>
 
+namespace quarnet {
+
 std::string ErrorText(const std::exception& error)
 {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
@@ -22,3 +24,5 @@ std::string ErrorText(const std::exception& error)
     }
     return Shown(message, ShowAs::Path);
 }
+
+} // namespace quarnet

@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+namespace quarnet {
+
 namespace {
 
 std::string RefusalText(std::string_view name, std::uint32_t pos)
@@ -267,3 +269,5 @@ int ExtractCommand::Run(Console& console) const
     }
     return allWritten ? ExitSuccess : ExitFailure;
 }
+
+} // namespace quarnet

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 // quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE] [--max-files N]: what Save Block does,
 // for many names.
 class ExtractCommand : public CliCommand {
@@ -29,3 +31,5 @@ public:
     std::uint64_t MaxFiles = DefaultMaxExtractFiles;
     std::optional<std::string> Directory;
 };
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 constexpr std::size_t ColumnWidth = 16;
@@ -73,3 +75,5 @@ void SetHelp(CLI::App& app, const std::string& usage, const std::string& descrip
     app.description(description);
     app.footer(footer);
 }
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace quarnet {
+
 // The layout of quarnet-cli's help: the usage lines first, then the program's description,
 // the operands and options (with the name of an option's value, without type names), the
 // commands, each listed by its first usage line and its description, and the footer.
@@ -24,3 +26,5 @@ private:
 
 // Gives the app or command the layout above, with its usage lines.
 void SetHelp(CLI::App& app, const std::string& usage, const std::string& description, const std::string& footer);
+
+} // namespace quarnet

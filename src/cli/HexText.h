@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace quarnet {
+
 // A position or size as plain output shows it: "0x" and eight upper-case hexadecimal
 // digits. Formatted as "{}"; written digit by digit, since the densest listing shows
 // a million and a half of them.
@@ -14,12 +16,14 @@ struct Hex32 {
     std::uint32_t Value;
 };
 
+} // namespace quarnet
+
 template <>
-struct fmt::formatter<Hex32> : fmt::formatter<std::string_view> {
+struct fmt::formatter<quarnet::Hex32> : fmt::formatter<std::string_view> {
     template <typename FormatContext>
-    auto format(Hex32 hex, FormatContext& context) const
+    auto format(quarnet::Hex32 hex, FormatContext& context) const
     {
-        constexpr const char* Digits = UpperHexDigits;
+        constexpr const char* Digits = quarnet::UpperHexDigits;
         char text[10] = {'0', 'x'};
         for (int i = 0; i < 8; ++i)
             text[2 + i] = Digits[hex.Value >> (28 - 4 * i) & 0xF];

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace quarnet {
+
 void InfoCommand::Declare(CLI::App& command)
 {
     SetHelp(command, "quarnet-cli info IMAGE [--content] [--json]", "the file's size, signature, device and blocks",
@@ -59,3 +61,5 @@ int InfoCommand::Run(Console& console) const
         PutInfoPlain(console.Out, listing, shown);
     return ExitSuccess;
 }
+
+} // namespace quarnet

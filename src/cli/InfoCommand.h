@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quarnet {
+
 // quarnet-cli info IMAGE [--content] [--json]: what opening IMAGE in the window shows, and more.
 class InfoCommand : public CliCommand {
 public:
@@ -15,3 +17,5 @@ public:
     bool Json = false;
     bool Content = false; // what each block's payload holds
 };
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace quarnet {
+
 namespace {
 
 void PutContent(JsonLineWriter& json, const BlockContent& content)
@@ -66,3 +68,5 @@ void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* 
     json.EndObject();
     document.End();
 }
+
+} // namespace quarnet

@@ -12,6 +12,8 @@
 #include <fmt/format.h>
 #include <string>
 
+namespace quarnet {
+
 namespace {
 
 constexpr std::size_t LabelWidth = 11;
@@ -164,3 +166,5 @@ void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport*
     out.EndLine();
     PutContentTable(out, listing, *content);
 }
+
+} // namespace quarnet

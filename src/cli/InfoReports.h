@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quarnet {
+
 class Output;
 struct ContentReport;
 struct ImageListing;
@@ -8,3 +10,5 @@ struct ImageListing;
 // (info --content), what each block's payload holds too.
 void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
 void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
+
+} // namespace quarnet

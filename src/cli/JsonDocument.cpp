@@ -1,5 +1,7 @@
 #include "cli/JsonDocument.h"
 
+namespace quarnet {
+
 JsonDocument::JsonDocument(Output& out)
     : out_(out)
     , stream_(out)
@@ -12,3 +14,5 @@ void JsonDocument::End()
 {
     out_.EndLine();
 }
+
+} // namespace quarnet

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <string_view>
 
+namespace quarnet {
+
 // RapidJSON's output stream over an Output.
 class JsonOutputStream {
 public:
@@ -100,3 +102,5 @@ void PutMember(Writer& writer, const char* key, const std::optional<Value>& valu
     writer.Key(key);
     writer.Null();
 }
+
+} // namespace quarnet

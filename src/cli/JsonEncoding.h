@@ -5,6 +5,8 @@
 #include <rapidjson/rapidjson.h>
 #include <rapidjson/stream.h>
 
+namespace quarnet {
+
 // RapidJSON encodings for quarnet-cli's JSON, where strings are bytes: from an image, or
 // paths. Latin1Bytes reads each byte as the character of the same code; JsonUtf8 writes
 // characters in UTF-8, except the control characters DEL (0x7F) and C1 (0x80 to 0x9F),
@@ -70,3 +72,5 @@ struct JsonUtf8 {
         return true;
     }
 };
+
+} // namespace quarnet

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 namespace {
 
 // "fill 0xFF", or the type and entropy: "application/gzip, 4.65 bits/byte".
@@ -54,3 +56,5 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
     map.Entropy = ProfileEntropy(file, ProfileWindowFor(front, columns), ImageLoadSize);
     return map;
 }
+
+} // namespace quarnet

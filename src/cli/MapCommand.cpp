@@ -17,6 +17,8 @@
 
 #include <optional>
 
+namespace quarnet {
+
 namespace {
 
 // The entropy curve's windows: about one per column of the plot.
@@ -83,3 +85,5 @@ int MapCommand::Run(Console& console) const
     console.Out.EndLine();
     return ExitSuccess;
 }
+
+} // namespace quarnet

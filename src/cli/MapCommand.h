@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quarnet {
+
 // quarnet-cli map IMAGE -o FILE: the picture of the image, in PNG, SVG or PDF by FILE's
 // extension.
 class MapCommand : public CliCommand {
@@ -16,3 +18,5 @@ public:
     std::string ImageFile;
     std::string Output;
 };
+
+} // namespace quarnet

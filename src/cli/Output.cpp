@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace quarnet {
+
 namespace {
 
 // Writes all of [at, at + left); 0 on success, else the errno of the failure.
@@ -66,3 +68,5 @@ bool Output::WriteQuietly(std::string_view text) noexcept
 {
     return FlushQuietly() && WriteAll(handle_, text.data(), text.size()) == 0;
 }
+
+} // namespace quarnet

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+namespace quarnet {
+
 // Text bound for a file descriptor, gathered in a buffer and written in large pieces at the
 // ends of lines: a listing of half a million rows costs a few dozen system calls, with no
 // locale and no flush per line. Spaces that align a column are held back until more text
@@ -88,3 +90,5 @@ private:
     fmt::memory_buffer buffer_;
     std::size_t heldSpaces_ = 0;
 };
+
+} // namespace quarnet

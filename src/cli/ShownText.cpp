@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 namespace {
 
 using ShownBytes::ForEachPiece;
@@ -75,3 +77,5 @@ void PutQuotedPadded(Output& out, std::string_view bytes, std::size_t width)
     const std::size_t quoted = PutQuoted(out, bytes);
     out.Pad(width - std::min(width, quoted));
 }
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace quarnet {
+
 class Output;
 
 // Plain output shows bytes by the rules of ShownBytes.h.
@@ -25,3 +27,5 @@ std::string Quoted(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 // after them are held back as Output holds padding.
 void PutShownPadded(Output& out, std::string_view bytes, std::size_t width);
 void PutQuotedPadded(Output& out, std::string_view bytes, std::size_t width);
+
+} // namespace quarnet

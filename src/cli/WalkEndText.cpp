@@ -2,6 +2,8 @@
 
 #include "cli/HexText.h"
 
+namespace quarnet {
+
 std::string_view WalkEndName(WalkEnd end)
 {
     switch (end) {
@@ -27,3 +29,5 @@ std::string WalkEndDescription(WalkEnd end, std::uint32_t endPos)
     }
     return "";
 }
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 
 #include <sys/statvfs.h>
 
+namespace quarnet {
+
 FolderRoom FolderRoom::Of(const char* folder)
 {
     FolderRoom room;
@@ -82,3 +84,5 @@ void WriteBudget::Take(std::size_t bytes)
     used_.Disk = disk;
     fileBytes_ += bytes;
 }
+
+} // namespace quarnet

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quarnet {
+
 // The most bytes one extract writes unless --max-bytes says otherwise: far more than any
 // real image's blocks, far less than a hostile chain of overlapping blocks asks for.
 inline constexpr std::uint64_t DefaultMaxExtractBytes = std::uint64_t{1} << 30;
@@ -67,3 +69,5 @@ private:
     std::string file_;               // the file being written
     std::uint64_t fileBytes_ = 0;    // its bytes so far
 };
+
+} // namespace quarnet

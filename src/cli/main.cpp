@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 Console* WarningConsole = nullptr;

@@ -2,6 +2,8 @@
 
 #include "diff/DiffSide.h"
 
+namespace quarnet {
+
 DiffChanges ChangesOf(const DiffBlock& a, const DiffBlock& b)
 {
     DiffChanges changes;
@@ -24,3 +26,5 @@ std::string_view SamenessName(bool differs)
 {
     return differs ? "different" : "identical";
 }
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quarnet {
+
 struct DiffBlock;
 
 // How the two blocks of a pair differ: in their headers (sizes, texts, or other bytes of
@@ -21,3 +23,5 @@ DiffChanges ChangesOf(const DiffBlock& a, const DiffBlock& b);
 
 // "identical" or "different".
 std::string_view SamenessName(bool differs);
+
+} // namespace quarnet

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace quarnet {
+
 namespace {
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -122,3 +124,5 @@ void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint
     for (std::size_t i = 0; i < b.Blocks.size(); ++i)
         b.Blocks[i].Extract = a.Blocks[i].Extract;
 }
+
+} // namespace quarnet

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quarnet {
+
 // The most extract bytes one diff hashes unless --max-hashed says otherwise: a few seconds
 // of SHA-256, more than any real pair of images needs. A hostile chain of overlapping
 // blocks can ask for terabytes from a 2 MiB file.
@@ -50,3 +52,5 @@ public:
 // against maxBytes as it is: raises EHashLimit before the first byte past it, whatever
 // the plan said, as either file may have changed since.
 void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes);
+
+} // namespace quarnet

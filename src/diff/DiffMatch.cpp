@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+namespace quarnet {
+
 namespace {
 
 using IndicesByName = std::unordered_map<std::string_view, std::vector<std::size_t>>;
@@ -97,3 +99,5 @@ std::string_view DiffStatusName(DiffStatus status)
     }
     return "";
 }
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quarnet {
+
 enum class DiffStatus { Identical, Different, OnlyA, OnlyB };
 
 // A pair of blocks of the same name and occurrence, or a block found on one side only.
@@ -38,3 +40,5 @@ DiffSummary Summarise(const std::vector<DiffEntry>& entries);
 
 // "identical", "different", "only-a", "only-b"
 std::string_view DiffStatusName(DiffStatus status);
+
+} // namespace quarnet

@@ -1,5 +1,7 @@
 #include "diff/DiffSide.h"
 
+namespace quarnet {
+
 DiffSide ReadDiffSide(const std::string& fileName)
 {
     const ImageListing listing = ListImage(fileName);
@@ -11,3 +13,5 @@ DiffSide ReadDiffSide(const std::string& fileName)
     }
     return side;
 }
+
+} // namespace quarnet

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 // One block of an image as diff compares it: its texts, copied out of the loaded image so
 // that the side keeps no 2 MiB buffer, and the summary of its extract.
 struct DiffBlock {
@@ -33,3 +35,5 @@ struct DiffSide {
 
 // Lists the image as info does; the extracts are left to DigestExtracts.
 DiffSide ReadDiffSide(const std::string& fileName);
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 #include <new>
 #include <type_traits>
 
+namespace quarnet {
+
 namespace {
 
 // Even copying the text may fail for want of memory; the short fallback needs none.
@@ -41,3 +43,5 @@ extern "C" __attribute__((visibility("default"))) int QuarnetRenderMap(const Ima
 
 // The entry point matches the type the loader calls it through.
 static_assert(std::is_same_v<decltype(&QuarnetRenderMap), RenderMapEntry>);
+
+} // namespace quarnet

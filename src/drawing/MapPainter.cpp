@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 namespace {
 
 using Box = MapLayout::Box;
@@ -393,3 +395,5 @@ void PaintMap(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     PaintOffsets(cr, layout);
     PaintLegend(cr, map, layout);
 }
+
+} // namespace quarnet

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace quarnet {
+
 namespace {
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
@@ -69,3 +71,5 @@ std::vector<std::uint8_t> RenderMap(const ImageMap& map, MapFormat format)
     Check(cairo_surface_status(surface.get()));
     return bytes;
 }
+
+} // namespace quarnet

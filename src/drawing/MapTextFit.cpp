@@ -1,5 +1,7 @@
 #include "drawing/MapTextFit.h"
 
+namespace quarnet {
+
 namespace {
 
 constexpr const char* Ellipsis = "\u2026";
@@ -32,3 +34,5 @@ std::string TextThatFits(cairo_t* cr, const std::string& text, double width)
     }
     return {};
 }
+
+} // namespace quarnet

@@ -1,5 +1,7 @@
 #include "extract/BlockSelection.h"
 
+namespace quarnet {
+
 BlockSelection BlockSelection::Named(const std::vector<std::string>& names)
 {
     BlockSelection selection;
@@ -34,3 +36,5 @@ std::vector<std::string> BlockSelection::Unmet() const
     }
     return unmet;
 }
+
+} // namespace quarnet

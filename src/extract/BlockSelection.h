@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quarnet {
+
 // Which visited blocks extract takes: those named on the command line (whole-name,
 // byte-for-byte and case-sensitive), or all of them. Remembers which names it met.
 class BlockSelection {
@@ -22,3 +24,5 @@ private:
     std::set<std::string, std::less<>> wanted_;
     std::set<std::string, std::less<>> met_;
 };
+
+} // namespace quarnet

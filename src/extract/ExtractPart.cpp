@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace quarnet {
+
 std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize, ExtractPart part)
 {
     if (part == ExtractPart::Block)
@@ -27,3 +29,5 @@ std::uint32_t ExtractPartTo(const std::string& imageFileName, std::uint32_t pos,
     return ExtractRangeTo(imageFileName, payload.Begin, static_cast<std::uint32_t>(payload.Size()), outputFileName,
                           beforeWrite);
 }
+
+} // namespace quarnet

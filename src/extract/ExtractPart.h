@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quarnet {
+
 // What extract writes of each block: the whole block from its header on, as Save Block
 // does, or only its payload, the bytes after the 64-byte header, with or without the
 // trailing run of 0x00 or 0xFF padding.
@@ -19,3 +21,5 @@ std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64
 // whatever beforeWrite raises, which leaves no new file.
 std::uint32_t ExtractPartTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, ExtractPart part,
                             const std::string& outputFileName, const BeforeWrite& beforeWrite = {});
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace quarnet {
+
 std::string BlockFileName(std::uint32_t chainNumber, std::string_view name, bool numbered)
 {
     std::string fileName;
@@ -81,3 +83,5 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
     }
     return plan;
 }
+
+} // namespace quarnet

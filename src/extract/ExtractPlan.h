@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quarnet {
+
 // One block file extract will write.
 struct PlannedFile {
     std::uint32_t ChainNumber = 0; // of the block written, from 1
@@ -71,3 +73,5 @@ void WalkTakenBlocks(Image& image, BlockSelection& selection,
 // Plans by one such walk, for a destination that allocates blocks of blockSize bytes.
 ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, ExtractPart part,
                         std::uint64_t blockSize);
+
+} // namespace quarnet

@@ -1,5 +1,7 @@
 #include "image/DeviceTable.h"
 
+namespace quarnet {
+
 const std::array<DeviceRow, 6> DeviceTable{{
     {"maincodeC", {"Ali3329C", "beta"}},
     {"maincodeCS", {"Ali3329C", "epsilon"}},
@@ -17,3 +19,5 @@ std::optional<DeviceInfo> IdentifyDevice(std::string_view text)
     }
     return std::nullopt;
 }
+
+} // namespace quarnet

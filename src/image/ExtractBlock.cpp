@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace quarnet {
+
 namespace {
 
 // The copy goes in pieces of this size, so its memory stays flat whatever the span.
@@ -87,3 +89,5 @@ bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint
     ExtractBlockTo(imageFileName, pos, span, std::string(name) + ".bin");
     return true;
 }
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace quarnet {
+
 // Told the size of each piece of a copy before the piece is written. It may raise to stop
 // the copy: the new file is then discarded and the earlier file of that name stays.
 using BeforeWrite = std::function<void(std::size_t)>;
@@ -33,3 +35,5 @@ std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t off
 // ExtractBlockTo "<name>.bin" in the working directory. Returns false, opening nothing, when
 // the name is not a plain block name (IsPlainBlockName).
 bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, std::string_view name);
+
+} // namespace quarnet

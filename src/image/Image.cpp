@@ -10,6 +10,8 @@
 #include <new>
 #include <type_traits>
 
+namespace quarnet {
+
 // The buffer and the walk's marks, in one allocation that comes zero from the system:
 // calloc of this size maps fresh pages instead of clearing them, so an image costs nothing
 // until its pages are used.
@@ -97,3 +99,5 @@ BlockHeader Image::ReadHeader(std::uint32_t pos) const
 {
     return {pos, ReadBE32(pos + HeaderSpanOffset), ReadBE32(pos + HeaderLengthOffset), ReadText16(pos + HeaderNameOffset)};
 }
+
+} // namespace quarnet

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+namespace quarnet {
+
 class ImageReloader;
 class VisitedPositions;
 
@@ -71,3 +73,5 @@ private:
     std::uint32_t scanLimit_ = 0;
     std::string fileName_;
 };
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace quarnet {
+
 // Where things are in an image: the examined front, a block header's fields, the signature.
 // The one place these numbers are written down.
 // The buffer a load fills, and the front of it that is read from the file; the last 64 KiB
@@ -41,3 +43,5 @@ struct BlockHeader {
     // The distance to the next header: the span, or the length when the span is 0.
     std::uint32_t Step() const { return Span != 0 ? Span : Length; }
 };
+
+} // namespace quarnet

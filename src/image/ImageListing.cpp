@@ -1,5 +1,7 @@
 #include "image/ImageListing.h"
 
+namespace quarnet {
+
 bool ImageListing::PastEnd(const BlockRow& block) const
 {
     return static_cast<std::int64_t>(std::uint64_t{block.Pos} + block.Span) > Size;
@@ -22,3 +24,5 @@ ImageListing ListImage(const std::string& fileName)
     listing.Device = IdentifyDevice(secondName.View());
     return listing;
 }
+
+} // namespace quarnet

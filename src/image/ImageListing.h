@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 // One header the listing walk visited, with its sizes as the walk read them.
 struct BlockRow {
     std::uint32_t Pos = 0;
@@ -40,3 +42,5 @@ struct ImageListing {
 // Loads the file as Open does, tests the signature and, when it holds, runs the listing
 // walk (no reload) and identifies the device by the second name.
 ImageListing ListImage(const std::string& fileName);
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 std::uint32_t WindowEnd(std::uint32_t start)
@@ -142,3 +144,5 @@ void ImageReloader::ReloadHeaderWindows(std::uint32_t first, std::uint32_t secon
     });
     image_.scanLimit_ = ImageLoadSize;
 }
+
+} // namespace quarnet

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace quarnet {
+
 // Reads the image file again at every step of one lookup walk, refreshing only the bytes
 // the step reads: the header it visits and the header the walk reads next.
 //
@@ -53,3 +55,5 @@ private:
     std::optional<FileMapping> mapping_;
     std::uint64_t size_ = 0; // of the watched file, as of the last notice
 };
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace quarnet {
+
 // A header text as the image holds it: up to 16 single-byte characters, every byte
 // value but zero kept as it is. A value type, so reading one allocates nothing.
 class Text16 {
@@ -36,3 +38,5 @@ private:
     std::array<char, Capacity> bytes_{};
     std::size_t size_ = 0;
 };
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quarnet {
+
 // One bit per position of the loaded front: the positions a walk has visited, so that a
 // chain that comes back on itself ends instead of going round for ever. A second level of
 // bits records which words hold a mark, so clearing after a short walk touches only those
@@ -39,3 +41,5 @@ private:
     std::array<std::uint64_t, ImageLoadSize / 64> bits_;
     std::array<std::uint64_t, ImageLoadSize / 64 / 64> touched_;
 };
+
+} // namespace quarnet

@@ -3,6 +3,8 @@
 #include "image/ImageReloader.h"
 #include "image/VisitedPositions.h"
 
+namespace quarnet {
+
 // The walk's access to the image's marks of visited positions.
 class ChainWalker {
 public:
@@ -67,3 +69,5 @@ WalkResult WalkChain(Image& image, const Reload& reload, const WalkVisit& visit)
 {
     return ChainWalker(image, reload).Walk(visit);
 }
+
+} // namespace quarnet

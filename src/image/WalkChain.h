@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace quarnet {
+
 // How a walk came to its end.
 enum class WalkEnd {
     Bound,    // the position reached ScanLimit - 16 or beyond
@@ -47,3 +49,5 @@ using WalkVisit = std::function<void(const BlockHeader& header)>;
 // BlockLength when the span is 0) modulo 2^32, until a position reaches ScanLimit - 16,
 // a header's step is 0, or the chain comes back to a position it visited.
 WalkResult WalkChain(Image& image, const Reload& reload, const WalkVisit& visit);
+
+} // namespace quarnet

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace quarnet {
+
 // One block as the picture shows it.
 struct MapBlock {
     std::uint32_t Pos = 0;
@@ -48,3 +50,5 @@ struct ImageMap {
     // Adds the next block of the chain by its header alone.
     void AddHeader(std::uint32_t pos) { Headers.push_back(pos); }
 };
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+namespace quarnet {
+
 std::optional<MapFormat> MapFormatOf(std::string_view fileName)
 {
     const std::size_t dot = fileName.rfind('.');
@@ -19,3 +21,5 @@ std::optional<MapFormat> MapFormatOf(std::string_view fileName)
         return MapFormat::Pdf;
     return std::nullopt;
 }
+
+} // namespace quarnet

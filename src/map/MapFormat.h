@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
+namespace quarnet {
+
 enum class MapFormat { Png, Svg, Pdf };
 
 // Raised when the picture cannot be drawn or encoded.
@@ -16,3 +18,5 @@ public:
 
 // The format a file name asks for by its extension (.png, .svg, .pdf, in any case).
 std::optional<MapFormat> MapFormatOf(std::string_view fileName);
+
+} // namespace quarnet

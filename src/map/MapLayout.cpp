@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace quarnet {
+
 MapLayout::MapLayout(const ImageMap& map)
 {
     axisEnd_ = std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0)), 1);
@@ -47,3 +49,5 @@ MapLayout::Colour MapLayout::BandColour(std::size_t index)
     }};
     return Palette[index % Palette.size()];
 }
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quarnet {
+
 // Where each part of the picture of an image goes, in the picture's units (pixels of the
 // PNG, points of the SVG and PDF). The file runs along the x axis to scale.
 class MapLayout {
@@ -66,3 +68,5 @@ private:
     std::size_t legendRows_ = 0;
     std::size_t legendColumns_ = 1;
 };
+
+} // namespace quarnet

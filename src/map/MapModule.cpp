@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace quarnet {
+
 namespace {
 
 std::string ModuleFileName(const std::string& fromProgram)
@@ -40,3 +42,5 @@ std::vector<std::uint8_t> RenderMapInModule(const ImageMap& map, MapFormat forma
         throw EMapRenderError(error);
     return picture;
 }
+
+} // namespace quarnet

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 // The picture is drawn by a module, quarnet-map.so, that the program loads only to draw:
 // cairo and the libraries under it cost a program several milliseconds of start-up, which
 // every other command would pay for nothing.
@@ -31,3 +33,5 @@ public:
 // use and kept until the program ends. Raises EMapRenderError, and EModuleError when the
 // module cannot be loaded.
 std::vector<std::uint8_t> RenderMapInModule(const ImageMap& map, MapFormat format);
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+namespace quarnet {
+
 std::string LabelOfBytes(std::string_view bytes)
 {
     constexpr const char* Hex = UpperHexDigits;
@@ -67,3 +69,5 @@ std::string GroupedNumber(std::uint64_t value)
     }
     return grouped;
 }
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quarnet {
+
 // Texts of the picture, in UTF-8.
 
 // Bytes from an image, one Latin-1 character each; control bytes and the backslash are
@@ -17,3 +19,5 @@ std::string SizeText(std::uint64_t bytes);
 std::string OffsetText(std::uint64_t offset);
 // "2,097,152".
 std::string GroupedNumber(std::uint64_t value);
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quarnet {
+
 // How bytes are shown to people, in plain output and in pictures alike, so that a shown
 // text is safe on a terminal, cannot reorder what is around it, and tells its bytes exactly.
 // Everywhere a backslash shows as \\ and a control byte (below 0x20, and 0x7F) as \xNN.
@@ -114,3 +116,5 @@ inline std::string Text(std::string_view bytes, ShowAs as, bool quoted = false)
 }
 
 } // namespace ShownBytes
+
+} // namespace quarnet

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+using namespace quarnet;
+
 int main(int argc, char* argv[])
 {
     const TStartOptions options = ReadStartOptions(argc, argv);

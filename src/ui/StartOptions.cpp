@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace quarnet {
+
 #ifndef QUARNET_VERSION
 #define QUARNET_VERSION "unknown"
 #endif
@@ -26,3 +28,5 @@ TStartOptions ReadStartOptions(int argc, const char* const* argv)
         options.FileName = file;
     return options;
 }
+
+} // namespace quarnet

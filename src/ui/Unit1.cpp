@@ -25,6 +25,8 @@
 #include <optional>
 #include <utility>
 
+namespace quarnet {
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -292,3 +294,5 @@ void TForm1::Button1Click()
 {
     Close();
 }
+
+} // namespace quarnet

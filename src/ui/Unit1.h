@@ -8,6 +8,9 @@
 #include <string_view>
 
 class QLabel;
+
+namespace quarnet {
+
 class TButton;
 class TComboBox;
 class TGroupBox;
@@ -73,3 +76,5 @@ private:
 };
 
 extern TForm1* Form1;
+
+} // namespace quarnet

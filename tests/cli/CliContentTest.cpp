@@ -13,6 +13,8 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace quarnet;
+
 namespace {
 
 constexpr std::uint32_t Span = 0x8000;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 using Arguments = std::vector<std::string>;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 Sha256::Digest DigestOf(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t span)

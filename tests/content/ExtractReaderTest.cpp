@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 Sha256::Digest DigestOf(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to)

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 using namespace PngPicture;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 // The facts worked out directly from the bytes of the range.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 std::vector<std::uint8_t> Concat(std::vector<std::vector<std::uint8_t>> parts)

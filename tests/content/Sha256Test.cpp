@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace quarnet;
+
 namespace {
 
 std::string HashOf(const std::string& bytes)

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+using namespace quarnet;
+
 namespace {
 
 using Answer = std::pair<std::string, std::string>; // CPU, type

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 class ImageLoad : public FreshImage {

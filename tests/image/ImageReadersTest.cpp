@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace quarnet;
+
 namespace {
 
 class ImageReaders : public FreshImage {

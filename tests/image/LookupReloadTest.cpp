@@ -9,6 +9,8 @@
 #include <random>
 #include <set>
 
+using namespace quarnet;
+
 namespace {
 
 // What a visit of a lookup walk sees: the header's sizes as the walk read them, and its

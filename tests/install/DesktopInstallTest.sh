@@ -76,7 +76,7 @@ done
 # quarnet-cli draws with the map module installed beside it, wherever the prefix is.
 "$prefix/bin/quarnet-cli" map "$work/files/firmware.bin" -o "$work/map.svg" > /dev/null \
   && grep -q "<svg" "$work/map.svg" && echo "ok: installed quarnet-cli draws a map" || fail "installed quarnet-cli draws a map"
-# and digests with the content module installed beside it.
+# and digests (Nettle, linked in).
 "$prefix/bin/quarnet-cli" diff "$work/files/firmware.bin" "$work/files/firmware.bin" | grep -q "sha256 [0-9a-f]\{64\}" \
   && echo "ok: installed quarnet-cli hashes" || fail "installed quarnet-cli hashes"
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quarnet;
+
 namespace {
 
 // A file in a folder along a longer name, watched the way a lookup walk watches its image.

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 template <typename Error, typename Action>

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using namespace quarnet;
+
 namespace fs = std::filesystem;
 
 namespace {

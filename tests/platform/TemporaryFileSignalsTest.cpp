@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace quarnet;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace quarnet;
+
 ImageBuilder::ImageBuilder(std::size_t size)
     : bytes_(size, 0)
 {

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace quarnet;
+
 // A PNG decoded by cairo, read back pixel by pixel, for tests of the picture of an image.
 // Header-only: a test that includes it links cairo.
 namespace PngPicture {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+using namespace quarnet;
+
 // The 16-block image of 128 KiB blocks named block0..block15, with random bytes in one
 // block's payload and 0xFF filler in another's; the rest are zero. The picture's tests read
 // its bands and entropy curve back.

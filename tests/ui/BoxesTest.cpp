@@ -16,6 +16,8 @@
 #include <new>
 #include <string>
 
+using namespace quarnet;
+
 namespace {
 
 // Stands in for a form: one handler fails the way a file operation does, the other works.

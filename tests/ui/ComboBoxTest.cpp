@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 std::string Bytes(const char* text)

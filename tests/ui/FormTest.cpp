@@ -4,6 +4,7 @@
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/GroupBox.h"
 #include "platform/qt/MessageForm.h"
+#include "platform/qt/MessageText.h"
 #include "ModalAnswerer.h"
 #include "platform/qt/OpenDialog.h"
 #include "platform/qt/Panel.h"
@@ -20,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+using namespace quarnet;
 
 namespace {
 
@@ -100,7 +103,10 @@ private slots:
         TForm1 form;
         QWidget* control = Control(form, QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(control);
-        QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+        // The window's own components live in the program's namespace; Qt's are plain.
+        QString className = QString::fromLatin1(control->metaObject()->className());
+        className.remove(QStringLiteral("quarnet::"));
+        QCOMPARE(className, kind);
         QCOMPARE(control->parentWidget(), parent == "window" ? static_cast<QWidget*>(&form) : form.GroupBox2);
         QCOMPARE(control->pos(), place.topLeft());
         if (kind == "QLabel" && !text.isEmpty()) {
@@ -333,7 +339,7 @@ private slots:
                 title = box->windowTitle();
                 text = box->Text();
                 for (const QWidget* child : box->findChildren<QWidget*>()) {
-                    if (child->inherits("TMessageText"))
+                    if (qobject_cast<const TMessageText*>(child) != nullptr)
                         lines = child->height() / QFontMetrics(child->font()).height();
                 }
             }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace quarnet;
+
 TModalAnswerer::TModalAnswerer()
 {
     timer_.setInterval(5);

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace quarnet;
+
 namespace {
 
 // Restores the working directory that a confirmed dialog changes.

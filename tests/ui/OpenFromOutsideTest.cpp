@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace quarnet;
+
 namespace {
 
 // boot, maincode (an "Ali3329B" of type "alpha") and rootfs, 1024 bytes in all. The last

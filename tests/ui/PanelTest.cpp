@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace quarnet;
+
 namespace {
 
 // The panel as the window sizes it, painted with caption.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <new>
 
+namespace quarnet {
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication()
@@ -78,3 +80,5 @@ void TApplication::ShowException(const std::exception& error)
     const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
     ShowErrorBox(title_, ErrorBoxText(outOfMemory ? "Out of memory" : error.what()));
 }
+
+} // namespace quarnet

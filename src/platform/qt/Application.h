@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace quarnet {
+
 // The application object: its title, its forms, the message loop and the default handler
 // for errors that escape an event handler. It needs Qt's application object (QApplication)
 // to exist already; while it lives, the global Application points at it.
@@ -55,3 +57,5 @@ private:
 };
 
 extern TApplication* Application;
+
+} // namespace quarnet

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace quarnet {
+
 TButton::TButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent)
 {
@@ -20,3 +22,5 @@ void TButton::keyPressEvent(QKeyEvent* event)
     }
     QPushButton::keyPressEvent(event);
 }
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 
 class QKeyEvent;
 
+namespace quarnet {
+
 // A push button that, as well as Space, takes Return and Enter (without Shift, Ctrl or Alt)
 // as a press while it has the focus. It is never a dialog's default button: only the focus
 // decides which button a key presses.
@@ -16,3 +18,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+} // namespace quarnet

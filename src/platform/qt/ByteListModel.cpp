@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <array>
 
+namespace quarnet {
+
 namespace {
 
 // The case-folded character of every Latin-1 byte.
@@ -148,3 +150,5 @@ int TByteListModel::FindStartingWith(const QString& prefix, int from) const
     }
     return -1;
 }
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quarnet {
+
 // The entries of a list as raw bytes, in the order added, shown one character per byte
 // (ImageText: Latin-1, with control bytes as visible pictures). All entries share one byte store with one end offset each, so half a million
 // names of up to 16 bytes take a few megabytes, and their texts are made only when a view
@@ -52,3 +54,5 @@ private:
     int shown_ = 0;
     int updates_ = 0;
 };
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace quarnet {
+
 TMnemonicText ParseMnemonics(const QString& caption)
 {
     TMnemonicText result;
@@ -98,3 +100,5 @@ void TCaptionText::Draw(QPainter& painter, const QPointF& topLeft) const
 {
     layout_.draw(&painter, topLeft);
 }
+
+} // namespace quarnet

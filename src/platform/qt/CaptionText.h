@@ -9,6 +9,8 @@
 
 class QPainter;
 
+namespace quarnet {
+
 // A caption with mnemonic marks, as panels, buttons and the message box show it: an "&"
 // is not drawn and underlines the character after it, and "&&" shows one "&". The text is
 // always plain: nothing in it is read as markup.
@@ -41,3 +43,5 @@ private:
     Lines lines_;
     QTextLayout layout_;
 };
+
+} // namespace quarnet

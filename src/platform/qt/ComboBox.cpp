@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+namespace quarnet {
+
 namespace {
 
 // Rows as high as the entries' text needs, 13 pixels in the window's font.
@@ -174,3 +176,5 @@ void TComboBox::ChooseByPrefix(const QString& typed, qint64 time)
     if (found >= 0)
         setCurrentIndex(found);
 }
+
+} // namespace quarnet

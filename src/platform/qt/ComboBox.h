@@ -7,6 +7,9 @@
 #include <string_view>
 
 class QKeyEvent;
+
+namespace quarnet {
+
 class TByteListModel;
 
 // A choose-only drop-down list whose entries are raw bytes, shown one character per byte
@@ -86,3 +89,5 @@ private:
     bool hasPrefix_ = false;
     QElapsedTimer clock_;
 };
+
+} // namespace quarnet

@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <exception>
 
+namespace quarnet {
+
 void RunHandler(const std::function<void()>& handler) noexcept
 {
     // The box comes up here, once the handler has unwound.
@@ -31,3 +33,5 @@ void PostHandler(QObject* context, std::function<void()> handler)
 {
     QMetaObject::invokeMethod(context, [handler = std::move(handler)] { RunHandler(handler); }, Qt::QueuedConnection);
 }
+
+} // namespace quarnet

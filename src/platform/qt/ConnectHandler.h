@@ -3,6 +3,8 @@
 #include <QObject>
 #include <functional>
 
+namespace quarnet {
+
 // Runs one event handler. An error that escapes it ends the handler there and goes to the
 // application's default handler, which shows the error box; nothing passes on into Qt.
 void RunHandler(const std::function<void()>& handler) noexcept;
@@ -18,3 +20,5 @@ QMetaObject::Connection ConnectHandler(const Sender* sender, Signal signal, Form
 {
     return QObject::connect(sender, signal, form, [form, handler] { RunHandler([form, handler] { (form->*handler)(); }); });
 }
+
+} // namespace quarnet

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace quarnet {
+
 namespace {
 
 struct THeldMessage {
@@ -88,3 +90,5 @@ bool TDisplayCheck::DisplayNamed()
 {
     return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
 }
+
+} // namespace quarnet

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quarnet {
+
 // Makes sure a window can be shown before Qt's application object is built, which would
 // otherwise abort the program when there is no graphical display. Without one the program
 // prints one line that says so and points to the command-line program, and ends with
@@ -20,3 +22,5 @@ public:
     // True when the environment names a display, or a platform for Qt to use.
     static bool DisplayNamed();
 };
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace quarnet {
+
 namespace {
 
 bool IsContinuation(unsigned char byte)
@@ -68,3 +70,5 @@ QString DisplayText(std::string_view bytes)
     }
     return VisibleText(text);
 }
+
+} // namespace quarnet

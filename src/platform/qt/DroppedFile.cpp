@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace quarnet {
+
 std::optional<std::string> DroppedFile(const QMimeData& data)
 {
     if (!data.hasUrls())
@@ -21,3 +23,5 @@ std::optional<std::string> DroppedFile(const QMimeData& data)
         return std::nullopt;
     return name;
 }
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <string>
 
+namespace quarnet {
+
 QString ErrorBoxText(std::string_view message)
 {
     std::string text(message);
@@ -19,3 +21,5 @@ void ShowErrorBox(const QString& caption, const QString& text)
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+} // namespace quarnet

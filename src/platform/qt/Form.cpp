@@ -10,6 +10,8 @@
 #include <QMetaObject>
 #include <optional>
 
+namespace quarnet {
+
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
@@ -56,3 +58,5 @@ void TForm::dropEvent(QDropEvent* event)
     // program the file came from.
     QMetaObject::invokeMethod(this, &TForm::FileDropped, Qt::QueuedConnection);
 }
+
+} // namespace quarnet

@@ -8,6 +8,8 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 
+namespace quarnet {
+
 // A window of the program. Closing the application's main form, by Close() or by the
 // window's close box, ends the application's message loop.
 class TForm : public QWidget {
@@ -39,3 +41,5 @@ protected:
 private:
     std::string droppedFileName_;
 };
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <qdrawutil.h>
 #include <algorithm>
 
+namespace quarnet {
+
 namespace {
 
 constexpr int TitleIndent = 8;
@@ -33,3 +35,5 @@ void TGroupBox::paintEvent(QPaintEvent*)
     style()->drawItemText(&painter, titleArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
                           palette(), isEnabled(), caption, foregroundRole());
 }
+
+} // namespace quarnet

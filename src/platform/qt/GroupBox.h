@@ -4,6 +4,8 @@
 
 class QPaintEvent;
 
+namespace quarnet {
+
 // A group box drawn the classic way: an etched frame whose top line runs through the middle
 // of the title's line, and the title on that line, 8 pixels in, over the box's background.
 // The frame takes no room from the children: they keep the places they are given.
@@ -16,3 +18,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace quarnet

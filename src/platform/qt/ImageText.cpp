@@ -1,5 +1,7 @@
 #include "platform/qt/ImageText.h"
 
+namespace quarnet {
+
 namespace {
 
 constexpr char16_t FirstControlPicture = u'\u2400';
@@ -27,3 +29,5 @@ QString VisibleText(QString text)
     }
     return text;
 }
+
+} // namespace quarnet

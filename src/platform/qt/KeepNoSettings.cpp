@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+namespace quarnet {
+
 void KeepNoSettings()
 {
     // "/dev/null" is no folder, so nothing below it can be opened or created, not even by
@@ -14,3 +16,5 @@ void KeepNoSettings()
             QSettings::setPath(format, scope, nowhere);
     }
 }
+
+} // namespace quarnet

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace quarnet {
+
 namespace {
 
 int WrapWidth()
@@ -59,3 +61,5 @@ void ShowMessage(const QString& text)
     TMessageForm box(Application ? Application->Title() : QCoreApplication::applicationName(), text);
     box.Execute();
 }
+
+} // namespace quarnet

@@ -4,6 +4,9 @@
 #include <QString>
 
 class QPushButton;
+
+namespace quarnet {
+
 class TMessageText;
 
 // The plain message box: the application title as caption, no icon, the text wrapped at
@@ -27,3 +30,5 @@ private:
 
 // Shows text in the plain message box and returns when the user has dismissed it.
 void ShowMessage(const QString& text);
+
+} // namespace quarnet

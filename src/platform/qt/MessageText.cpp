@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
+namespace quarnet {
+
 TMessageText::TMessageText(const QString& caption, int wrapWidth, QWidget* parent)
     : QWidget(parent)
     , caption_(caption)
@@ -28,3 +30,5 @@ void TMessageText::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     text.Draw(painter, QPointF(0, 0));
 }
+
+} // namespace quarnet

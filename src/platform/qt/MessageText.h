@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace quarnet {
+
 // The text of the plain message box: plain text with "&" as a mnemonic mark, wrapped at a
 // given width, with "\r", "\n" and "\r\n" each starting a new line.
 class TMessageText : public QWidget {
@@ -22,3 +24,5 @@ private:
     QString caption_;
     int wrapWidth_;
 };
+
+} // namespace quarnet

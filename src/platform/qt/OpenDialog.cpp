@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace quarnet {
+
 TOpenDialog::TOpenDialog(QObject* owner)
     : QObject(owner)
 {
@@ -81,3 +83,5 @@ bool TOpenDialog::Execute()
     QDir::setCurrent(QFileInfo(fileName_).absolutePath());
     return true;
 }
+
+} // namespace quarnet

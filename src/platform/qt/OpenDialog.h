@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <string>
 
+namespace quarnet {
+
 // The open-file dialog. Its filter pairs a description with patterns, "|" between them,
 // as in "File(*.bin)|*.bin". It accepts a typed name of a file that does not exist, adds no
 // extension, and opens with the last chosen file filled in. Choosing a file makes that
@@ -46,3 +48,5 @@ private:
     // Set by Choose: the exact bytes of a name that need not be valid UTF-8.
     std::string chosenBytes_;
 };
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace quarnet {
+
 TPanel::TPanel(QWidget* parent)
     : QFrame(parent)
 {
@@ -36,3 +38,5 @@ void TPanel::paintEvent(QPaintEvent* event)
                           area.top() + (area.height() - size.height()) / 2);
     text.Draw(painter, topLeft);
 }
+
+} // namespace quarnet

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QString>
 
+namespace quarnet {
+
 // A panel with a lowered bevel that shows one line of plain text, centred and clipped at
 // its edges, with "&" as a mnemonic mark. It takes no focus.
 class TPanel : public QFrame {
@@ -20,3 +22,5 @@ protected:
 private:
     QString caption_;
 };
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace quarnet {
+
 QScreen* ActiveScreen()
 {
     if (const QWidget* active = QApplication::activeWindow())
@@ -58,3 +60,5 @@ void PlaceWhenShown(QWidget& window, TPlacement placement)
 {
     new TPlacer(window, placement);
 }
+
+} // namespace quarnet

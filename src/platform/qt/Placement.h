@@ -3,6 +3,8 @@
 class QScreen;
 class QWidget;
 
+namespace quarnet {
+
 // The screen of the active window, or the primary screen when no window of ours is active.
 QScreen* ActiveScreen();
 
@@ -13,3 +15,5 @@ enum class TPlacement {
 
 // Places a top-level window, frame included, on the active screen when it is next shown.
 void PlaceWhenShown(QWidget& window, TPlacement placement);
+
+} // namespace quarnet

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+namespace quarnet {
+
 TWalkProgress::TWalkProgress(QWidget* owner, const QString& label)
     : owner_(owner)
     , label_(label)
@@ -42,3 +44,5 @@ void TWalkProgress::ShowBox()
     box_->setAutoClose(false);
     box_->show();
 }
+
+} // namespace quarnet

@@ -9,6 +9,8 @@
 class QProgressDialog;
 class QWidget;
 
+namespace quarnet {
+
 // Keeps the window alive during a long walk. The walk calls Step() at every header. Every
 // few hundredths of a second the window gets to handle its pending events, so it repaints;
 // once the walk has run for ShowAfter, a modal box with the label, a busy bar and Cancel
@@ -47,3 +49,5 @@ private:
     std::uint32_t steps_ = 0;
     std::unique_ptr<QProgressDialog> box_;
 };
+
+} // namespace quarnet

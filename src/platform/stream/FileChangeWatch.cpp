@@ -10,6 +10,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+namespace quarnet {
+
 std::atomic<std::uint32_t> FileChangeNotices{0};
 
 namespace {
@@ -140,3 +142,5 @@ void FileChangeWatch::Rearm()
     while (::read(notify_, events, sizeof events) > 0 || errno == EINTR) {
     }
 }
+
+} // namespace quarnet

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quarnet {
+
 // Counts the change notices the system has sent this process (see FileChangeWatch).
 extern std::atomic<std::uint32_t> FileChangeNotices;
 
@@ -38,3 +40,5 @@ private:
     int fileWatch_ = -1;
     std::uint32_t seen_ = 0;
 };
+
+} // namespace quarnet

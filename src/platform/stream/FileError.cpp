@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+namespace quarnet {
+
 std::string TrimReasonText(std::string text)
 {
     while (!text.empty()) {
@@ -52,3 +54,5 @@ FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileNam
     text.ErrorNumber = errorNumber;
     return text;
 }
+
+} // namespace quarnet

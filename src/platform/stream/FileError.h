@@ -6,6 +6,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+namespace quarnet {
+
 // A reason text with every trailing character of code 32 or below and every trailing
 // period removed.
 std::string TrimReasonText(std::string text);
@@ -23,3 +25,5 @@ std::string ExpandFileName(const std::string& fileName);
 // "Cannot <verb> file "<absolute path>". <reason>", with that path.
 FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, int errorNumber);
 FileErrorText FileErrorMessage(std::string_view verb, const std::string& fileName, std::string_view reason);
+
+} // namespace quarnet

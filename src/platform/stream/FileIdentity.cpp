@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+namespace quarnet {
+
 namespace {
 
 FileIdentity FromStat(const struct stat& info)
@@ -25,3 +27,5 @@ FileIdentity IdentityOfHandle(int handle)
     ::fstat(handle, &info);
     return FromStat(info);
 }
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace quarnet {
+
 // Which file a name or an open stream stands for, and who may read it.
 struct FileIdentity {
     dev_t Device = 0;
@@ -20,3 +22,5 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOfName(const std::string& fileName);
 // The identity of an open file.
 FileIdentity IdentityOfHandle(int handle);
+
+} // namespace quarnet

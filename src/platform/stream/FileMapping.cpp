@@ -8,6 +8,8 @@
 #include <sys/mman.h>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 // Where a fault inside a guarded copy jumps back to; null outside such a copy.
@@ -94,3 +96,5 @@ bool FileMapping::CopyOut(void* destination, std::size_t offset, std::size_t cou
     GuardedCopyJump = nullptr;
     return true;
 }
+
+} // namespace quarnet

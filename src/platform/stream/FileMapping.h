@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quarnet {
+
 // A shared read-only mapping of the first bytes of an open file. It shows the file's bytes
 // as they are now, with no system call per read. A page past the file's end faults, so a
 // file cut short after it was measured cannot bring the process down: CopyOut notices the
@@ -26,3 +28,5 @@ private:
     const std::uint8_t* bytes_ = nullptr;
     std::size_t length_ = 0;
 };
+
+} // namespace quarnet

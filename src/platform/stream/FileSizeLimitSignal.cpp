@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace quarnet {
+
 void IgnoreFileSizeLimitSignal()
 {
     struct sigaction action {};
@@ -9,3 +11,5 @@ void IgnoreFileSizeLimitSignal()
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGXFSZ, &action, nullptr);
 }
+
+} // namespace quarnet

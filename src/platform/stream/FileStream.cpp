@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 constexpr unsigned long ConfigFsMagic = 0x62656570; // not in <linux/magic.h>
@@ -163,3 +165,5 @@ void FileStream::Close()
     if (handle >= 0 && ::close(handle) != 0)
         throw EWriteError(FileErrorMessage("close", fileName_, errno));
 }
+
+} // namespace quarnet

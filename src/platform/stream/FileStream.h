@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quarnet {
+
 // A file opened for reading inside one operation and closed at its end. Failures raise the
 // platform's file errors (PlatformError.h); the destructor closes without raising.
 class FileStream {
@@ -41,3 +43,5 @@ private:
     int handle_ = -1;
     std::string fileName_;
 };
+
+} // namespace quarnet

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quarnet {
+
 // A message that names a file: "Cannot <verb> file "<path>". <reason>", with the path it
 // quotes, so that a program can show that path's bytes its own way, and the system's error
 // number behind the reason (0 when the reason is not the system's).
@@ -61,3 +63,5 @@ class EWriteError : public EPlatformError {
 public:
     using EPlatformError::EPlatformError;
 };
+
+} // namespace quarnet

@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace quarnet {
+
 void PrefaultPages([[maybe_unused]] void* begin, [[maybe_unused]] std::size_t size) noexcept
 {
 #ifdef MADV_POPULATE_WRITE
@@ -13,3 +15,5 @@ void PrefaultPages([[maybe_unused]] void* begin, [[maybe_unused]] std::size_t si
     ::madvise(reinterpret_cast<void*>(first), from + size - first, MADV_POPULATE_WRITE);
 #endif
 }
+
+} // namespace quarnet

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 constexpr mode_t OwnerOnly = 0600;
@@ -235,3 +237,5 @@ void SetNotOnDiskWarning(NotOnDiskWarning warning)
 {
     NotOnDiskWarningSink = warning;
 }
+
+} // namespace quarnet

@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace quarnet {
+
 // A file written in full beside its final name and only then put in place, so the folder
 // holds either the earlier file or the whole new one, never a mix.
 //
@@ -67,3 +69,5 @@ private:
 // The programs set it once at start; by default nothing is told.
 using NotOnDiskWarning = void (*)(const FileErrorText& warning);
 void SetNotOnDiskWarning(NotOnDiskWarning warning);
+
+} // namespace quarnet

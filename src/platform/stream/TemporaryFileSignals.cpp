@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace quarnet {
+
 namespace {
 
 enum SlotState : int { Free, Claimed, Live, Removing, Removed };
@@ -130,3 +132,5 @@ void TTemporaryFileEntry::Release() noexcept
     for (;;)
         ::pause();
 }
+
+} // namespace quarnet

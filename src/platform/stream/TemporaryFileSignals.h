@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quarnet {
+
 // The temporary files that ReplacementFile has begun and not yet renamed or removed, kept
 // where a signal handler can reach them, so that a signal ending the program removes them
 // first.
@@ -40,3 +42,5 @@ public:
 private:
     int slot_ = -1;
 };
+
+} // namespace quarnet

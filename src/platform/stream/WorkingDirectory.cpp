@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace quarnet {
+
 namespace fs = std::filesystem;
 
 std::string AbsoluteFileName(const std::string& fileName)
@@ -32,3 +34,5 @@ void ChangeDirectory(const std::string& dir)
     const std::string path = ExpandFileName(dir);
     throw EPlatformError(FileErrorText{"Cannot change to directory \"" + path + "\". " + ReasonText(error), path});
 }
+
+} // namespace quarnet

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quarnet {
+
 // The file name made absolute against the working directory, so that it names the same
 // file after a change of directory. Only "." elements before the last are dropped: ".."
 // and links stay as given, since resolving them by text could name another file.
@@ -10,3 +12,5 @@ std::string AbsoluteFileName(const std::string& fileName);
 // Makes dir the working directory. Raises EPlatformError
 // "Cannot change to directory "<absolute path>". <reason>".
 void ChangeDirectory(const std::string& dir);
+
+} // namespace quarnet
