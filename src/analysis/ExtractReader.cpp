@@ -56,8 +56,8 @@ void ExtractReader::Take(ExtractSummary& summary, const std::uint8_t* bytes, std
 {
     hash_.Update(bytes, size);
     std::size_t inHeader = 0;
-    if (summary.Size < ExtractSummary::HeaderSize)
-        inHeader = static_cast<std::size_t>(std::min<std::uint64_t>(size, ExtractSummary::HeaderSize - summary.Size));
+    if (summary.Size < HeaderSize)
+        inHeader = static_cast<std::size_t>(std::min<std::uint64_t>(size, HeaderSize - summary.Size));
     payloadHash_.Update(bytes + inHeader, size - inHeader);
     summary.PayloadSize += size - inHeader;
     summary.Size += size;

@@ -2,6 +2,7 @@
 
 #include "platform/stream/FileStream.h"
 #include "analysis/Sha256.h"
+#include "image/ImageLayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,6 @@ namespace quarnet {
 // bytes after the 64-byte header. Two extracts with the same payload differ, if at all, in
 // their headers.
 struct ExtractSummary {
-    static constexpr std::size_t HeaderSize = 64;
 
     std::uint64_t Size = 0;
     Sha256::Digest Digest{};

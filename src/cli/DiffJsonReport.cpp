@@ -2,7 +2,7 @@
 #include "diff/DiffMatch.h"
 #include "cli/DiffReports.h"
 #include "cli/JsonDocument.h"
-#include "cli/WalkEndText.h"
+#include "image/WalkChain.h"
 
 namespace quarnet {
 

@@ -4,7 +4,7 @@
 #include "cli/HexText.h"
 #include "cli/Output.h"
 #include "cli/ShownText.h"
-#include "cli/WalkEndText.h"
+#include "image/WalkChain.h"
 
 #include <fmt/ranges.h>
 

@@ -3,7 +3,7 @@
 #include "image/ImageListing.h"
 #include "cli/InfoReports.h"
 #include "cli/JsonDocument.h"
-#include "cli/WalkEndText.h"
+#include "image/WalkChain.h"
 
 #include <cmath>
 

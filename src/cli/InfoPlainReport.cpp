@@ -5,7 +5,7 @@
 #include "cli/InfoReports.h"
 #include "cli/Output.h"
 #include "cli/ShownText.h"
-#include "cli/WalkEndText.h"
+#include "image/WalkChain.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "cli/MapCommand.h"
 
+#include "image/ExtractBlock.h"
+
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "platform/stream/FileError.h"
@@ -23,15 +25,6 @@ namespace {
 
 // The entropy curve's windows: about one per column of the plot.
 constexpr std::uint64_t PlotColumns = 1100;
-
-// The picture never takes the place of the image it shows, under any name.
-void RefuseOutputThatIsImage(const std::string& image, const std::string& output)
-{
-    const std::optional<FileIdentity> a = IdentityOfName(image);
-    const std::optional<FileIdentity> b = IdentityOfName(output);
-    if (a && b && a->SameFile(*b))
-        throw EFCreateError(FileErrorMessage("create", output, std::string_view("The file is the image being read")));
-}
 
 void WriteWhole(const std::string& fileName, const std::vector<std::uint8_t>& bytes)
 {
@@ -79,7 +72,9 @@ int MapCommand::Run(Console& console) const
     ImageMap map = MapOfListing(listing, content, PlotColumns);
     map.FileName = ImageFile; // the title shows the image by the name it was given
     const std::vector<std::uint8_t> picture = RenderMapInModule(map, *MapFormatOf(Output));
-    RefuseOutputThatIsImage(image, Output);
+    // The picture never takes the place of the image it shows, under any name.
+    if (const std::optional<FileIdentity> shown = IdentityOfName(image))
+        RefuseOutputThatIsImage(*shown, Output);
     WriteWhole(Output, picture);
     console.Out.Print("wrote {} ({} bytes)", Shown(Output, ShowAs::Path), picture.size());
     console.Out.EndLine();

@@ -69,29 +69,13 @@ std::string WalkEndText(const ImageMap& map)
 {
     if (!map.End)
         return "not a recognised image: no walk";
-    switch (*map.End) {
-    case WalkEnd::Bound:
-        return "walk ended at the bound: " + OffsetText(map.EndPos) + " is not below " + OffsetText(map.Bound);
-    case WalkEnd::ZeroStep:
-        return "walk ended at a header whose step is 0, at " + OffsetText(map.EndPos);
-    case WalkEnd::Repeat:
-        return "walk ended when it came back to " + OffsetText(map.EndPos);
-    }
-    return {};
+    return "walk end " + WalkEndDescription(*map.End, map.EndPos);
 }
 
 // The short text under the walk's end.
 std::string WalkEndMark(const ImageMap& map)
 {
-    switch (*map.End) {
-    case WalkEnd::Bound:
-        return "walk ends: next header " + OffsetText(map.EndPos) + " is past the bound";
-    case WalkEnd::ZeroStep:
-        return "walk ends: step 0 at " + OffsetText(map.EndPos);
-    case WalkEnd::Repeat:
-        return "walk ends: back to " + OffsetText(map.EndPos);
-    }
-    return {};
+    return WalkEndMark(*map.End, map.EndPos);
 }
 
 void PaintTitle(cairo_t* cr, const ImageMap& map, const MapLayout& layout)

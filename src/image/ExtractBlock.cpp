@@ -17,15 +17,6 @@ namespace {
 // The copy goes in pieces of this size, so its memory stays flat whatever the span.
 constexpr std::size_t CopyPieceSize = 64 * 1024;
 
-// Putting the output in place would destroy the image (or, through a hard or symbolic
-// link, take the user's way to it), so an output that is the image under any name is refused.
-void RefuseOutputThatIsImage(const FileStream& image, const std::string& outputFileName)
-{
-    const std::optional<FileIdentity> output = IdentityOfName(outputFileName);
-    if (output && output->SameFile(IdentityOfHandle(image.Handle())))
-        throw EFCreateError(FileErrorMessage("create", outputFileName, std::string_view("The file is the image being read")));
-}
-
 // The piece is no larger than what the file holds from the position on (but at least a
 // small floor, should the file grow meanwhile): a span far past a small file's end then
 // costs no large buffer.
@@ -58,6 +49,13 @@ std::uint32_t CopySpan(FileStream& image, std::uint64_t pos, ReplacementFile& ou
 
 } // namespace
 
+void RefuseOutputThatIsImage(const FileIdentity& image, const std::string& outputFileName)
+{
+    const std::optional<FileIdentity> output = IdentityOfName(outputFileName);
+    if (output && output->SameFile(image))
+        throw EFCreateError(FileErrorMessage("create", outputFileName, std::string_view("The file is the image being read")));
+}
+
 bool IsPlainBlockName(std::string_view name)
 {
     constexpr std::string_view Refused("\\/:\0", 4);
@@ -75,7 +73,7 @@ std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t off
 {
     FileStream image = FileStream::OpenRead(imageFileName);
     image.Seek(offset);
-    RefuseOutputThatIsImage(image, outputFileName);
+    RefuseOutputThatIsImage(IdentityOfHandle(image.Handle()), outputFileName);
     ReplacementFile output(outputFileName);
     const std::uint32_t copied = CopySpan(image, offset, output, count, beforeWrite);
     output.Commit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/stream/FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +13,11 @@ namespace quarnet {
 // Told the size of each piece of a copy before the piece is written. It may raise to stop
 // the copy: the new file is then discarded and the earlier file of that name stays.
 using BeforeWrite = std::function<void(std::size_t)>;
+
+// Raises EFCreateError naming outputFileName when that name leads to the image: putting the
+// output in place would destroy the image (or, through a hard or symbolic link, take the
+// user's way to it), so an output that is the image under any name is refused.
+void RefuseOutputThatIsImage(const FileIdentity& image, const std::string& outputFileName);
 
 // Whether a block's name can become a file name: it holds no '\', '/', ':' or zero byte,
 // so it names a file in the destination folder and never a path.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quarnet {
@@ -40,6 +41,14 @@ private:
     bool eachStep_ = false;
     std::string fileName_;
 };
+
+// How a walk's end is named in JSON: "bound", "zero-step" or "repeat".
+std::string_view WalkEndName(WalkEnd end);
+// The end told for people, with the position where the walk stopped:
+// "bound: the next position, 0x00200000, is not below 0x1F0000 - 16".
+std::string WalkEndDescription(WalkEnd end, std::uint32_t endPos);
+// The same, short enough to stand beside the mark of the end in a picture.
+std::string WalkEndMark(WalkEnd end, std::uint32_t endPos);
 
 // Called for each visited header, with its sizes and name as read before any reload. With a
 // reload each step, the image already holds the file as it is now when the visit runs.

@@ -1,5 +1,7 @@
 #include "map/MapLayout.h"
 
+#include "image/ImageLayout.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,7 +11,7 @@ MapLayout::MapLayout(const ImageMap& map)
 {
     axisEnd_ = std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0)), 1);
     for (const std::uint32_t header : map.Headers)
-        axisEnd_ = std::max<std::uint64_t>(axisEnd_, std::uint64_t{header} + 64);
+        axisEnd_ = std::max<std::uint64_t>(axisEnd_, std::uint64_t{header} + HeaderSize);
     drawsBands_ = map.BlockCount() <= MostBands;
 
     const double plotWidth = width_ - AxisLeft - 2 * Margin;
