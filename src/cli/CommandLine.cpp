@@ -26,7 +26,9 @@ double quote inside a quoted text as \"; JSON output writes each byte as the cha
 the same code (Latin-1), so encoding a decoded string as Latin-1 gives back its bytes.
 
 Exit status: 0 on success, 1 when a file cannot be opened, read or written or a block asked
-for was not written, 2 when the command line cannot be understood.)";
+for was not written, 2 when the command line cannot be understood. diff, as cmp and diff
+do: 0 when the images are identical, 1 when they differ, 2 on trouble (a file that cannot
+be read, a command line that cannot be understood, --max-hashed refusing).)";
 
 // The program with a subcommand per command. Each command reads its own arguments as an
 // app of its own (CLI11 parses a subcommand alone when asked), so that every word after

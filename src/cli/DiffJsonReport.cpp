@@ -1,6 +1,7 @@
 #include "DiffChanges.h"
 #include "DiffMatch.h"
 #include "DiffReports.h"
+#include "cli/DiffVerdict.h"
 #include "JsonDocument.h"
 #include "WalkEndText.h"
 
@@ -66,7 +67,8 @@ void PutSummary(JsonLineWriter& json, const DiffSummary& summary)
 
 } // namespace
 
-void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries)
+void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries,
+                 const quarnet::DiffVerdict& verdict)
 {
     const DiffSummary summary = Summarise(entries);
     JsonDocument document(out);
@@ -76,7 +78,7 @@ void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::v
     document.Inline([&](JsonLineWriter& line) { PutSide(line, a); });
     json.Key("b");
     document.Inline([&](JsonLineWriter& line) { PutSide(line, b); });
-    PutMember(json, "identical", summary.AllIdentical());
+    PutMember(json, "identical", verdict.Identical);
     json.Key("summary");
     document.Inline([&](JsonLineWriter& line) { PutSummary(line, summary); });
     json.Key("blocks");

@@ -1,6 +1,7 @@
 #include "DiffChanges.h"
 #include "DiffMatch.h"
 #include "DiffReports.h"
+#include "cli/DiffVerdict.h"
 #include "HexText.h"
 #include "Output.h"
 #include "ShownText.h"
@@ -97,16 +98,17 @@ void PutEntry(Output& out, const DiffEntry& entry, const ColumnWidths& widths)
     PutBlockLine(out, "B", entry.B, widths);
 }
 
-void PutSummary(Output& out, const DiffSummary& summary)
+void PutSummary(Output& out, const DiffSummary& summary, const quarnet::DiffVerdict& verdict)
 {
     out.Print("{} identical, {} different, {} only in A, {} only in B: {}", summary.Identical, summary.Different,
-              summary.OnlyA, summary.OnlyB, summary.AllIdentical() ? "the blocks are identical" : "the blocks differ");
+              summary.OnlyA, summary.OnlyB, verdict.Reason);
     out.EndLine();
 }
 
 } // namespace
 
-void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries)
+void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries,
+                  const quarnet::DiffVerdict& verdict)
 {
     PutSideHead(out, "A", a);
     PutSideHead(out, "B", b);
@@ -116,5 +118,5 @@ void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::
         PutEntry(out, entry, widths);
     if (!entries.empty())
         out.EndLine();
-    PutSummary(out, Summarise(entries));
+    PutSummary(out, Summarise(entries), verdict);
 }
