@@ -4,7 +4,7 @@
 
 #include <string>
 
-// quarnet-cli info IMAGE [--content] [--json]: what opening IMAGE in the window shows, and more.
+// quarnet-cli info IMAGE [--content] [--json] (or --names): what opening IMAGE in the window shows, and more.
 class InfoCommand : public CliCommand {
 public:
     const char* Name() const override { return "info"; }
@@ -14,4 +14,5 @@ public:
     std::string ImageFile;
     bool Json = false;
     bool Content = false; // what each block's payload holds
+    bool Names = false;   // only the blocks' names, one a line
 };
