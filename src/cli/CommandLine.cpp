@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Commands.h"
+#include "cli/ClosestName.h"
 #include "HelpFormatter.h"
 #include "ShownText.h"
 
@@ -119,7 +120,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         if (first == command->Name())
             return ParseCommand(program, command, arguments);
     }
-    if (!IsOption(first))
-        throw UsageError("unknown command '" + Shown(first, ShowAs::Path) + "'", std::nullopt);
+    if (!IsOption(first)) {
+        std::vector<std::string> names;
+        for (const std::unique_ptr<CliCommand>& command : program.Commands)
+            names.emplace_back(command->Name());
+        std::string message = "unknown command '" + Shown(first, ShowAs::Path) + "'";
+        if (const std::optional<std::string> close = quarnet::ClosestName(first, names))
+            message += "; did you mean '" + *close + "'?";
+        throw UsageError(message, std::nullopt);
+    }
     return ParseProgramOptions(program, arguments);
 }
