@@ -25,6 +25,9 @@ public:
     // Does the work and returns the exit status. Platform errors (EPlatformError) pass
     // through to the caller.
     virtual int Run(Console& console) const = 0;
+    // The status when an error ends Run(): 1 (ExitFailure), unless the command's statuses
+    // say otherwise (diff's 1 means "different").
+    virtual int TroubleStatus() const { return 1; }
 };
 
 } // namespace quarnet

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/HelpFormatter.h"
 #include "cli/ShownText.h"
+#include "cli/ClosestName.h"
 
 #include <CLI/CLI.hpp>
 
@@ -28,7 +29,9 @@ double quote inside a quoted text as \"; JSON output writes each byte as the cha
 the same code (Latin-1), so encoding a decoded string as Latin-1 gives back its bytes.
 
 Exit status: 0 on success, 1 when a file cannot be opened, read or written or a block asked
-for was not written, 2 when the command line cannot be understood.)";
+for was not written, 2 when the command line cannot be understood. diff, as cmp and diff
+do: 0 when the images are identical, 1 when they differ, 2 on trouble (a file that cannot
+be read, a command line that cannot be understood, --max-hashed refusing).)";
 
 // The program with a subcommand per command. Each command reads its own arguments as an
 // app of its own (CLI11 parses a subcommand alone when asked), so that every word after
@@ -119,8 +122,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         if (first == command->Name())
             return ParseCommand(program, command, arguments);
     }
-    if (!IsOption(first))
-        throw UsageError("unknown command '" + Shown(first, ShowAs::Path) + "'", std::nullopt);
+    if (!IsOption(first)) {
+        std::vector<std::string> names;
+        for (const std::unique_ptr<CliCommand>& command : program.Commands)
+            names.emplace_back(command->Name());
+        std::string message = "unknown command '" + Shown(first, ShowAs::Path) + "'";
+        if (const std::optional<std::string> close = quarnet::ClosestName(first, names))
+            message += "; did you mean '" + *close + "'?";
+        throw UsageError(message, std::nullopt);
+    }
     return ParseProgramOptions(program, arguments);
 }
 

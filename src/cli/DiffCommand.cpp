@@ -7,6 +7,7 @@
 #include "diff/DiffSide.h"
 #include "cli/HelpFormatter.h"
 #include "platform/stream/WorkingDirectory.h"
+#include "cli/DiffVerdict.h"
 
 namespace quarnet {
 
@@ -31,7 +32,13 @@ have hashed. A chain of overlapping blocks can otherwise ask for terabytes from 
 image. The limit also holds while it hashes: should an image change meanwhile, diff stops
 before the first byte past it, prints no comparison and says so.
 
-Exit status 2 when the limit refuses or stops the diff; 1 when an image cannot be read.)");
+Two recognised images are identical when every block is paired and every pair is
+identical; a file that is not a recognised image is identical only to a file of the same
+bytes.
+
+Exit status, as cmp and diff have it: 0 when A and B are identical, 1 when they differ,
+2 on trouble: a file that cannot be read, a command line that cannot be understood, or
+the limit refusing or stopping the diff.)");
     command.add_option("A", A, "the first image")->required();
     command.add_option("B", B, "the second image")->required();
     command.add_option("--max-hashed", MaxHashed, "hash at most SIZE bytes of extracts in all (default 1G);\nK, M, G, T are powers of 1024")
@@ -51,7 +58,8 @@ payload is the extract after its 64-byte header. "header" and
 "payload" are "identical" or "different" for a pair, null for a
 block on one side only. "occurrence" counts the blocks of that name
 from 1. "identical" is true when every block is paired and every
-pair is identical.)");
+pair is identical (or, when neither is a recognised image, when the
+files hold the same bytes).)");
 }
 
 int DiffCommand::Run(Console& console) const
@@ -61,7 +69,7 @@ int DiffCommand::Run(Console& console) const
     const DiffHashing hashing = PlanDiffHashing(AbsoluteFileName(A), AbsoluteFileName(B));
     if (const std::optional<std::string> refusal = RefuseToHash(hashing, MaxHashed)) {
         console.Error(*refusal);
-        return ExitHashLimit;
+        return ExitTrouble;
     }
     // One image buffer serves both: each side copies what it needs before the next load.
     DiffSide a = ReadDiffSide(AbsoluteFileName(A));
@@ -70,14 +78,15 @@ int DiffCommand::Run(Console& console) const
         DigestExtracts(a, b, hashing, MaxHashed);
     } catch (const EHashLimit& stop) {
         console.Error(stop.what());
-        return ExitHashLimit;
+        return ExitTrouble;
     }
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
+    const quarnet::DiffVerdict verdict = quarnet::JudgeDiff(a, b, Summarise(entries));
     if (Json)
-        PutDiffJson(console.Out, a, b, entries);
+        PutDiffJson(console.Out, a, b, entries, verdict);
     else
-        PutDiffPlain(console.Out, a, b, entries);
-    return ExitSuccess;
+        PutDiffPlain(console.Out, a, b, entries, verdict);
+    return verdict.Identical ? ExitIdentical : ExitDifferent;
 }
 
 } // namespace quarnet

@@ -3,6 +3,8 @@
 #include "cli/DiffReports.h"
 #include "cli/JsonDocument.h"
 #include "image/WalkChain.h"
+#include "cli/DiffVerdict.h"
+#include "image/WalkChain.h"
 
 namespace quarnet {
 
@@ -68,7 +70,8 @@ void PutSummary(JsonLineWriter& json, const DiffSummary& summary)
 
 } // namespace
 
-void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries)
+void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries,
+                 const quarnet::DiffVerdict& verdict)
 {
     const DiffSummary summary = Summarise(entries);
     JsonDocument document(out);
@@ -78,7 +81,7 @@ void PutDiffJson(Output& out, const DiffSide& a, const DiffSide& b, const std::v
     document.Inline([&](JsonLineWriter& line) { PutSide(line, a); });
     json.Key("b");
     document.Inline([&](JsonLineWriter& line) { PutSide(line, b); });
-    PutMember(json, "identical", summary.AllIdentical());
+    PutMember(json, "identical", verdict.Identical);
     json.Key("summary");
     document.Inline([&](JsonLineWriter& line) { PutSummary(line, summary); });
     json.Key("blocks");

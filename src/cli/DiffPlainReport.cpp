@@ -5,6 +5,8 @@
 #include "cli/Output.h"
 #include "cli/ShownText.h"
 #include "image/WalkChain.h"
+#include "cli/DiffVerdict.h"
+#include "image/WalkChain.h"
 
 #include <fmt/ranges.h>
 
@@ -99,16 +101,17 @@ void PutEntry(Output& out, const DiffEntry& entry, const ColumnWidths& widths)
     PutBlockLine(out, "B", entry.B, widths);
 }
 
-void PutSummary(Output& out, const DiffSummary& summary)
+void PutSummary(Output& out, const DiffSummary& summary, const quarnet::DiffVerdict& verdict)
 {
     out.Print("{} identical, {} different, {} only in A, {} only in B: {}", summary.Identical, summary.Different,
-              summary.OnlyA, summary.OnlyB, summary.AllIdentical() ? "the blocks are identical" : "the blocks differ");
+              summary.OnlyA, summary.OnlyB, verdict.Reason);
     out.EndLine();
 }
 
 } // namespace
 
-void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries)
+void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::vector<DiffEntry>& entries,
+                  const quarnet::DiffVerdict& verdict)
 {
     PutSideHead(out, "A", a);
     PutSideHead(out, "B", b);
@@ -118,7 +121,7 @@ void PutDiffPlain(Output& out, const DiffSide& a, const DiffSide& b, const std::
         PutEntry(out, entry, widths);
     if (!entries.empty())
         out.EndLine();
-    PutSummary(out, Summarise(entries));
+    PutSummary(out, Summarise(entries), verdict);
 }
 
 } // namespace quarnet

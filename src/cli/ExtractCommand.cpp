@@ -14,6 +14,8 @@
 #include "cli/ShownText.h"
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/WriteBudget.h"
+#include "image/WalkChain.h"
+#include "cli/ClosestName.h"
 
 #include "platform/stream/FileError.h"
 
@@ -23,6 +25,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace quarnet {
 
@@ -146,6 +152,49 @@ bool WritePlanned(Console& console, BlockWriter& writer, const ExtractPlan& plan
     return allWritten;
 }
 
+// Makes the folder -C names when it is missing: one level, with mkdir, which never follows
+// a link at the name (a dangling one leaves the name taken, and changing to it fails).
+void MakeFolder(const std::string& dir)
+{
+    if (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST)
+        return;
+    const int error = errno;
+    const std::string path = ExpandFileName(dir);
+    throw EPlatformError(FileErrorText{"Cannot create directory \"" + path + "\". " + ReasonText(error), path});
+}
+
+// The distinct names of the image's blocks, in chain order, from the image as loaded.
+std::vector<std::string> NamesOf(Image& image)
+{
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    WalkChain(image, Reload::None(), [&](const BlockHeader& header) {
+        std::string name(header.Name.View());
+        if (seen.insert(name).second)
+            names.push_back(std::move(name));
+    });
+    return names;
+}
+
+// "no block named "LOGO" in IMAGE; did you mean "logo"? (its blocks: "boot", "logo")". An
+// image may hold half a million names: the first few are enough to show what they are like.
+std::string NoBlockNamed(const std::string& name, const std::string& imageFileName,
+                         const std::vector<std::string>& names)
+{
+    std::string message = "no block named " + Quoted(name) + " in " + Shown(imageFileName, ShowAs::Path);
+    if (const std::optional<std::string> close = quarnet::ClosestName(name, names))
+        message += "; did you mean " + Quoted(*close) + "?";
+    constexpr std::size_t Listed = 20;
+    message += " (its blocks: ";
+    for (std::size_t i = 0; i < names.size() && i < Listed; ++i)
+        message += (i == 0 ? "" : ", ") + Quoted(names[i]);
+    if (names.size() > Listed)
+        message += fmt::format(" and {} more", names.size() - Listed);
+    if (names.empty())
+        message += "none";
+    return message + ")";
+}
+
 } // namespace
 
 void ExtractCommand::Declare(CLI::App& command)
@@ -204,7 +253,7 @@ a limit stopped it.)");
     command.add_option("--max-files", MaxFiles, "write at most N files in all (default 10000)")->type_name("N");
     command.add_option_function<std::string>(
                "-C", [this](const std::string& dir) { Directory = dir; },
-               "write the files into DIR instead of the working directory")
+               "write the files into DIR instead of the working directory;\nDIR is made when missing (its parent must exist)")
         ->type_name("DIR")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
@@ -229,14 +278,17 @@ ExtractPart ExtractCommand::Part() const
 int ExtractCommand::Run(Console& console) const
 {
     const std::string imageFileName = AbsoluteFileName(ImageFile);
-    if (Directory)
-        ChangeDirectory(*Directory);
     Image image;
     image.LoadImage(imageFileName);
     if (!image.HasSignature()) {
         console.Error(Shown(imageFileName, ShowAs::Path) +
                       " is not a recognised image (bytes 32 to 34 do not hold \"SMT\"); nothing is extracted");
         return ExitFailure;
+    }
+    // Made only once there is something to put in it.
+    if (Directory) {
+        MakeFolder(*Directory);
+        ChangeDirectory(*Directory);
     }
     BlockSelection selection = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
     // What will be written is known before a byte is: a hostile chain of overlapping blocks
@@ -263,8 +315,11 @@ int ExtractCommand::Run(Console& console) const
         return ExitFailure;
     }
     writer.TellStop();
-    for (const std::string& name : selection.Unmet()) {
-        console.Error("no block named " + Quoted(name) + " in " + Shown(imageFileName, ShowAs::Path));
+    const std::vector<std::string> unmet = selection.Unmet();
+    if (!unmet.empty()) {
+        const std::vector<std::string> names = NamesOf(image);
+        for (const std::string& name : unmet)
+            console.Error(NoBlockNamed(name, imageFileName, names));
         allWritten = false;
     }
     return allWritten ? ExitSuccess : ExitFailure;

@@ -13,7 +13,7 @@ namespace quarnet {
 
 void InfoCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli info IMAGE [--content] [--json]", "the file's size, signature, device and blocks",
+    SetHelp(command, "quarnet-cli info IMAGE [--content] [--json]\nquarnet-cli info IMAGE --names", "the file's size, signature, device and blocks",
             R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
 signature "SMT" is at bytes 32 to 34, the CPU and type told by the second block's name,
 and, for a recognised image, one row per block in chain order with its position, span,
@@ -34,8 +34,9 @@ says how many. The whole file is read once.
 A file that is not a recognised image is no error: it shows its size, no signature and no
 blocks.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
-    command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
-    command.add_flag("--json", Json, R"(one JSON object:
+    CLI::Option* content =
+        command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
+    CLI::Option* json = command.add_flag("--json", Json, R"(one JSON object:
 {"file", "size", "signature", "cpu", "type", "end",
 "blocks": [{"pos", "span", "length", "name", "version", "date",
 "past_end"}, ...]}
@@ -46,11 +47,21 @@ With --content, each block gains "content": {"mime", "description",
 "entropy", "fill", "data_size"}, and the object ends with "untyped": the
 number of payloads libmagic did not type. "fill" is "0x00", "0xFF" or null;
 "mime" and "description" are null for an untyped payload.)");
+    command
+        .add_flag("--names", Names, R"(print only the names of the blocks, each once, in the order of its
+first block, one a line, shown as plain output shows texts (an empty
+name as an empty line); nothing for a file that is not an image)")
+        ->excludes(content)
+        ->excludes(json);
 }
 
 int InfoCommand::Run(Console& console) const
 {
     const ImageListing listing = ListImage(AbsoluteFileName(ImageFile));
+    if (Names) {
+        PutInfoNames(console.Out, listing);
+        return ExitSuccess;
+    }
     std::optional<ContentReport> content;
     if (Content)
         content = AnalyseListing(listing);

@@ -7,6 +7,7 @@
 namespace quarnet {
 
 // quarnet-cli info IMAGE [--content] [--json]: what opening IMAGE in the window shows, and more.
+// quarnet-cli info IMAGE [--content] [--json] (or --names): what opening IMAGE in the window shows, and more.
 class InfoCommand : public CliCommand {
 public:
     const char* Name() const override { return "info"; }
@@ -16,6 +17,7 @@ public:
     std::string ImageFile;
     bool Json = false;
     bool Content = false; // what each block's payload holds
+    bool Names = false;   // only the blocks' names, one a line
 };
 
 } // namespace quarnet

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fmt/format.h>
 #include <string>
+#include <unordered_set>
 
 namespace quarnet {
 
@@ -167,4 +168,15 @@ void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport*
     PutContentTable(out, listing, *content);
 }
 
+void PutInfoNames(Output& out, const ImageListing& listing)
+{
+    std::unordered_set<std::string> seen;
+    for (const BlockRow& block : listing.Blocks) {
+        const Text16 name = listing.Name(block);
+        if (!seen.emplace(name.View()).second)
+            continue;
+        PutShown(out, name.View());
+        out.EndLine();
+    }
+}
 } // namespace quarnet

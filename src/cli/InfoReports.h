@@ -11,4 +11,9 @@ struct ImageListing;
 void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
 void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
 
+// info --names: each name of the image's blocks once, in the order of its first block, one
+// a line, shown as plain output shows texts (so a name with a line break or a backslash
+// keeps to its line). Nothing for a file that is not a recognised image. For scripts and
+// the bash completion, which need no table to cut the names from.
+void PutInfoNames(Output& out, const ImageListing& listing);
 } // namespace quarnet

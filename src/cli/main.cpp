@@ -44,8 +44,10 @@ int main(int argc, char* argv[])
     Console console;
     WarningConsole = &console;
     SetNotOnDiskWarning(WarnNotOnDisk);
+    CommandLine line;
     try {
-        const int status = Run(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)), console);
+        line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        const int status = Run(line, console);
         console.Out.Flush();
         return status;
     } catch (const UsageError& error) {
@@ -54,6 +56,6 @@ int main(int argc, char* argv[])
         return ExitUsage;
     } catch (const std::exception& error) {
         console.Error(ErrorText(error));
-        return ExitFailure;
+        return line.Command ? line.Command->TroubleStatus() : ExitFailure;
     }
 }

@@ -106,7 +106,7 @@ TEST_F(CliTest, DiffTellsChangedBlocksMovedBlocksAndBlocksOnOneSideOnly)
     Write("b.bin", BlockImage({{"boot", 0x100, 1}, {"maincode", 0x200, 9}, {"fs", 0x100, 3}, {"new", 0x100, 5},
                                {"end", 0x80, 6}}));
 
-    const Json diff = RunJson({"diff", "a.bin", "b.bin", "--json"});
+    const Json diff = RunJson({"diff", "a.bin", "b.bin", "--json"}, 1);
 
     EXPECT_FALSE(diff.at("identical").get<bool>());
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"maincode", 1, "different"}, {"old", 1, "only-a"},
@@ -124,7 +124,7 @@ TEST_F(CliTest, DiffTellsChangedBlocksMovedBlocksAndBlocksOnOneSideOnly)
     EXPECT_EQ(summary.at("only_b").get<std::int64_t>(), 1);
 
     const CliResult plain = Run({"diff", "a.bin", "b.bin"});
-    EXPECT_EQ(plain.Status, 0);
+    EXPECT_EQ(plain.Status, 1);
     std::vector<std::string> heads;
     for (const std::string& line : Lines(plain.Out)) {
         const bool sideOrBlank = line.empty() || line.starts_with("A  ") || line.starts_with("B  ") ||
@@ -142,7 +142,7 @@ TEST_F(CliTest, DiffPairsBlocksOfTheSameNameInChainOrder)
     Write("a.bin", BlockImage({{"boot", 0x100, 1}, {"mc", 0x100, 2}, {"mc", 0x100, 3}, {"end", 0x80, 6}}));
     Write("b.bin", BlockImage({{"boot", 0x100, 1}, {"mc", 0x100, 3}, {"end", 0x80, 6}}));
 
-    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"}, 1);
 
     // The first "mc" of A meets the only one of B, though its bytes match A's second.
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"mc", 1, "different"}, {"mc", 2, "only-a"}, {"end", 1, "identical"}});
@@ -216,7 +216,7 @@ TEST_F(CliTest, DiffAgainstAFileThatIsNotAnImageListsEveryBlockAsOneSided)
     Write("a.bin", BlockImage({{"boot", 0x100, 1}, {"fs", 0x100, 3}}));
     Write("b.bin", ImageBuilder(0x300));
 
-    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"}, 1);
 
     EXPECT_FALSE(diff.at("b").at("signature").get<bool>());
     EXPECT_TRUE(diff.at("b").at("end").is_null());
@@ -227,6 +227,61 @@ TEST_F(CliTest, DiffAgainstAFileThatIsNotAnImageListsEveryBlockAsOneSided)
                              ": 768 bytes, not a recognised image (bytes 32 to 34 do not hold \"SMT\"), no blocks\n"),
               std::string::npos)
         << plain.Out;
+}
+
+// Two sides are identical only when both are recognised images with every block paired
+// and identical, or when they hold the same bytes: a file that is not an image has no
+// blocks, and "no blocks on either side" is no sameness. The status follows cmp and diff:
+// 0 identical, 1 different.
+TEST_F(CliTest, DiffFindsSidesIdenticalOnlyWhenTheyAre)
+{
+    const ImageBuilder image = BlockImage({{"boot", 0x100, 1}, {"fs", 0x100, 3}});
+    Write("image.bin", image);
+    Write("image-copy.bin", image);
+    ImageBuilder patterned(0x300);
+    patterned.Pattern();
+    Write("zeros.bin", ImageBuilder(0x300));
+    Write("zeros-copy.bin", ImageBuilder(0x300));
+    Write("zeros-longer.bin", ImageBuilder(0x301));
+    Write("pattern.bin", patterned);
+    Write("empty.bin", ImageBuilder());
+    Write("empty-copy.bin", ImageBuilder());
+    // Files larger than the examined front and than one piece of the comparison, differing
+    // only in their last byte.
+    ImageBuilder large(0x200010);
+    large.Pattern();
+    large.Bytes()[32] = 0; // no "SMT"
+    Write("large.bin", large);
+    large.Bytes().back() ^= 1;
+    Write("large-changed.bin", large);
+    struct Case {
+        std::string A;
+        std::string B;
+        bool Identical;
+        std::string Reason;
+    };
+    const std::string neither = "neither is a recognised image, and the files ";
+    const Case cases[] = {
+        {"zeros.bin", "pattern.bin", false, neither + "differ"},
+        {"zeros.bin", "zeros-longer.bin", false, neither + "differ"},
+        {"large.bin", "large-changed.bin", false, neither + "differ"},
+        {"zeros.bin", "zeros-copy.bin", true, neither + "hold the same bytes"},
+        {"empty.bin", "empty-copy.bin", true, neither + "hold the same bytes"},
+        {"large.bin", "large.bin", true, neither + "hold the same bytes"},
+        {"image.bin", "zeros.bin", false, "B is not a recognised image"},
+        {"empty.bin", "image.bin", false, "A is not a recognised image"},
+        {"image.bin", "image-copy.bin", true, "the blocks are identical"},
+    };
+    for (const Case& c : cases) {
+        const int status = c.Identical ? 0 : 1;
+        const Json diff = RunJson({"diff", "--json", c.A, c.B}, status);
+        EXPECT_EQ(diff.at("identical").get<bool>(), c.Identical) << c.A << " " << c.B;
+        const CliResult plain = Run({"diff", c.A, c.B});
+        EXPECT_EQ(plain.Status, status) << c.A << " " << c.B;
+        const std::vector<std::string> lines = Lines(plain.Out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().ends_with(": " + c.Reason)) << c.A << " " << c.B << ": " << lines.back();
+    }
 }
 
 TEST_F(CliTest, DiffShowsEachPairForPeople)
@@ -240,7 +295,7 @@ TEST_F(CliTest, DiffShowsEachPairForPeople)
     const CliResult result = Run({"diff", "a.bin", "b.bin"});
 
     const std::string bootHash = HashOf(ExtractOf(a.Bytes(), 0, 0x100));
-    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out,
               "A  " + dir.File("a.bin") + ": 384 bytes, 2 blocks, walk end bound\n"
               "B  " + dir.File("b.bin") + ": 384 bytes, 2 blocks, walk end bound\n"
@@ -267,7 +322,7 @@ TEST_F(CliTest, DiffTellsHeaderChangesFromPayloadChanges)
     Write("a.bin", a);
     Write("b.bin", b);
 
-    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"});
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"}, 1);
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"kernel", 1, "different"}, {"fs", 1, "different"}, {"end", 1, "different"}});
     const Json& boot = diff.at("blocks").at(0);
     EXPECT_EQ(boot.at("header"), "identical");

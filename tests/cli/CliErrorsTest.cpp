@@ -22,13 +22,15 @@ std::string CaseLabel(const testing::TestParamInfo<Case>& param) { return param.
 
 class CliMissingFile : public CliTest, public testing::WithParamInterface<Case> {};
 
+// A file that cannot be read ends a command with status 1, and diff, whose 1 means
+// "different", with 2, as cmp and diff end on trouble.
 TEST_P(CliMissingFile, FailsWithTheWindowsErrorText)
 {
     Write("image.bin", PatternedChain({{"boot", 0x100}}, 0x1000));
 
     const CliResult result = Run(GetParam().Given);
 
-    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Status, GetParam().Given.at(0) == "diff" ? 2 : 1);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err, "quarnet-cli: Cannot open file \"" + dir.File("missing.bin") + "\". No such file or directory\n");
 }

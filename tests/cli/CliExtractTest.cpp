@@ -195,7 +195,38 @@ TEST_F(CliTest, ExtractReportsANameThatMatchesNothingAfterWritingTheOthers)
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out, "wrote maincode.bin (512 bytes)\n");
     EXPECT_EQ(result.Err, "quarnet-cli: no block named \"MAINCODE\" in " + dir.File("image.bin") +
-                              "\nquarnet-cli: no block named \"nothere\" in " + dir.File("image.bin") + "\n");
+                              "; did you mean \"maincode\"? (its blocks: \"boot\", \"maincode\", \"tail\")\n"
+                              "quarnet-cli: no block named \"nothere\" in " + dir.File("image.bin") +
+                              " (its blocks: \"boot\", \"maincode\", \"tail\")\n");
+}
+
+// -C makes its folder when it is missing, and never through a link at the folder's own
+// name.
+TEST_F(CliTest, ExtractMakesTheFolderItIsToldToWriteInto)
+{
+    Write("image.bin", PatternedChain({{"boot", 0x100}}, 0x1000));
+    fs::create_directory(dir.Path() / "old");
+    fs::create_symlink("target", dir.Path() / "dangling");
+    struct Case {
+        std::string Folder;
+        int Status;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {"new", 0, ""},
+        {"old", 0, ""},
+        {"dangling", 1, "quarnet-cli: Cannot change to directory \"" + dir.File("dangling") + "\". No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = Run({"extract", "image.bin", "boot", "-C", c.Folder});
+        EXPECT_EQ(result.Status, c.Status) << c.Folder;
+        EXPECT_EQ(result.Err, c.Err) << c.Folder;
+        if (c.Status == 0) {
+            EXPECT_EQ(FilesIn(dir.Path() / c.Folder), (std::set<std::string>{"boot.bin"})) << c.Folder;
+        }
+    }
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin", "new", "old", "dangling"}));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "dangling"));
 }
 
 TEST_F(CliTest, ExtractWritesNothingFromAFileThatIsNotAnImage)
@@ -237,7 +268,8 @@ TEST_F(CliTest, ExtractGoesOnPastBlocksItCannotWrite)
                                      cannot("dir.bin", "Is a directory"),
                                      cannot("pipe.bin", "Not a regular file"),
                                      cannot("kept.bin", "Permission denied"),
-                                     "quarnet-cli: no block named \"missing\" in " + dir.File("image.bin"),
+                                     "quarnet-cli: no block named \"missing\" in " + dir.File("image.bin") +
+                                         " (its blocks: \"boot\", \"image\", \"dir\", \"pipe\", \"kept\", \"ok\", \"tail\")",
                                  }));
     EXPECT_EQ(ReadFile(dir.File("image.bin")), image.Bytes());
     EXPECT_EQ(ReadFile(dir.File("kept.bin")), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -259,21 +291,22 @@ TEST_F(CliTest, ExtractMessagesEscapeTheBytesOfNamesAndPaths)
     EXPECT_EQ(failed.Err, "quarnet-cli: Cannot create file \"" + dir.File("out\\x0Aput\\x1B[2J") +
                               "/\\x1B]0;owned\\x07\\\"q.bin\". Is a directory\n");
 
-    const CliResult missing = Run({"extract", "image.bin", name, "-C", "no\"where\x9B"});
+    const CliResult missing = Run({"extract", "image.bin", name, "-C", "no\"where\x9B/deeper"});
     EXPECT_EQ(missing.Status, 1);
-    EXPECT_EQ(missing.Err, "quarnet-cli: Cannot change to directory \"" + dir.File("no\\\"where\\x9B") +
+    EXPECT_EQ(missing.Err, "quarnet-cli: Cannot create directory \"" + dir.File("no\\\"where\\x9B/deeper") +
                                "\". No such file or directory\n");
 }
 
-TEST_F(CliTest, ExtractIntoAMissingDirectoryFails)
+// Only the last level of -C is made: a folder whose parent is missing is an error.
+TEST_F(CliTest, ExtractIntoAFolderWhoseParentIsMissingFails)
 {
     Write("image.bin", PatternedChain({{"boot", 0x100}}, 0x1000));
 
-    const CliResult result = Run({"extract", "image.bin", "boot", "-C", "nowhere"});
+    const CliResult result = Run({"extract", "image.bin", "boot", "-C", "nowhere/deeper"});
 
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err,
-              "quarnet-cli: Cannot change to directory \"" + dir.File("nowhere") + "\". No such file or directory\n");
+    EXPECT_EQ(result.Err, "quarnet-cli: Cannot create directory \"" + dir.File("nowhere/deeper") +
+                              "\". No such file or directory\n");
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin"}));
 }
 

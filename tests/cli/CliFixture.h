@@ -56,11 +56,12 @@ protected:
 
     CliResult Run(const std::vector<std::string>& arguments) const { return RunCli(arguments, dir.Path()); }
 
-    // Runs a command that must succeed and parses its JSON output.
-    Json RunJson(const std::vector<std::string>& arguments) const
+    // Runs a command that must end with the given status (success, or diff's "different")
+    // and say nothing on standard error, and parses its JSON output.
+    Json RunJson(const std::vector<std::string>& arguments, int status = 0) const
     {
         const CliResult result = Run(arguments);
-        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Status, status) << result.Err;
         EXPECT_EQ(result.Err, "");
         return Json::parse(result.Out);
     }

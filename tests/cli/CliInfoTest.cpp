@@ -300,6 +300,27 @@ TEST_F(CliTest, InfoShowsOddBytesOfNamesAsHexForPeople)
               "date a\\\\b\\x01\\x7F\\xE9\\xFF c  yes");
 }
 
+// --names gives each name once, in the order of its first block, one a line: a name with a
+// line break or a backslash keeps to its line, spaces stay, the empty name is an empty line.
+TEST_F(CliTest, InfoNamesListsEachNameOnceOnItsOwnLine)
+{
+    ImageBuilder image = ImageBuilder::Chain({{"boot", 0x40}, {"logo", 0x40}, {"", 0x40}, {"logo", 0x40},
+                                              {"two\nlines", 0x40}, {"a\\b", 0x40}, {" spaced ", 0x40},
+                                              {"boot", 0x40}, {"end", 0x1F0000}},
+                                             0x400);
+    Write("image.bin", image);
+    Write("zeros.bin", ImageBuilder(0x400));
+
+    const CliResult names = Run({"info", "--names", "image.bin"});
+    const CliResult none = Run({"info", "zeros.bin", "--names"});
+
+    EXPECT_EQ(names.Status, 0);
+    EXPECT_EQ(names.Err, "");
+    EXPECT_EQ(names.Out, "boot\nlogo\n\ntwo\\x0Alines\na\\\\b\n spaced \nend\n");
+    EXPECT_EQ(none.Status, 0);
+    EXPECT_EQ(none.Out, "");
+}
+
 // Rows end where their last text ends: the padding of empty columns is dropped, the spaces
 // a text holds are not.
 TEST_F(CliTest, InfoRowsEndWithTheirLastTextAndKeepItsSpaces)

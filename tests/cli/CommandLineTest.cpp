@@ -131,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"Nothing", {}, "missing command", ProgramHint},
         UsageCase{"UnknownCommand", {"list", "a.bin"}, "unknown command 'list'", ProgramHint},
+        UsageCase{"MistypedCommand", {"inof", "a.bin"}, "unknown command 'inof'; did you mean 'info'?", ProgramHint},
+        UsageCase{"CommandInCapitals", {"DIFF", "a", "b"}, "unknown command 'DIFF'; did you mean 'diff'?", ProgramHint},
+        UsageCase{"CommandOneLetterShort", {"extrat", "a"}, "did you mean 'extract'?", ProgramHint},
+        UsageCase{"InfoNamesAndJson", {"info", "a", "--names", "--json"}, "--names", "Try 'quarnet-cli info --help'."},
+        UsageCase{"InfoNamesAndContent", {"info", "a", "--content", "--names"}, "--names", "Try 'quarnet-cli info --help'."},
         UsageCase{"UnknownProgramOption", {"--json"}, "--json", ProgramHint},
         UsageCase{"VersionWithOperand", {"--version", "x"}, "x", ProgramHint},
         UsageCase{"InfoWithoutImage", {"info"}, "IMAGE", "Try 'quarnet-cli info --help'."},

@@ -24,9 +24,13 @@ offered() { # offered LINE: the words offered for the line's last word, "|" afte
     printf '%s|' "${COMPREPLY[@]}"
 }
 failures=0
+check() { # check LINE WANT
+    local got
+    got=$(offered "$program $1")
+    if [ "$got" = "$2" ]; then echo "ok: '$1'"; else echo "FAIL: '$1': got '$got', expected '$2'"; failures=$((failures + 1)); fi
+}
 while IFS=$'\t' read -r line want; do
-    got=$(offered "$program $line")
-    if [ "$got" = "$want" ]; then echo "ok: '$line'"; else echo "FAIL: '$line': got '$got', expected '$want'"; failures=$((failures + 1)); fi
+    check "$line" "$want"
 done <<'CASES'
 i	info|
 w	|
@@ -37,5 +41,17 @@ extract fw.bin m	maincode|
 extract -C out fw.bin r	rootfs|
 extract fw.bin t	two\ words|
 CASES
+# Images of 10 and 100 blocks, whose block numbers take two and three digits.
+for count in 10 100; do
+    blocks=() want=""
+    for ((i = 0; i < count; i++)); do
+        blocks+=("b$i:64")
+        want+="b$i|"
+    done
+    "$here/make-image.sh" "${blocks[@]}" > "$count.bin"
+    check "extract $count.bin " "$want"
+    check "extract $count.bin b" "$want"
+    check "extract $count.bin b7" "$(printf '%s|' b7 $([ "$count" -eq 100 ] && seq -f 'b7%g' 0 9))"
+done
 [ -e pwned ] && { echo "FAIL: a block name ran as a command"; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ]
