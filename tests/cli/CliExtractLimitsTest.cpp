@@ -62,7 +62,7 @@ bool AwaitWriting(const fs::path& folder)
 
 // strace holding the first file's sync for a while, so the test can act while extract writes.
 const std::vector<std::string> HoldFirstSync = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                                "inject=fsync,fdatasync:delay_enter=1500000:when=1"};
+                                                "inject=fsync,fdatasync:delay_enter=4000000:when=1"};
 
 std::uint64_t BytesIn(const fs::path& folder, const std::string& except)
 {
