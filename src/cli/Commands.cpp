@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "DiffCommand.h"
+#include "EditCommands.h"
 #include "ExtractCommand.h"
 #include "InfoCommand.h"
 #include "MapCommand.h"
@@ -12,5 +13,9 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands()
     commands.push_back(std::make_unique<ExtractCommand>());
     commands.push_back(std::make_unique<DiffCommand>());
     commands.push_back(std::make_unique<MapCommand>());
+    commands.push_back(std::make_unique<UnpackCommand>());
+    commands.push_back(std::make_unique<PackCommand>());
+    commands.push_back(std::make_unique<ReplaceCommand>());
+    commands.push_back(std::make_unique<VerifyCommand>());
     return commands;
 }
