@@ -5,6 +5,8 @@
 #include "JsonDocument.h"
 #include "WalkEndText.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 namespace {
@@ -36,6 +38,9 @@ void PutBlock(JsonLineWriter& json, const ImageListing& listing, std::size_t i, 
     PutMember(json, "version", listing.Version(block).View());
     PutMember(json, "date", listing.Date(block).View());
     PutMember(json, "past_end", listing.PastEnd(block));
+    // Header bytes 0-3 and 12-15, whose meaning the format does not tell.
+    PutMember(json, "word0", fmt::format("{:08x}", listing.Front.ReadBE32(block.Pos)));
+    PutMember(json, "word12", fmt::format("{:08x}", listing.Front.ReadBE32(block.Pos + 12)));
     if (content != nullptr)
         PutContent(json, content->Block(i));
     json.EndObject();
