@@ -126,10 +126,10 @@ TEST_F(CliTest, InfoListsEveryHeaderOfTheDensestImage)
     EXPECT_EQ(jsonLines[8].back(), ',');
     EXPECT_EQ(Json::parse(jsonLines[8].substr(0, jsonLines[8].size() - 1)),
               Json::parse(R"({"pos": 0, "span": 64, "length": 64, "name": "boot", "version": "", "date": "SMT",
-                              "past_end": false})"));
+                              "past_end": false, "word0": "00000000", "word12": "00000000"})"));
     EXPECT_EQ(Json::parse(jsonLines[8 + DensestRows - 1]),
               Json::parse(R"({"pos": 2031596, "span": 4, "length": 4, "name": "", "version": "", "date": "",
-                              "past_end": false})"));
+                              "past_end": false, "word0": "00000004", "word12": "00000004"})"));
     EXPECT_EQ(jsonLines[8 + DensestRows], "  ]");
 
     const CliResult plain = Run({"info", "dense.bin"});
