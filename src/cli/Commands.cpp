@@ -4,6 +4,7 @@
 #include "cli/ExtractCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/MapCommand.h"
+#include "cli/EditCommands.h"
 
 namespace quarnet {
 
@@ -14,6 +15,10 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands()
     commands.push_back(std::make_unique<ExtractCommand>());
     commands.push_back(std::make_unique<DiffCommand>());
     commands.push_back(std::make_unique<MapCommand>());
+    commands.push_back(std::make_unique<UnpackCommand>());
+    commands.push_back(std::make_unique<PackCommand>());
+    commands.push_back(std::make_unique<ReplaceCommand>());
+    commands.push_back(std::make_unique<VerifyCommand>());
     return commands;
 }
 

@@ -39,7 +39,9 @@ blocks.)");
     CLI::Option* json = command.add_flag("--json", Json, R"(one JSON object:
 {"file", "size", "signature", "cpu", "type", "end",
 "blocks": [{"pos", "span", "length", "name", "version", "date",
-"past_end"}, ...]}
+"past_end", "word0", "word12"}, ...]}
+"word0" and "word12" are header bytes 0-3 and 12-15 as 8 lower-case
+hexadecimal digits.
 "cpu" and "type" are null when the device table has no answer. "end" is
 "bound", "zero-step" or "repeat", and null for a file that is not recognised
 (no walk runs over it).

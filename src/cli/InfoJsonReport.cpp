@@ -5,11 +5,29 @@
 #include "cli/JsonDocument.h"
 #include "image/WalkChain.h"
 
+
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace quarnet {
 
 namespace {
+
+// Eight lower-case hexadecimal digits, made with no allocation: the densest image lists
+// half a million blocks.
+struct HexWord {
+    explicit HexWord(std::uint32_t value)
+    {
+        static constexpr char Digits[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < Text.size(); ++i)
+            Text[i] = Digits[value >> (28 - 4 * i) & 0xF];
+    }
+    std::string_view View() const { return {Text.data(), Text.size()}; }
+    std::array<char, 8> Text{};
+};
 
 void PutContent(JsonLineWriter& json, const BlockContent& content)
 {
@@ -38,6 +56,9 @@ void PutBlock(JsonLineWriter& json, const ImageListing& listing, std::size_t i, 
     PutMember(json, "version", listing.Version(block).View());
     PutMember(json, "date", listing.Date(block).View());
     PutMember(json, "past_end", listing.PastEnd(block));
+    // Header bytes 0-3 and 12-15, whose meaning the format does not tell.
+    PutMember(json, "word0", HexWord(listing.Front.ReadBE32(block.Pos)).View());
+    PutMember(json, "word12", HexWord(listing.Front.ReadBE32(block.Pos + 12)).View());
     if (content != nullptr)
         PutContent(json, content->Block(i));
     json.EndObject();

@@ -90,6 +90,17 @@ std::int64_t Image::LoadImage(const std::string& fileName)
     return size;
 }
 
+void Image::LoadBytes(std::span<const std::uint8_t> bytes)
+{
+    std::uint8_t* buffer = MutableData();
+    const auto got = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), ImageLoadSize));
+    std::copy_n(bytes.data(), got, buffer);
+    std::memset(buffer + got, 0, std::max(frontZeroFrom_, got) - got);
+    frontZeroFrom_ = got;
+    scanLimit_ = ImageLoadSize;
+    fileName_.clear();
+}
+
 bool Image::HasSignature() const
 {
     return std::equal(ImageSignature.begin(), ImageSignature.end(), Data() + ImageSignatureOffset);

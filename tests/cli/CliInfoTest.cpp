@@ -54,7 +54,7 @@ TEST_F(CliTest, InfoJsonHoldsTheSameAsOneObject)
     const Json& blocks = info.at("blocks");
     ASSERT_EQ(blocks.size(), 3U);
     EXPECT_EQ(Names(blocks.at(0)),
-              (std::vector<std::string>{"pos", "span", "length", "name", "version", "date", "past_end"}));
+              (std::vector<std::string>{"pos", "span", "length", "name", "version", "date", "past_end", "word0", "word12"}));
     struct Row {
         std::int64_t pos, span;
         std::string name, version, date;
@@ -72,6 +72,17 @@ TEST_F(CliTest, InfoJsonHoldsTheSameAsOneObject)
         EXPECT_EQ(Bytes(blocks.at(i).at("date")), rows[i].date);
         EXPECT_EQ(blocks.at(i).at("past_end").get<bool>(), rows[i].pastEnd);
     }
+}
+
+TEST_F(CliTest, InfoJsonShowsTheHeaderWordsOfUnknownMeaning)
+{
+    ImageBuilder image = SmallImage();
+    image.PutBE32(0x100, 0xDEADBEEF).PutBE32(0x100 + 12, 0x0A0B0C0D);
+    Write("image.bin", image);
+    const Json blocks = RunJson({"info", "--json", "image.bin"}).at("blocks");
+    EXPECT_EQ(blocks.at(0).at("word0"), "00000000");
+    EXPECT_EQ(blocks.at(1).at("word0"), "deadbeef");
+    EXPECT_EQ(blocks.at(1).at("word12"), "0a0b0c0d");
 }
 
 TEST_F(CliTest, InfoMarksAnExtractPastTheEndOnlyWhenItRunsBeyondTheFile)
@@ -115,10 +126,10 @@ TEST_F(CliTest, InfoListsEveryHeaderOfTheDensestImage)
     EXPECT_EQ(jsonLines[8].back(), ',');
     EXPECT_EQ(Json::parse(jsonLines[8].substr(0, jsonLines[8].size() - 1)),
               Json::parse(R"({"pos": 0, "span": 64, "length": 64, "name": "boot", "version": "", "date": "SMT",
-                              "past_end": false})"));
+                              "past_end": false, "word0": "00000000", "word12": "00000000"})"));
     EXPECT_EQ(Json::parse(jsonLines[8 + DensestRows - 1]),
               Json::parse(R"({"pos": 2031596, "span": 4, "length": 4, "name": "", "version": "", "date": "",
-                              "past_end": false})"));
+                              "past_end": false, "word0": "00000004", "word12": "00000004"})"));
     EXPECT_EQ(jsonLines[8 + DensestRows], "  ]");
 
     const CliResult plain = Run({"info", "dense.bin"});

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarnet {
+
+// quarnet-cli unpack IMAGE -C DIR: the image taken apart into block files and a manifest.
+class UnpackCommand : public CliCommand {
+public:
+    const char* Name() const override { return "unpack"; }
+    void Declare(CLI::App& command) override;
+    int Run(Console& console) const override;
+
+    std::string ImageFile;
+    std::string Directory;
+};
+
+// quarnet-cli pack DIR -o OUT: the image built again from what unpack wrote.
+class PackCommand : public CliCommand {
+public:
+    const char* Name() const override { return "pack"; }
+    void Declare(CLI::App& command) override;
+    int Run(Console& console) const override;
+
+    std::string Directory;
+    std::string Output;
+};
+
+// quarnet-cli replace IMAGE (BLOCK | --number N) FILE -o OUT [--version TEXT] [--date TEXT].
+class ReplaceCommand : public CliCommand {
+public:
+    const char* Name() const override { return "replace"; }
+    void Declare(CLI::App& command) override;
+    void Check() const override;
+    int Run(Console& console) const override;
+
+    std::string ImageFile;
+    std::vector<std::string> Operands; // BLOCK FILE, or FILE with --number
+    std::optional<std::uint32_t> Number;
+    std::string Output;
+    std::optional<std::string> Version;
+    std::optional<std::string> Date;
+};
+
+// quarnet-cli verify IMAGE... [--json]: whether each image is whole and consistent.
+class VerifyCommand : public CliCommand {
+public:
+    const char* Name() const override { return "verify"; }
+    void Declare(CLI::App& command) override;
+    int Run(Console& console) const override;
+
+    std::vector<std::string> ImageFiles;
+    bool Json = false;
+};
+
+} // namespace quarnet

@@ -1,0 +1,196 @@
+#include "edit/CheckValue.h"
+
+#include "image/ImageLayout.h"
+
+#include <zlib.h>
+
+#include <array>
+
+namespace quarnet {
+
+namespace {
+
+constexpr std::uint32_t ValueOffset = 12;
+
+constexpr std::array<std::uint32_t, 256> MakeMpeg2Table()
+{
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t crc = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000U) != 0 ? (crc << 1) ^ 0x04C11DB7U : crc << 1;
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<std::uint32_t, 256> Mpeg2Table = MakeMpeg2Table();
+
+// A CRC fed in pieces.
+class Crc {
+public:
+    explicit Crc(CheckCrc kind)
+        : kind_(kind)
+        , value_(kind == CheckCrc::Zlib ? static_cast<std::uint32_t>(crc32(0, nullptr, 0)) : 0xFFFFFFFFU)
+    {
+    }
+
+    void Update(std::span<const std::uint8_t> bytes)
+    {
+        if (kind_ == CheckCrc::Mpeg2) {
+            value_ = Crc32Mpeg2(value_, bytes);
+            return;
+        }
+        // zlib takes at most UINT_MAX bytes a call.
+        while (!bytes.empty()) {
+            const auto piece = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1U << 30));
+            value_ = static_cast<std::uint32_t>(crc32(value_, bytes.data(), piece));
+            bytes = bytes.subspan(piece);
+        }
+    }
+
+    std::uint32_t Value() const { return value_; }
+
+private:
+    CheckCrc kind_;
+    std::uint32_t value_;
+};
+
+std::string_view CrcId(CheckCrc crc) { return crc == CheckCrc::Zlib ? "crc32" : "crc32-mpeg2"; }
+std::string_view CoverId(CheckCover cover)
+{
+    switch (cover) {
+    case CheckCover::Payload: return "payload";
+    case CheckCover::FromName: return "from-16-for-length";
+    case CheckCover::WholeExtract: return "extract";
+    }
+    return "";
+}
+std::string_view OrderId(CheckOrder order) { return order == CheckOrder::BigEndian ? "big-endian" : "little-endian"; }
+
+} // namespace
+
+std::vector<CheckScheme> AllCheckSchemes()
+{
+    std::vector<CheckScheme> schemes;
+    for (const CheckCrc crc : {CheckCrc::Zlib, CheckCrc::Mpeg2})
+        for (const CheckCover cover : {CheckCover::Payload, CheckCover::FromName, CheckCover::WholeExtract})
+            for (const CheckOrder order : {CheckOrder::BigEndian, CheckOrder::LittleEndian})
+                schemes.push_back({crc, cover, order});
+    return schemes;
+}
+
+std::string SchemeId(CheckScheme scheme)
+{
+    return std::string(CrcId(scheme.Crc)) + " " + std::string(CoverId(scheme.Cover)) + " " +
+           std::string(OrderId(scheme.Order));
+}
+
+std::optional<CheckScheme> SchemeFromId(std::string_view id)
+{
+    for (const CheckScheme scheme : AllCheckSchemes()) {
+        if (SchemeId(scheme) == id)
+            return scheme;
+    }
+    return std::nullopt;
+}
+
+std::string SchemeText(CheckScheme scheme)
+{
+    std::string text = scheme.Crc == CheckCrc::Zlib ? "CRC-32 (zlib)" : "CRC-32/MPEG-2";
+    switch (scheme.Cover) {
+    case CheckCover::Payload: text += " of the payload"; break;
+    case CheckCover::FromName: text += " of BlockLength bytes from byte 16"; break;
+    case CheckCover::WholeExtract: text += " of the block with bytes 12-15 as zero"; break;
+    }
+    return text + (scheme.Order == CheckOrder::BigEndian ? ", stored big-endian" : ", stored little-endian");
+}
+
+std::uint32_t Crc32Mpeg2(std::uint32_t crc, std::span<const std::uint8_t> bytes)
+{
+    for (const std::uint8_t byte : bytes)
+        crc = (crc << 8) ^ Mpeg2Table[((crc >> 24) ^ byte) & 0xFF];
+    return crc;
+}
+
+std::optional<std::uint32_t> ComputeCheckValue(std::span<const std::uint8_t> image, const CheckedBlock& block,
+                                               CheckScheme scheme)
+{
+    if (block.Step < HeaderSize)
+        return std::nullopt;
+    std::uint64_t from = block.Pos;
+    std::uint64_t count = block.Step;
+    if (scheme.Cover == CheckCover::Payload) {
+        from += HeaderSize;
+        count -= HeaderSize;
+    } else if (scheme.Cover == CheckCover::FromName) {
+        from += HeaderNameOffset;
+        count = block.Length;
+    }
+    if (from + count > image.size())
+        return std::nullopt;
+    Crc crc(scheme.Crc);
+    const auto stretch = image.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(count));
+    if (scheme.Cover == CheckCover::WholeExtract) {
+        static constexpr std::array<std::uint8_t, 4> Zero{};
+        crc.Update(stretch.first(ValueOffset));
+        crc.Update(Zero);
+        crc.Update(stretch.subspan(ValueOffset + Zero.size()));
+    } else {
+        crc.Update(stretch);
+    }
+    return crc.Value();
+}
+
+std::uint32_t StoredCheckValue(std::span<const std::uint8_t> image, std::uint32_t pos, CheckScheme scheme)
+{
+    const std::uint8_t* bytes = image.data() + pos + ValueOffset;
+    if (scheme.Order == CheckOrder::BigEndian)
+        return BigEndian32(bytes);
+    return std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 |
+           std::uint32_t{bytes[0]};
+}
+
+void StoreCheckValue(std::span<std::uint8_t> image, std::uint32_t pos, CheckScheme scheme, std::uint32_t value)
+{
+    std::uint8_t* bytes = image.data() + pos + ValueOffset;
+    for (int i = 0; i < 4; ++i) {
+        const int shift = scheme.Order == CheckOrder::BigEndian ? 24 - 8 * i : 8 * i;
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> shift);
+    }
+}
+
+bool CheckValueMatches(std::span<const std::uint8_t> image, const CheckedBlock& block, CheckScheme scheme)
+{
+    if (std::uint64_t{block.Pos} + HeaderSize > image.size())
+        return false;
+    const std::optional<std::uint32_t> value = ComputeCheckValue(image, block, scheme);
+    return value && *value == StoredCheckValue(image, block.Pos, scheme);
+}
+
+CheckRecognition RecogniseCheckValue(std::span<const std::uint8_t> image, const std::vector<CheckedBlock>& blocks)
+{
+    std::size_t valued = 0; // blocks whose bytes 12-15 are not all zero
+    for (const CheckedBlock& block : blocks) {
+        if (std::uint64_t{block.Pos} + HeaderSize <= image.size() && BigEndian32(image.data() + block.Pos + ValueOffset) != 0)
+            ++valued;
+    }
+    CheckRecognition best;
+    best.Matches.assign(blocks.size(), false);
+    std::size_t bestCount = 0;
+    for (const CheckScheme scheme : AllCheckSchemes()) {
+        std::vector<bool> matches(blocks.size(), false);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            matches[i] = CheckValueMatches(image, blocks[i], scheme);
+            count += matches[i] ? 1U : 0U;
+        }
+        if (count >= 2 && count * 2 > valued && count > bestCount) {
+            best = {scheme, std::move(matches)};
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+} // namespace quarnet

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnet {
+
+// The check values that header bytes 12-15 may hold. The format does not say; these are
+// the schemes Quarnet tries, each a CRC over one stretch of the block, stored in one byte
+// order.
+enum class CheckCrc {
+    Zlib,  // CRC-32 as zlib computes it
+    Mpeg2, // CRC-32/MPEG-2: poly 0x04C11DB7, not reflected, init 0xFFFFFFFF, no final XOR
+};
+enum class CheckCover {
+    Payload,      // from byte 64 of the block to its step
+    FromName,     // from byte 16 on, for BlockLength bytes
+    WholeExtract, // the block's step from byte 0, bytes 12-15 taken as zero
+};
+enum class CheckOrder { BigEndian, LittleEndian };
+
+struct CheckScheme {
+    CheckCrc Crc = CheckCrc::Zlib;
+    CheckCover Cover = CheckCover::Payload;
+    CheckOrder Order = CheckOrder::BigEndian;
+    bool operator==(const CheckScheme&) const = default;
+};
+
+// Every scheme, in the order recognition prefers them.
+std::vector<CheckScheme> AllCheckSchemes();
+// "crc32 payload big-endian": the manifest's spelling, which SchemeFromId reads back.
+std::string SchemeId(CheckScheme scheme);
+std::optional<CheckScheme> SchemeFromId(std::string_view id);
+// For people: "CRC-32 (zlib) of the payload, stored big-endian".
+std::string SchemeText(CheckScheme scheme);
+
+// The stretch of a block a check value covers.
+struct CheckedBlock {
+    std::uint32_t Pos = 0;
+    std::uint32_t Step = 0;   // to the next header
+    std::uint32_t Length = 0; // BlockLength
+};
+
+std::uint32_t Crc32Mpeg2(std::uint32_t crc, std::span<const std::uint8_t> bytes);
+
+// The value the scheme gives the block in image (the whole file); none when the stretch
+// runs past the end of image or the block's header does not fit in its step.
+std::optional<std::uint32_t> ComputeCheckValue(std::span<const std::uint8_t> image, const CheckedBlock& block,
+                                               CheckScheme scheme);
+// Bytes 12-15 as the scheme's byte order reads them. The header lies inside image.
+std::uint32_t StoredCheckValue(std::span<const std::uint8_t> image, std::uint32_t pos, CheckScheme scheme);
+void StoreCheckValue(std::span<std::uint8_t> image, std::uint32_t pos, CheckScheme scheme, std::uint32_t value);
+bool CheckValueMatches(std::span<const std::uint8_t> image, const CheckedBlock& block, CheckScheme scheme);
+
+// Which scheme the blocks' bytes 12-15 follow. A scheme is recognised when it matches at
+// least two blocks and more than half of the blocks whose bytes 12-15 are not all zero
+// (an intact image: all of them), so that one damaged block is reported as such rather
+// than hiding the scheme; the one matching most wins, the first of AllCheckSchemes on a tie.
+struct CheckRecognition {
+    std::optional<CheckScheme> Scheme;
+    std::vector<bool> Matches; // per block, under Scheme; all false without one
+};
+CheckRecognition RecogniseCheckValue(std::span<const std::uint8_t> image, const std::vector<CheckedBlock>& blocks);
+
+} // namespace quarnet

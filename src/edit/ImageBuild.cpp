@@ -1,0 +1,202 @@
+#include "edit/ImageBuild.h"
+
+#include "analysis/Sha256.h"
+#include "edit/EditError.h"
+#include "image/Image.h"
+#include "image/ImageLayout.h"
+#include "image/WalkChain.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quarnet {
+
+namespace {
+
+constexpr std::uint32_t Bound = ImageLoadSize - 16;
+
+std::uint64_t RoundUp(std::uint64_t value, std::uint32_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+// The run of fill bytes at the end of payload.
+std::uint64_t TrailingRun(const std::vector<std::uint8_t>& payload, std::uint8_t fill)
+{
+    const auto last = std::find_if(payload.rbegin(), payload.rend(), [fill](std::uint8_t byte) { return byte != fill; });
+    return static_cast<std::uint64_t>(last - payload.rbegin());
+}
+
+void PutBE32(std::vector<std::uint8_t>& bytes, std::uint64_t pos, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(pos) + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+void PutField(std::vector<std::uint8_t>& bytes, std::uint64_t pos, const std::string& text)
+{
+    std::memcpy(bytes.data() + pos, text.data(), text.size());
+}
+
+CheckedBlock Checked(const EditBlock& block) { return {block.Pos, block.Step(), block.Length}; }
+
+std::string PayloadDigest(std::span<const std::uint8_t> bytes)
+{
+    Sha256 sha;
+    sha.Update(bytes.data(), bytes.size());
+    return Sha256::Hex(sha.Finish());
+}
+
+} // namespace
+
+BuildResult BuildImage(const BuildInput& input)
+{
+    std::vector<EditBlock> recorded;
+    for (const BuildBlock& block : input.Blocks)
+        recorded.push_back(block.Header);
+    const std::uint32_t alignment = ChainAlignment(recorded);
+    const std::size_t count = input.Blocks.size();
+
+    // New steps: a longer payload grows its block by whole alignment units.
+    std::vector<std::uint64_t> steps(count);
+    std::uint64_t growth = 0;
+    std::optional<std::size_t> firstGrown;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const BuildBlock& block = input.Blocks[i];
+        const std::uint64_t room = block.Header.PayloadSize();
+        steps[i] = block.Header.Step();
+        if (block.Payload.size() > room) {
+            const std::uint64_t more = RoundUp(block.Payload.size() - room, alignment);
+            steps[i] += more;
+            growth += more;
+            if (!firstGrown)
+                firstGrown = i;
+        }
+    }
+    // The last block reaches the bound; it keeps its end and gives up what the others took.
+    const BuildBlock& last = input.Blocks.back();
+    const std::uint64_t lastRoom = last.Header.Step();
+    const std::uint64_t lastPayloadRoom = lastRoom - HeaderSize;
+    const std::uint8_t lastFill = FillByte(last.Header.Padding);
+    if (growth > 0 || last.Payload.size() > lastPayloadRoom) {
+        const std::uint64_t run = TrailingRun(last.Payload, lastFill);
+        const std::uint64_t lastData = last.Payload.size() - run;
+        if (growth + HeaderSize > lastRoom || lastData > lastPayloadRoom - growth) {
+            const std::string who = firstGrown ? fmt::format("block {} grows the chain by 0x{:X} bytes (whole units of the chain's alignment 0x{:X})",
+                                                             input.Blocks[*firstGrown].Header.Number, growth, alignment)
+                                               : std::string("the last block's payload grows");
+            throw EEditError(fmt::format(
+                "{}, but the last {} has room for 0x{:X} bytes of payload and holds 0x{:X} bytes before its trailing {} padding: "
+                "0x{:X} bytes are missing",
+                who, BlockLabel(last.Header.Number, last.Header.Name, last.Header.Pos), lastPayloadRoom, lastData,
+                PaddingName(last.Header.Padding), lastData + growth - lastPayloadRoom));
+        }
+    }
+    steps[count - 1] = lastRoom - growth;
+
+    BuildResult result;
+    result.Bytes.assign(input.End, 0);
+    std::uint64_t pos = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const BuildBlock& source = input.Blocks[i];
+        EditBlock block = source.Header;
+        if (pos >= Bound)
+            throw EEditError(fmt::format("{} would start at 0x{:08X}, past the walk's bound at 0x{:08X}",
+                                         BlockLabel(block.Number, block.Name, block.Pos), pos, Bound));
+        for (const std::string* text : {&block.Name, &block.Date, &block.Version}) {
+            if (text->size() > Text16::Capacity)
+                throw EEditError(fmt::format("{}: the text \"{}\" is {} bytes long; a header holds at most 16",
+                                             BlockLabel(block.Number, block.Name, block.Pos), *text, text->size()));
+        }
+        const auto step = static_cast<std::uint32_t>(steps[i]);
+        const std::uint32_t oldStep = block.Step();
+        if (block.Length == block.Span || block.Span == 0)
+            block.Length = step;
+        if (block.Span != 0)
+            block.Span = step;
+        if (pos != block.Pos || step != oldStep)
+            result.Moved.push_back(block.Number);
+        block.Pos = static_cast<std::uint32_t>(pos);
+        if (source.Changed)
+            result.Changed.push_back(block.Number);
+
+        PutBE32(result.Bytes, pos, block.Word0);
+        PutBE32(result.Bytes, pos + HeaderLengthOffset, block.Length);
+        PutBE32(result.Bytes, pos + HeaderSpanOffset, block.Span);
+        PutBE32(result.Bytes, pos + 12, block.Word12);
+        PutField(result.Bytes, pos + HeaderNameOffset, block.Name);
+        PutField(result.Bytes, pos + HeaderDateOffset, block.Date);
+        PutField(result.Bytes, pos + HeaderVersionOffset, block.Version);
+        const std::uint64_t room = step - HeaderSize;
+        const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(room, source.Payload.size()));
+        std::uint8_t* payload = result.Bytes.data() + pos + HeaderSize;
+        std::memcpy(payload, source.Payload.data(), kept);
+        std::memset(payload + kept, FillByte(block.Padding), static_cast<std::size_t>(room - kept));
+        result.Blocks.push_back(block);
+        pos += step;
+    }
+    result.Bytes.insert(result.Bytes.end(), input.Tail.begin(), input.Tail.end());
+
+    // Check values, from the last block back: a stretch may reach into the header after it.
+    for (std::size_t i = count; i-- > 0;) {
+        const BuildBlock& source = input.Blocks[i];
+        const EditBlock& block = result.Blocks[i];
+        const bool moved = std::find(result.Moved.begin(), result.Moved.end(), block.Number) != result.Moved.end();
+        const bool touched = source.Changed || moved;
+        if (!input.Scheme) {
+            if (touched && block.Word12 != 0)
+                result.UnknownCheckValueKept = true;
+            continue;
+        }
+        // A value that did not match before is kept as it was, unless its block changed.
+        if (!touched && !source.CheckMatches)
+            continue;
+        if (const std::optional<std::uint32_t> value = ComputeCheckValue(result.Bytes, Checked(block), *input.Scheme)) {
+            StoreCheckValue(result.Bytes, block.Pos, *input.Scheme, *value);
+            result.Blocks[i].Word12 = BigEndian32(result.Bytes.data() + block.Pos + 12);
+        }
+    }
+    return result;
+}
+
+void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
+{
+    const auto fail = [](const std::string& what) {
+        throw EEditError("the image built does not read back as planned, so it is not written: " + what);
+    };
+    Image image;
+    image.LoadBytes(result.Bytes);
+    std::vector<BlockHeader> headers;
+    const WalkResult walk = WalkChain(image, Reload::None(), [&](const BlockHeader& header) { headers.push_back(header); });
+    if (walk.End != WalkEnd::Bound || walk.EndPos != input.End)
+        fail(fmt::format("the walk ends at 0x{:08X}, not at the bound at 0x{:08X}", walk.EndPos, input.End));
+    if (headers.size() != result.Blocks.size())
+        fail(fmt::format("the walk visits {} blocks, not {}", headers.size(), result.Blocks.size()));
+    const std::span<const std::uint8_t> bytes = result.Bytes;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const EditBlock& block = result.Blocks[i];
+        const BuildBlock& source = input.Blocks[i];
+        const std::string label = BlockLabel(block.Number, block.Name, block.Pos);
+        if (headers[i].Pos != block.Pos || headers[i].Span != block.Span || headers[i].Length != block.Length)
+            fail(label + ": its header reads differently");
+        if (FieldText(bytes, block.Pos + std::uint64_t{HeaderNameOffset}) != block.Name ||
+            FieldText(bytes, block.Pos + std::uint64_t{HeaderDateOffset}) != block.Date ||
+            FieldText(bytes, block.Pos + std::uint64_t{HeaderVersionOffset}) != block.Version)
+            fail(label + ": its texts read differently");
+        const auto payload = bytes.subspan(block.Pos + HeaderSize, block.PayloadSize());
+        const bool sameRoom = block.PayloadSize() == source.Header.PayloadSize();
+        if (!source.Changed && sameRoom && !source.RecordedSha256.empty() && PayloadDigest(payload) != source.RecordedSha256)
+            fail(label + ": its payload is not the one recorded");
+        const std::size_t kept = std::min<std::size_t>(payload.size(), source.Payload.size());
+        if (!std::equal(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(kept), source.Payload.begin()))
+            fail(label + ": its payload is not the one given");
+        if (input.Scheme && (source.Changed || source.CheckMatches) && !CheckValueMatches(bytes, Checked(block), *input.Scheme))
+            fail(label + ": its check value does not match");
+    }
+    if (!std::equal(input.Tail.begin(), input.Tail.end(), result.Bytes.begin() + input.End))
+        fail("the tail is not the one given");
+}
+
+} // namespace quarnet

@@ -1,0 +1,224 @@
+#include "edit/Manifest.h"
+
+#include "edit/EditError.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace quarnet {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Bytes as JSON text: each byte the character of its code.
+std::string Utf8OfBytes(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | byte >> 6);
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
+
+std::string Hex8(std::uint32_t value) { return fmt::format("{:08x}", value); }
+
+class Reader {
+public:
+    [[noreturn]] static void Fail(const std::string& where, std::string_view expected)
+    {
+        throw EEditError(fmt::format("{}: {}: expected {}", ManifestFileName, where, expected));
+    }
+
+    static const Json& Member(const Json& object, const std::string& where, const char* key)
+    {
+        const auto found = object.find(key);
+        if (found == object.end())
+            Fail(Join(where, key), "a member here");
+        return *found;
+    }
+
+    static std::string Join(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
+
+    static std::uint64_t Number(const Json& object, const std::string& where, const char* key, std::uint64_t most)
+    {
+        const Json& value = Member(object, where, key);
+        if (!value.is_number_unsigned() || value.get<std::uint64_t>() > most)
+            Fail(Join(where, key), fmt::format("a number from 0 to {}", most));
+        return value.get<std::uint64_t>();
+    }
+
+    static std::uint32_t Number32(const Json& object, const std::string& where, const char* key)
+    {
+        return static_cast<std::uint32_t>(Number(object, where, key, std::numeric_limits<std::uint32_t>::max()));
+    }
+
+    static std::string String(const Json& object, const std::string& where, const char* key)
+    {
+        const Json& value = Member(object, where, key);
+        if (!value.is_string())
+            Fail(Join(where, key), "a string");
+        return value.get<std::string>();
+    }
+
+    // A string whose characters are bytes (U+0000 to U+00FF), at most most of them.
+    static std::string Bytes(const Json& object, const std::string& where, const char* key, std::size_t most)
+    {
+        const std::string utf8 = String(object, where, key);
+        std::string bytes;
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto lead = static_cast<unsigned char>(utf8[i]);
+            if (lead < 0x80)
+                bytes += static_cast<char>(lead);
+            else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size())
+                bytes += static_cast<char>((lead & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            else
+                Fail(Join(where, key), "characters from U+0000 to U+00FF, one per byte");
+        }
+        if (bytes.size() > most)
+            Fail(Join(where, key), fmt::format("a text of at most {} bytes, not {}", most, bytes.size()));
+        return bytes;
+    }
+
+    static std::string HexDigits(const Json& object, const std::string& where, const char* key, std::size_t count)
+    {
+        const std::string text = String(object, where, key);
+        const bool hex = text.size() == count && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+        if (!hex)
+            Fail(Join(where, key), fmt::format("{} lower-case hexadecimal digits", count));
+        return text;
+    }
+
+    static std::uint32_t Word(const Json& object, const std::string& where, const char* key)
+    {
+        return static_cast<std::uint32_t>(std::stoul(HexDigits(object, where, key, 8), nullptr, 16));
+    }
+
+    // A file name in the folder: no path.
+    static std::string FileName(const Json& object, const std::string& where, const char* key)
+    {
+        const std::string name = Bytes(object, where, key, 255);
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            name.find('\0') != std::string::npos)
+            Fail(Join(where, key), "the name of a file in the folder, with no \"/\" and not \".\" or \"..\"");
+        return name;
+    }
+
+    static bool Bool(const Json& object, const std::string& where, const char* key)
+    {
+        const Json& value = Member(object, where, key);
+        if (!value.is_boolean())
+            Fail(Join(where, key), "true or false");
+        return value.get<bool>();
+    }
+};
+
+} // namespace
+
+std::string ManifestText(const Manifest& manifest)
+{
+    Json json;
+    json["format"] = ManifestFormat;
+    json["size"] = manifest.Size;
+    json["sha256"] = manifest.Sha256;
+    json["check_value"] = manifest.CheckValue ? Json(SchemeId(*manifest.CheckValue)) : Json(nullptr);
+    Json blocks = Json::array();
+    for (const ManifestBlock& entry : manifest.Blocks) {
+        const EditBlock& block = entry.Block;
+        Json item;
+        item["number"] = block.Number;
+        item["file"] = Utf8OfBytes(entry.File);
+        item["position"] = block.Pos;
+        item["span"] = block.Span;
+        item["length"] = block.Length;
+        item["name"] = Utf8OfBytes(block.Name);
+        item["version"] = Utf8OfBytes(block.Version);
+        item["date"] = Utf8OfBytes(block.Date);
+        item["word0"] = Hex8(block.Word0);
+        item["word12"] = Hex8(block.Word12);
+        item["padding"] = PaddingName(block.Padding);
+        item["sha256"] = entry.Sha256;
+        item["check_value_matches"] = entry.CheckMatches;
+        blocks.push_back(std::move(item));
+    }
+    json["blocks"] = std::move(blocks);
+    json["tail"] = Json{{"file", manifest.TailFile},
+                        {"position", manifest.End},
+                        {"size", manifest.TailSize},
+                        {"sha256", manifest.TailSha256}};
+    // ensure_ascii: every character past U+007E as \u00XX, so no control byte of a name
+    // reaches a terminal that shows the file.
+    return json.dump(2, ' ', true) + "\n";
+}
+
+Manifest ParseManifest(std::string_view text)
+{
+    Json json;
+    try {
+        json = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        throw EEditError(fmt::format("{}: not JSON: {}", ManifestFileName, error.what()));
+    }
+    if (!json.is_object())
+        Reader::Fail("the document", "an object");
+    if (Reader::String(json, "", "format") != ManifestFormat)
+        Reader::Fail("format", fmt::format("\"{}\"", ManifestFormat));
+    Manifest manifest;
+    manifest.Size = Reader::Number(json, "", "size", MaxEditImageSize);
+    manifest.Sha256 = Reader::HexDigits(json, "", "sha256", 64);
+    const Json& check = Reader::Member(json, "", "check_value");
+    if (!check.is_null()) {
+        const std::optional<CheckScheme> scheme = check.is_string() ? SchemeFromId(check.get<std::string>()) : std::nullopt;
+        if (!scheme)
+            Reader::Fail("check_value", "null or a scheme such as \"crc32 payload big-endian\"");
+        manifest.CheckValue = scheme;
+    }
+    const Json& blocks = Reader::Member(json, "", "blocks");
+    if (!blocks.is_array() || blocks.empty())
+        Reader::Fail("blocks", "an array of at least one block");
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::string where = fmt::format("blocks[{}]", i);
+        const Json& item = blocks[i];
+        if (!item.is_object())
+            Reader::Fail(where, "an object");
+        ManifestBlock entry;
+        EditBlock& block = entry.Block;
+        block.Number = Reader::Number32(item, where, "number");
+        if (block.Number != i + 1)
+            Reader::Fail(where + ".number", fmt::format("{}, the blocks in chain order", i + 1));
+        entry.File = Reader::FileName(item, where, "file");
+        block.Pos = Reader::Number32(item, where, "position");
+        block.Span = Reader::Number32(item, where, "span");
+        block.Length = Reader::Number32(item, where, "length");
+        block.Name = Reader::Bytes(item, where, "name", Text16::Capacity);
+        block.Version = Reader::Bytes(item, where, "version", Text16::Capacity);
+        block.Date = Reader::Bytes(item, where, "date", Text16::Capacity);
+        block.Word0 = Reader::Word(item, where, "word0");
+        block.Word12 = Reader::Word(item, where, "word12");
+        const std::optional<PaddingByte> padding = PaddingFromName(Reader::String(item, where, "padding"));
+        if (!padding)
+            Reader::Fail(where + ".padding", "\"0xFF\", \"0x00\" or \"none\"");
+        block.Padding = *padding;
+        entry.Sha256 = Reader::HexDigits(item, where, "sha256", 64);
+        entry.CheckMatches = Reader::Bool(item, where, "check_value_matches");
+        manifest.Blocks.push_back(std::move(entry));
+    }
+    const Json& tail = Reader::Member(json, "", "tail");
+    if (!tail.is_object())
+        Reader::Fail("tail", "an object");
+    manifest.TailFile = Reader::FileName(tail, "tail", "file");
+    manifest.End = Reader::Number32(tail, "tail", "position");
+    manifest.TailSize = Reader::Number(tail, "tail", "size", MaxEditImageSize);
+    manifest.TailSha256 = Reader::HexDigits(tail, "tail", "sha256", 64);
+    return manifest;
+}
+
+} // namespace quarnet

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "edit/CheckValue.h"
+#include "edit/EditChain.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnet {
+
+// What unpack writes to manifest.json and pack reads back: everything needed to rebuild the
+// image byte for byte from the block files and the tail. Its shape is in README.md.
+struct ManifestBlock {
+    EditBlock Block;
+    std::string File;   // a plain file name in the folder
+    std::string Sha256; // of the file as unpack wrote it
+    bool CheckMatches = false; // bytes 12-15 held the check value of CheckValue
+};
+
+struct Manifest {
+    std::uint64_t Size = 0;
+    std::string Sha256; // of the whole image
+    std::optional<CheckScheme> CheckValue;
+    std::vector<ManifestBlock> Blocks;
+    std::uint32_t End = 0; // where the tail starts
+    std::string TailFile;
+    std::uint64_t TailSize = 0;
+    std::string TailSha256;
+};
+
+inline constexpr std::string_view ManifestFileName = "manifest.json";
+inline constexpr std::string_view ManifestFormat = "quarnet-unpack 1";
+
+// Pretty-printed JSON, members in a fixed order, texts as bytes (each byte the character of
+// its code, every character past U+007E written as \u00XX), ending in a line feed.
+std::string ManifestText(const Manifest& manifest);
+
+// Reads the manifest back. Raises EEditError naming the member that is missing or wrong and
+// what was expected there ("blocks[2].span: expected a number from 0 to 4294967295").
+Manifest ParseManifest(std::string_view text);
+
+} // namespace quarnet

@@ -1,0 +1,164 @@
+#include "edit/Pack.h"
+
+#include "analysis/Sha256.h"
+#include "edit/EditError.h"
+#include "edit/EditFolder.h"
+#include "edit/ImageBuild.h"
+#include "edit/Manifest.h"
+#include "image/Image.h"
+#include "image/ImageLayout.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/FileIdentity.h"
+#include "platform/stream/FileStream.h"
+#include "platform/stream/ReplacementFile.h"
+
+#include <fmt/format.h>
+
+namespace quarnet {
+
+namespace {
+
+std::string Digest(std::span<const std::uint8_t> bytes)
+{
+    Sha256 sha;
+    sha.Update(bytes.data(), bytes.size());
+    return Sha256::Hex(sha.Finish());
+}
+
+// Refuses a manifest whose blocks are not a run of adjacent blocks from 0 to the tail.
+void CheckRun(const Manifest& manifest)
+{
+    std::uint64_t pos = 0;
+    for (const ManifestBlock& entry : manifest.Blocks) {
+        const EditBlock& block = entry.Block;
+        const std::string label = BlockLabel(block.Number, block.Name, block.Pos);
+        if (block.Pos != pos)
+            throw EEditError(fmt::format("{}: {}: the block after the one before it starts at 0x{:08X}", ManifestFileName, label, pos));
+        if (block.Step() < HeaderSize)
+            throw EEditError(fmt::format("{}: {}: its step 0x{:08X} is shorter than its 64-byte header", ManifestFileName, label, block.Step()));
+        if (pos >= ImageLoadSize - 16)
+            throw EEditError(fmt::format("{}: {} starts past the walk's bound", ManifestFileName, label));
+        pos += block.Step();
+    }
+    if (pos != manifest.End || pos < ImageLoadSize - 16)
+        throw EEditError(fmt::format("{}: the blocks end at 0x{:08X}, not at tail.position 0x{:08X} at or past the walk's bound",
+                                     ManifestFileName, pos, manifest.End));
+}
+
+PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, const std::optional<FileIdentity>& image)
+{
+    const BuildResult result = BuildImage(input);
+    CheckBuiltImage(input, result);
+    if (image) {
+        const std::optional<FileIdentity> output = IdentityOfName(outFileName);
+        if (output && output->SameFile(*image))
+            throw EFCreateError(FileErrorMessage("create", outFileName, std::string_view("The file is the image being read")));
+    }
+    ReplacementFile out(outFileName);
+    out.Write(result.Bytes.data(), result.Bytes.size());
+    out.Commit();
+    PackReport report;
+    report.Size = result.Bytes.size();
+    report.Changed = result.Changed;
+    report.Moved = result.Moved;
+    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    return report;
+}
+
+} // namespace
+
+PackReport PackFolder(const std::string& folderName, const std::string& outFileName)
+{
+    const EditFolder folder = EditFolder::Open(folderName);
+    const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), 16 * 1024 * 1024);
+    const Manifest manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    CheckRun(manifest);
+
+    BuildInput input;
+    input.End = manifest.End;
+    input.Scheme = manifest.CheckValue;
+    std::uint64_t total = manifest.End;
+    for (const ManifestBlock& entry : manifest.Blocks) {
+        BuildBlock block;
+        block.Header = entry.Block;
+        block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
+        total += block.Payload.size();
+        block.RecordedSha256 = entry.Sha256;
+        block.Changed = Digest(block.Payload) != entry.Sha256;
+        block.CheckMatches = entry.CheckMatches;
+        input.Blocks.push_back(std::move(block));
+    }
+    input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - std::min(total, MaxEditImageSize));
+    if (std::uint64_t{input.End} + input.Tail.size() > MaxEditImageSize)
+        throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
+
+    PackReport report = WriteBuilt(input, outFileName, std::nullopt);
+    // The same bytes as unpacked: told by the digest, read back from what was written.
+    const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);
+    report.Identical = written.size() == manifest.Size && Digest(written) == manifest.Sha256;
+    return report;
+}
+
+PackReport ReplaceBlock(const ReplaceRequest& request)
+{
+    FileStream stream = FileStream::OpenRead(request.ImageFile);
+    const FileIdentity identity = IdentityOfHandle(stream.Handle());
+    stream.Close();
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(request.ImageFile, MaxEditImageSize);
+    Image image;
+    const EditChain chain = ReadEditChain(image, bytes);
+
+    std::size_t chosen = 0;
+    if (request.Block.Number) {
+        const std::uint32_t number = *request.Block.Number;
+        if (number == 0 || number > chain.Blocks.size())
+            throw EEditError(fmt::format("no block {}: the chain holds blocks 1 to {}", number, chain.Blocks.size()));
+        chosen = number - 1;
+    } else {
+        std::vector<std::uint32_t> numbers;
+        for (const EditBlock& block : chain.Blocks) {
+            if (Text16::FromField(bytes.data() + block.Pos + HeaderNameOffset) == *request.Block.Name)
+                numbers.push_back(block.Number);
+        }
+        if (numbers.empty())
+            throw EEditError(fmt::format("no block named \"{}\"", *request.Block.Name));
+        if (numbers.size() > 1) {
+            std::string list;
+            for (const std::uint32_t number : numbers)
+                list += (list.empty() ? "" : ", ") + std::to_string(number);
+            throw EEditError(fmt::format("{} blocks are named \"{}\": blocks {}; choose one with --number N", numbers.size(),
+                                         *request.Block.Name, list));
+        }
+        chosen = numbers.front() - 1;
+    }
+
+    std::vector<CheckedBlock> checked;
+    for (const EditBlock& block : chain.Blocks)
+        checked.push_back({block.Pos, block.Step(), block.Length});
+    const CheckRecognition check = RecogniseCheckValue(bytes, checked);
+
+    BuildInput input;
+    input.End = chain.End;
+    input.Scheme = check.Scheme;
+    const std::span<const std::uint8_t> all = bytes;
+    for (std::size_t i = 0; i < chain.Blocks.size(); ++i) {
+        const EditBlock& block = chain.Blocks[i];
+        const auto payload = all.subspan(block.Pos + HeaderSize, block.PayloadSize());
+        BuildBlock item;
+        item.Header = block;
+        item.Payload.assign(payload.begin(), payload.end());
+        item.CheckMatches = check.Matches[i];
+        input.Blocks.push_back(std::move(item));
+    }
+    BuildBlock& target = input.Blocks[chosen];
+    target.Payload = ReadWholeFile(request.PayloadFile, MaxEditImageSize - bytes.size());
+    target.Changed = true;
+    if (request.Version)
+        target.Header.Version = *request.Version;
+    if (request.Date)
+        target.Header.Date = *request.Date;
+    input.Tail.assign(all.begin() + chain.End, all.end());
+    return WriteBuilt(input, request.OutFile, identity);
+}
+
+} // namespace quarnet

@@ -1,0 +1,75 @@
+#include "edit/Unpack.h"
+
+#include "image/ExtractBlock.h"
+#include "extract/ExtractPlan.h"
+#include "analysis/Sha256.h"
+#include "edit/EditFolder.h"
+#include "image/Image.h"
+#include "image/ImageLayout.h"
+#include "platform/stream/ReplacementFile.h"
+
+#include <fmt/format.h>
+
+namespace quarnet {
+
+namespace {
+
+std::string Digest(std::span<const std::uint8_t> bytes)
+{
+    Sha256 sha;
+    sha.Update(bytes.data(), bytes.size());
+    return Sha256::Hex(sha.Finish());
+}
+
+void WriteFile(const EditFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes)
+{
+    ReplacementFile file(folder.PathOf(name));
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+}
+
+} // namespace
+
+Manifest UnpackImage(const std::string& imageFileName, const std::string& folderName)
+{
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(imageFileName, MaxEditImageSize);
+    Image image;
+    const EditChain chain = ReadEditChain(image, bytes);
+    std::vector<CheckedBlock> checked;
+    for (const EditBlock& block : chain.Blocks)
+        checked.push_back({block.Pos, block.Step(), block.Length});
+    const CheckRecognition check = RecogniseCheckValue(bytes, checked);
+
+    Manifest manifest;
+    manifest.Size = bytes.size();
+    manifest.Sha256 = Digest(bytes);
+    manifest.CheckValue = check.Scheme;
+    manifest.End = chain.End;
+    manifest.TailFile = "tail.bin";
+    const std::span<const std::uint8_t> all = bytes;
+    const auto tail = all.subspan(chain.End);
+    manifest.TailSize = tail.size();
+    manifest.TailSha256 = Digest(tail);
+    for (std::size_t i = 0; i < chain.Blocks.size(); ++i) {
+        const EditBlock& block = chain.Blocks[i];
+        ManifestBlock entry;
+        entry.Block = block;
+        entry.File = IsPlainBlockName(block.Name) && block.Name.find('\0') == std::string::npos
+            ? BlockFileName(block.Number, block.Name, true)
+            : fmt::format("{:02}.bin", block.Number);
+        entry.Sha256 = Digest(all.subspan(block.Pos + HeaderSize, block.PayloadSize()));
+        entry.CheckMatches = check.Matches[i];
+        manifest.Blocks.push_back(std::move(entry));
+    }
+
+    const EditFolder folder = EditFolder::CreateEmpty(folderName);
+    for (const ManifestBlock& entry : manifest.Blocks)
+        WriteFile(folder, entry.File, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()));
+    WriteFile(folder, manifest.TailFile, tail);
+    const std::string text = ManifestText(manifest);
+    WriteFile(folder, std::string(ManifestFileName),
+              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return manifest;
+}
+
+} // namespace quarnet

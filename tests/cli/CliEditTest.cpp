@@ -1,0 +1,80 @@
+#include "CliFixture.h"
+
+#include <zlib.h>
+
+namespace {
+
+// Four blocks up to the bound, the second naming the device, each with its CRC-32 (zlib)
+// of the payload in bytes 12-15; payloads padded with 0xFF.
+ImageBuilder SignedImage()
+{
+    ImageBuilder image(0x1F0000);
+    std::fill(image.Bytes().begin(), image.Bytes().end(), 0xFF);
+    const std::pair<const char*, std::uint32_t> blocks[] = {{"boot", 0x10000}, {"maincode", 0x10000}, {"logo", 0x10000}, {"logo", 0x1C0000}};
+    std::uint32_t pos = 0;
+    for (const auto& [name, span] : blocks) {
+        image.Put(pos, {.length = span, .span = span, .name = name, .date = pos == 0 ? "SMT 1" : "2", .version = "1"});
+        for (std::uint32_t i = 0; i < 300; ++i)
+            image.Bytes()[pos + 64 + i] = static_cast<std::uint8_t>(i + pos / 0x10000);
+        image.PutBE32(pos + 12, static_cast<std::uint32_t>(crc32(0, image.Bytes().data() + pos + 64, span - 64)));
+        pos += span;
+    }
+    return image;
+}
+
+TEST_F(CliTest, UnpackThenPackSaysTheImageIsIdentical)
+{
+    const ImageBuilder image = SignedImage();
+    Write("image.bin", image);
+    const CliResult unpack = Run({"unpack", "image.bin", "-C", "parts"});
+    EXPECT_EQ(unpack.Status, 0) << unpack.Err;
+    EXPECT_EQ(FilesIn(dir.Path() / "parts"), (std::set<std::string>{"01-boot.bin", "02-maincode.bin", "03-logo.bin",
+                                                                     "04-logo.bin", "tail.bin", "manifest.json"}));
+    const std::vector<std::uint8_t> text = ReadFile(dir.File("parts/manifest.json"));
+    const Json manifest = Json::parse(text.begin(), text.end());
+    EXPECT_EQ(manifest.at("check_value"), "crc32 payload big-endian");
+    const CliResult pack = Run({"pack", "parts", "-o", "packed.bin"});
+    EXPECT_EQ(pack.Status, 0) << pack.Err;
+    EXPECT_EQ(Lines(pack.Out).back(), "identical to the unpacked image");
+    EXPECT_EQ(ReadFile(dir.File("packed.bin")), image.Bytes());
+}
+
+TEST_F(CliTest, ReplaceAsksForANumberWhenNamesRepeat)
+{
+    Write("image.bin", SignedImage());
+    WriteFile(dir.File("new.bin"), std::vector<std::uint8_t>(100, 0x42));
+    const CliResult ambiguous = Run({"replace", "image.bin", "logo", "new.bin", "-o", "out.bin"});
+    EXPECT_EQ(ambiguous.Status, 1);
+    EXPECT_EQ(ambiguous.Err, "quarnet-cli: 2 blocks are named \"logo\": blocks 3, 4; choose one with --number N\n");
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin", "new.bin"}));
+
+    const CliResult chosen = Run({"replace", "image.bin", "--number", "3", "new.bin", "-o", "out.bin", "--version", "2"});
+    EXPECT_EQ(chosen.Status, 0) << chosen.Err;
+    const CliResult verify = Run({"verify", "out.bin"});
+    EXPECT_EQ(verify.Status, 0) << verify.Out;
+    EXPECT_NE(verify.Out.find("out.bin: ok: bytes 12-15 hold the CRC-32 (zlib) of the payload, stored big-endian"),
+              std::string::npos) << verify.Out;
+}
+
+TEST_F(CliTest, VerifyFailsForADamagedImageAndTellsItInJson)
+{
+    ImageBuilder damaged = SignedImage();
+    damaged.Bytes()[0x20000 + 100] ^= 0x10;
+    Write("good.bin", SignedImage());
+    Write("bad.bin", damaged);
+    const CliResult plain = Run({"verify", "good.bin", "bad.bin"});
+    EXPECT_EQ(plain.Status, 1);
+    EXPECT_NE(plain.Out.find("bad.bin: FAIL: block 3 \"logo\" at 0x00020000: bytes 12-15 do not hold its check value"),
+              std::string::npos) << plain.Out;
+    EXPECT_EQ(plain.Out.find("good.bin: FAIL"), std::string::npos) << plain.Out;
+
+    const CliResult json = Run({"verify", "--json", "good.bin", "bad.bin"});
+    EXPECT_EQ(json.Status, 1);
+    const Json images = Json::parse(json.Out).at("images");
+    ASSERT_EQ(images.size(), 2U);
+    EXPECT_TRUE(images.at(0).at("ok").get<bool>());
+    EXPECT_FALSE(images.at(1).at("ok").get<bool>());
+    EXPECT_EQ(images.at(1).at("findings").back().at("status"), "fail");
+}
+
+} // namespace

@@ -1,0 +1,361 @@
+#include "EditImages.h"
+#include "TempDir.h"
+
+#include "edit/CheckValue.h"
+#include "edit/EditError.h"
+#include "edit/Manifest.h"
+#include "edit/Pack.h"
+#include "edit/Unpack.h"
+#include "edit/Verify.h"
+#include "platform/stream/PlatformError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace quarnet;
+
+using namespace edit_images;
+using quarnet::EEditError;
+using quarnet::FindingStatus;
+
+namespace {
+
+std::string Text(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Put(const std::string& fileName, const std::string& text)
+{
+    std::ofstream(fileName, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<quarnet::VerifyFinding> Failures(const quarnet::VerifyReport& report)
+{
+    std::vector<quarnet::VerifyFinding> failures;
+    for (const auto& finding : report.Findings) {
+        if (finding.Status == FindingStatus::Fails)
+            failures.push_back(finding);
+    }
+    return failures;
+}
+
+// A request built member by member (GCC warns of aggregate optionals falsely).
+quarnet::ReplaceRequest Request(const std::string& image, const std::string& name, std::uint32_t number,
+                                const std::string& payload, const std::string& out)
+{
+    quarnet::ReplaceRequest request;
+    request.ImageFile = image;
+    if (number != 0)
+        request.Block.Number = number;
+    else
+        request.Block.Name = name;
+    request.PayloadFile = payload;
+    request.OutFile = out;
+    return request;
+}
+
+class Edit : public ::testing::Test {
+protected:
+    std::string WriteImage(const std::vector<std::uint8_t>& bytes, const std::string& name = "image.bin")
+    {
+        WriteFile(dir.File(name), bytes);
+        return dir.File(name);
+    }
+
+    // Unpacks and packs again; returns the bytes packed.
+    std::vector<std::uint8_t> RoundTrip(const std::vector<std::uint8_t>& bytes, bool* identical = nullptr)
+    {
+        const std::string image = WriteImage(bytes);
+        quarnet::UnpackImage(image, dir.File("parts"));
+        const quarnet::PackReport report = quarnet::PackFolder(dir.File("parts"), dir.File("packed.bin"));
+        if (identical)
+            *identical = report.Identical;
+        return ReadFile(dir.File("packed.bin"));
+    }
+
+    TempDir dir;
+};
+
+struct RoundTripCase {
+    const char* What;
+    std::vector<std::uint8_t> Bytes;
+};
+
+std::vector<RoundTripCase> RoundTripCases()
+{
+    std::vector<RoundTripCase> cases;
+    auto signedImage = Build(Standard());
+    Sign(signedImage, Standard(), {Crc::Zlib, Cover::Payload, true});
+    cases.push_back({"four blocks with check values", signedImage});
+    cases.push_back({"a tail past the bound", Build(Standard(), 70000)});
+
+    // Odd positions, a span of 0 stepped by its length, a length unlike the span, and
+    // texts with bytes after their zero, Latin-1 and a slash.
+    auto odd = Build({{"a/b", 0x1003, 10}, {"maincode", 0x2001, 100}, {"x", 0x1F0000 - 0x3004, 50}}, 5);
+    odd[0x1003 + 8] = odd[0x1003 + 9] = odd[0x1003 + 10] = odd[0x1003 + 11] = 0; // span 0: step by length
+    odd[0x1003 + 4 + 3] = 0x01; // length 0x2001 stays
+    odd[4] = 0x12;               // length of block 1 differs from its span
+    odd[16 + 4] = 0;             // "a/b" then a zero, then bytes
+    odd[16 + 6] = 'Z';
+    odd[0x3004 + 16] = 0xE9;
+    odd[0x3004 + 64 + 49] = 0x42; // no padding byte
+    cases.push_back({"odd positions and fields", odd});
+    return cases;
+}
+
+TEST_F(Edit, UnpackThenPackGivesTheSameBytes)
+{
+    for (const RoundTripCase& item : RoundTripCases()) {
+        SCOPED_TRACE(item.What);
+        std::filesystem::remove_all(dir.File("parts"));
+        bool identical = false;
+        EXPECT_EQ(RoundTrip(item.Bytes, &identical), item.Bytes);
+        EXPECT_TRUE(identical);
+    }
+}
+
+TEST_F(Edit, UnpackWritesPayloadsTailAndManifest)
+{
+    const auto bytes = Build(Standard(), 100);
+    quarnet::UnpackImage(WriteImage(bytes), dir.File("parts"));
+    const auto logo = ReadFile(dir.File("parts/03-logo.bin"));
+    EXPECT_EQ(logo, std::vector<std::uint8_t>(bytes.begin() + 0x30000 + 64, bytes.begin() + 0x40000));
+    EXPECT_EQ(ReadFile(dir.File("parts/tail.bin")), std::vector<std::uint8_t>(bytes.begin() + 0x1F0000, bytes.end()));
+    const quarnet::Manifest manifest = quarnet::ParseManifest(Text(dir.File("parts/manifest.json")));
+    ASSERT_EQ(manifest.Blocks.size(), 4U);
+    EXPECT_EQ(manifest.Blocks[2].Block.Word0, 0xA5000003U);
+    EXPECT_EQ(manifest.Blocks[2].Block.Padding, quarnet::PaddingByte::Ones);
+    EXPECT_EQ(manifest.End, 0x1F0000U);
+}
+
+TEST_F(Edit, UnpackRefusesChainsThatCannotBeRebuiltAndWritesNothing)
+{
+    struct Case {
+        const char* What;
+        std::uint32_t SpanOfBlock2;
+        std::size_t FileSize;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a step back", 0xFFFF0000U, 0x1F0000, "wraps around"},
+        {"past the end", 0x1E0000, 0x100000, "past the end of the file"},
+        {"a zero step", 0, 0x1F0000, "both 0"},
+        {"a step inside the header", 32, 0x1F0000, "shorter than its 64-byte header"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.What);
+        auto bytes = Build({{"boot", 0x10000, 10}, {"maincode", 0x1E0000, 10}});
+        bytes.resize(item.FileSize, 0xFF);
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes[0x10000 + 4 + i] = static_cast<std::uint8_t>(item.SpanOfBlock2 >> (24 - 8 * static_cast<int>(i)));
+            bytes[0x10000 + 8 + i] = static_cast<std::uint8_t>(item.SpanOfBlock2 >> (24 - 8 * static_cast<int>(i)));
+        }
+        const std::string folder = dir.File(std::string("parts-") + item.What);
+        try {
+            quarnet::UnpackImage(WriteImage(bytes), folder);
+            ADD_FAILURE() << "not refused";
+        } catch (const EEditError& error) {
+            EXPECT_NE(std::string(error.what()).find("block 2 \"maincode\" at 0x00010000"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(item.Reason), std::string::npos) << error.what();
+        }
+        struct stat info {};
+        EXPECT_NE(stat(folder.c_str(), &info), 0);
+    }
+}
+
+TEST_F(Edit, UnpackRefusesAFolderThatIsNotEmpty)
+{
+    const std::string image = WriteImage(Build(Standard()));
+    Put(dir.File("keep"), "x");
+    EXPECT_THROW(quarnet::UnpackImage(image, dir.Path().string()), EEditError);
+    EXPECT_EQ(Text(dir.File("keep")), "x");
+}
+
+// Replace with payloads of several sizes: the result verifies, and only what the rules
+// move differs.
+TEST_F(Edit, ReplaceKeepsEveryOtherBlockAndTheCheckValues)
+{
+    auto bytes = Build(Standard(), 16);
+    Sign(bytes, Standard(), {Crc::Mpeg2, Cover::WholeExtract, false});
+    const std::string image = WriteImage(bytes);
+    struct Case {
+        const char* What;
+        std::size_t Size;
+        std::uint32_t NewSpan; // of logo
+    };
+    const Case cases[] = {
+        {"smaller", 100, 0x10000},
+        {"the same", 0x10000 - 64, 0x10000},
+        {"larger, within the last block's padding", 0x10000 + 10, 0x20000},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.What);
+        std::vector<std::uint8_t> payload(item.Size);
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<std::uint8_t>(i * 31 % 199);
+        WriteFile(dir.File("payload.bin"), payload);
+        quarnet::ReplaceRequest request = Request(image, "logo", 0, dir.File("payload.bin"), dir.File("out.bin"));
+        request.Version = "2.0";
+        const quarnet::PackReport report = quarnet::ReplaceBlock(request);
+        EXPECT_EQ(report.Changed, std::vector<std::uint32_t>{3});
+        const auto out = ReadFile(dir.File("out.bin"));
+        ASSERT_EQ(out.size(), bytes.size());
+        EXPECT_TRUE(Failures(quarnet::VerifyImage(dir.File("out.bin"))).empty());
+        // Blocks 1 and 2 untouched, byte for byte.
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 0x30000, out.begin()));
+        // The new payload, then the padding up to the new span.
+        const auto logo = out.begin() + 0x30000 + 64;
+        EXPECT_TRUE(std::equal(payload.begin(), payload.end(), logo));
+        EXPECT_TRUE(std::all_of(logo + static_cast<std::ptrdiff_t>(payload.size()), out.begin() + 0x30000 + item.NewSpan,
+                                [](std::uint8_t b) { return b == 0xFF; }));
+        EXPECT_EQ(std::string(out.begin() + 0x30000 + 48, out.begin() + 0x30000 + 51), "2.0");
+        // The last block keeps its data and its end, and the tail stays.
+        const std::uint32_t rootfs = 0x30000 + item.NewSpan;
+        EXPECT_TRUE(std::equal(bytes.begin() + 0x40000 + 16, bytes.begin() + 0x40000 + 64 + 7000, out.begin() + rootfs + 16));
+        EXPECT_TRUE(std::equal(bytes.begin() + 0x1F0000, bytes.end(), out.begin() + 0x1F0000));
+    }
+}
+
+TEST_F(Edit, ReplaceRefusesAPayloadTheLastBlockHasNoRoomFor)
+{
+    const std::string image = WriteImage(Build(Standard()));
+    WriteFile(dir.File("payload.bin"), std::vector<std::uint8_t>(0x1C0000, 1));
+    try {
+        quarnet::ReplaceBlock(Request(image, "logo", 0, dir.File("payload.bin"), dir.File("out.bin")));
+        ADD_FAILURE() << "not refused";
+    } catch (const EEditError& error) {
+        EXPECT_NE(std::string(error.what()).find("block 3 grows the chain by 0x1C0000 bytes"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("missing"), std::string::npos) << error.what();
+    }
+    struct stat info {};
+    EXPECT_NE(stat(dir.File("out.bin").c_str(), &info), 0);
+}
+
+TEST_F(Edit, ReplaceRefusesAnAmbiguousNameWithTheNumbersAndTheImageAsOutput)
+{
+    const std::string image = WriteImage(Build({{"boot", 0x10000, 1}, {"maincode", 0x10000, 1}, {"logo", 0x10000, 1},
+                                                {"logo", 0x1C0000, 1}}));
+    WriteFile(dir.File("payload.bin"), {1, 2, 3});
+    try {
+        quarnet::ReplaceBlock(Request(image, "logo", 0, dir.File("payload.bin"), dir.File("out.bin")));
+        ADD_FAILURE() << "not refused";
+    } catch (const EEditError& error) {
+        EXPECT_NE(std::string(error.what()).find("blocks 3, 4"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(quarnet::ReplaceBlock(Request(image, "", 4, dir.File("payload.bin"), image)),
+                 EFCreateError);
+    symlink(image.c_str(), dir.File("link.bin").c_str());
+    EXPECT_THROW(quarnet::ReplaceBlock(Request(image, "", 4, dir.File("payload.bin"), dir.File("link.bin"))),
+                 EFCreateError);
+}
+
+TEST_F(Edit, VerifyRecognisesEachScheme)
+{
+    for (const quarnet::CheckScheme scheme : quarnet::AllCheckSchemes()) {
+        SCOPED_TRACE(quarnet::SchemeId(scheme));
+        const Scheme local{scheme.Crc == quarnet::CheckCrc::Zlib ? Crc::Zlib : Crc::Mpeg2,
+                           scheme.Cover == quarnet::CheckCover::Payload    ? Cover::Payload
+                           : scheme.Cover == quarnet::CheckCover::FromName ? Cover::FromName
+                                                                           : Cover::WholeExtract,
+                           scheme.Order == quarnet::CheckOrder::BigEndian};
+        auto bytes = Build(Standard(), 16);
+        Sign(bytes, Standard(), local);
+        const quarnet::VerifyReport report = quarnet::VerifyImage(WriteImage(bytes));
+        EXPECT_TRUE(report.AllHold());
+        EXPECT_EQ(report.Findings.back().Text, "bytes 12-15 hold the " + quarnet::SchemeText(scheme));
+    }
+}
+
+TEST_F(Edit, VerifyReportsACorruptedPayloadByte)
+{
+    auto bytes = Build(Standard());
+    Sign(bytes, Standard(), {Crc::Zlib, Cover::Payload, false});
+    bytes[0x10000 + 64 + 1234] ^= 0x01;
+    const auto failures = Failures(quarnet::VerifyImage(WriteImage(bytes)));
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].Text, "block 2 \"maincode\" at 0x00010000: bytes 12-15 do not hold its check value");
+}
+
+TEST_F(Edit, VerifySaysNoCheckValueForRandomBytes)
+{
+    auto bytes = Build(Standard());
+    std::uint32_t seed = 12345;
+    for (const std::uint32_t pos : {0U, 0x10000U, 0x30000U, 0x40000U}) {
+        for (int i = 0; i < 4; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            bytes[pos + 12 + static_cast<std::uint32_t>(i)] = static_cast<std::uint8_t>(seed >> 16);
+        }
+    }
+    const quarnet::VerifyReport report = quarnet::VerifyImage(WriteImage(bytes));
+    EXPECT_TRUE(report.AllHold());
+    EXPECT_EQ(report.Findings.back().Status, FindingStatus::Note);
+    EXPECT_EQ(report.Findings.back().Text, "no check value recognised in bytes 12-15");
+}
+
+TEST_F(Edit, PackGrowsABlockAndRecomputesItsCheckValue)
+{
+    auto bytes = Build(Standard());
+    Sign(bytes, Standard(), {Crc::Zlib, Cover::Payload, true});
+    quarnet::UnpackImage(WriteImage(bytes), dir.File("parts"));
+    WriteFile(dir.File("parts/02-maincode.bin"), std::vector<std::uint8_t>(0x20000, 7)); // 64 bytes more than before
+    std::string manifest = Text(dir.File("parts/manifest.json"));
+    manifest.replace(manifest.find("\"name\": \"logo\""), 14, "\"name\": \"splash\"");
+    Put(dir.File("parts/manifest.json"), manifest);
+    const quarnet::PackReport report = quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+    EXPECT_FALSE(report.Identical);
+    EXPECT_EQ(report.Changed, std::vector<std::uint32_t>{2});
+    const auto out = ReadFile(dir.File("out.bin"));
+    EXPECT_EQ(out.size(), bytes.size());
+    EXPECT_TRUE(Failures(quarnet::VerifyImage(dir.File("out.bin"))).empty());
+    // Grown by one alignment unit: logo now at 0x40000, named anew.
+    EXPECT_EQ(std::string(out.begin() + 0x40000 + 16, out.begin() + 0x40000 + 22), "splash");
+}
+
+TEST_F(Edit, PackRefusesWhatTheFolderMustNotHold)
+{
+    quarnet::UnpackImage(WriteImage(Build(Standard())), dir.File("parts"));
+    const std::string manifest = Text(dir.File("parts/manifest.json"));
+    struct Case {
+        const char* What;
+        std::string From, To;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"a path out of the folder", "\"file\": \"03-logo.bin\"", "\"file\": \"../image.bin\"", "blocks[2].file: expected the name of a file"},
+        {"a long name", "\"name\": \"logo\"", "\"name\": \"logo-of-seventeen\"", "blocks[2].name: expected a text of at most 16 bytes, not 17"},
+        {"a missing span", "\"span\": 1769472,", "", "blocks[3].span: expected a member here"},
+        {"a bad word", "\"word0\": \"a5000003\"", "\"word0\": \"A5\"", "blocks[2].word0: expected 8 lower-case hexadecimal digits"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.What);
+        std::string changed = manifest;
+        changed.replace(changed.find(item.From), item.From.size(), item.To);
+        Put(dir.File("parts/manifest.json"), changed);
+        try {
+            quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+            ADD_FAILURE() << "not refused";
+        } catch (const EEditError& error) {
+            EXPECT_NE(std::string(error.what()).find(item.Message), std::string::npos) << error.what();
+        }
+    }
+    Put(dir.File("parts/manifest.json"), manifest);
+    // A link at a block file's name is refused, and so is a FIFO, which is never opened.
+    std::rename(dir.File("parts/03-logo.bin").c_str(), dir.File("logo.bin").c_str());
+    symlink(dir.File("logo.bin").c_str(), dir.File("parts/03-logo.bin").c_str());
+    EXPECT_THROW(quarnet::PackFolder(dir.File("parts"), dir.File("out.bin")), EFOpenError);
+    std::remove(dir.File("parts/03-logo.bin").c_str());
+    mkfifo(dir.File("parts/03-logo.bin").c_str(), 0600);
+    EXPECT_THROW(quarnet::PackFolder(dir.File("parts"), dir.File("out.bin")), EFOpenError);
+    struct stat info {};
+    EXPECT_NE(stat(dir.File("out.bin").c_str(), &info), 0);
+}
+
+} // namespace
