@@ -7,7 +7,6 @@
 #include <zlib.h>
 #include <zstd.h>
 
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
