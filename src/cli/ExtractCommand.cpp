@@ -68,10 +68,12 @@ public:
         }
         try {
             budget_.StartFile(fileName);
-            const std::uint32_t size =
-                ExtractPartTo(image_, pos, span, part_, fileName, [this](std::size_t bytes) { budget_.Take(bytes); });
+            TrimFinding trim;
+            const std::uint32_t size = ExtractPartTo(
+                image_, pos, span, part_, fileName, [this](std::size_t bytes) { budget_.Take(bytes); }, &trim);
             console_.Out.Print("wrote {} ({} bytes)", Shown(fileName), size);
             console_.Out.EndLine();
+            TellTrim(fileName, trim);
             return true;
         } catch (const EFCreateError& error) {
             Failed(error);
@@ -90,6 +92,18 @@ public:
     }
 
 private:
+    // What --trim could not be sure of goes to standard error; the file is written all the same.
+    void TellTrim(const std::string& fileName, const TrimFinding& trim) const
+    {
+        if (trim.CutShort)
+            console_.Error(fmt::format("{}: the payload ends before the end its {} data states: the data is cut short",
+                                       Shown(fileName), trim.Format));
+        else if (trim.MayHaveCutData)
+            console_.Error(fmt::format("{}: no known format tells where the data ends; the trailing padding was cut, and "
+                                       "the data's own last bytes may have been 0x00 or 0xFF among it",
+                                       Shown(fileName)));
+    }
+
     void Failed(const EPlatformError& error)
     {
         if (!IsOutOfRoom(error)) {

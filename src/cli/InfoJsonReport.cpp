@@ -21,6 +21,8 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     const std::string_view fill = FillText(content.Facts);
     PutMember(json, "fill", fill.empty() ? std::nullopt : std::optional(fill));
     PutMember(json, "data_size", content.Facts.DataSize);
+    PutMember(json, "data_end", EndText(content.Facts));
+    PutMember(json, "data_cut_short", content.Facts.CutShort);
     json.EndObject();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,6 +24,14 @@ struct FormatEnd {
     std::optional<std::uint64_t> UnpackedSize;
     bool UnpackedSizeStated = false;
 };
+
+// Every name FindFormatEnd gives, in a fixed order, so that a format fits in a byte: its
+// FormatNumber is its place here plus one, and 0 stands for none.
+inline constexpr std::array<std::string_view, 11> FormatNames{
+    "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf", "squashfs", "cramfs", "jffs2"};
+std::uint8_t FormatNumber(std::string_view format);
+// The name of a FormatNumber; empty for 0 or a number past the list.
+std::string_view FormatName(std::uint8_t number);
 
 // Recognises the format from the first bytes and finds where its data ends; nothing when no
 // format is recognised, or when the bytes turn out not to follow it (a stream the decoder
@@ -51,7 +60,8 @@ struct DataEnd {
     std::uint64_t End = 0;
     std::optional<FormatEnd> Format; // nothing: the padding rule decided
     // The padding rule dropped bytes with no format to tell whether the data's own last
-    // bytes were among them (data may end in the padding's value): set whenever it dropped any.
+    // bytes were among them (data may end in the padding's value): set whenever it dropped
+    // any after some data; a payload that is all padding has none to lose.
     bool MayHaveCutData = false;
 };
 DataEnd FindDataEnd(std::span<const std::uint8_t> payload);

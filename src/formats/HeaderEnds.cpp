@@ -73,6 +73,8 @@ std::optional<FormatEnd> ElfEnd(std::span<const std::uint8_t> bytes)
         if (phnum == 0xFFFF)
             phnum = *r.U32(shoff + (is64 ? 44 : 28));
     }
+    if (phnum == 0 && (shnum == 0 || shoff == 0))
+        return std::nullopt; // no table: the header tells nothing of what follows it
     std::uint64_t end = ehsize;
     const auto reach = [&](std::optional<std::uint64_t> e) {
         if (!e)

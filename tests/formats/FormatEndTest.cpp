@@ -34,6 +34,7 @@ void ExpectEndsAtItsLength(const FormatSamples::Sample& sample)
         const auto end = FindFormatEnd(payload);
         ASSERT_TRUE(end.has_value());
         EXPECT_EQ(end->Format, sample.Format);
+        EXPECT_EQ(FormatName(FormatNumber(end->Format)), sample.Format);
         EXPECT_EQ(end->End, sample.Data.size());
         EXPECT_FALSE(end->Truncated);
         const DataEnd data = FindDataEnd(payload);
@@ -123,10 +124,15 @@ TEST(FormatEndTest, BytesOfNoKnownFormatFallBackToThePaddingRule)
     Bytes gzipBroken = FormatSamples::Gzip(FormatSamples::TextEndingIn(5000, 'x', 1));
     gzipBroken[gzipBroken.size() / 2] ^= 0x55; // the decoder rejects it: no end it can tell
     Bytes notElf = {0x7F, 'E', 'L', 'F', 9, 9};
+    // An ELF header that points at no table: nothing tells where what follows it ends.
+    Bytes elfAlone = {0x7F, 'E', 'L', 'F', 1, 1, 1};
+    elfAlone.resize(52 + 20, 0x00);
+    elfAlone.back() = 0x5A;
     const std::vector<std::pair<std::string, Bytes>> cases = {
         {"text", FormatSamples::TextEndingIn(300, 'x', 1)},
         {"corrupt gzip", gzipBroken},
         {"ELF magic with no valid class", notElf},
+        {"an ELF header with no tables, then code", elfAlone},
         {"squashfs magic, unknown version", Bytes{'h', 's', 'q', 's', 0, 0, 0, 0}},
         {"a JFFS2 node with a wrong header CRC", Bytes{0x85, 0x19, 0x03, 0x20, 0x0C, 0, 0, 0, 0xB1, 0xB0, 0x1E, 0xE5}},
     };
@@ -138,6 +144,7 @@ TEST(FormatEndTest, BytesOfNoKnownFormatFallBackToThePaddingRule)
         EXPECT_TRUE(data.MayHaveCutData);
     }
     EXPECT_FALSE(FindDataEnd(Bytes{1, 2, 3}).MayHaveCutData);
+    EXPECT_FALSE(FindDataEnd(Bytes(100, 0xFF)).MayHaveCutData); // all padding: no data to lose
 }
 
 TEST(FormatEndTest, GzipMembersEndWhereTheNextIsNoMember)
