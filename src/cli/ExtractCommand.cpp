@@ -181,8 +181,9 @@ NN-NAME.bin, NN its chain number (the # of info, at least two digits): 03-logo.b
 
 With --payload only the block's payload is written: the bytes after its 64-byte header up
 to its span, as far as the file holds them, which is what a block carries (a kernel, a
-file system, a picture). --trim also leaves out the trailing run of 0x00 or 0xFF padding,
-as "Data size" of info --content counts it.
+file system, a picture). --trim writes it only up to where its data ends, as "Data size"
+of info --content counts it: by its format (a gzip stream, a file system...), else
+without its trailing run of 0x00 or 0xFF padding.
 
 Before writing anything, extract adds up what it will write: the bytes, the files, and
 the disk they take (each file rounded up to whole blocks of the destination's file
@@ -214,7 +215,7 @@ a limit stopped it.)");
     command.add_flag("--all", All, "extract every block of the chain");
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
     command.add_flag("--payload", Payload, "write only the payload: the bytes after the block's 64-byte header");
-    command.add_flag("--trim", Trim, "with --payload, leave out the trailing 0x00 or 0xFF padding");
+    command.add_flag("--trim", Trim, "with --payload, only up to where the data ends (by its format, else before the padding)");
     command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false).description(""));
