@@ -4,12 +4,15 @@
 #include "analysis/EntropyProfile.h"
 #include "platform/stream/FileStream.h"
 #include "analysis/PayloadTrim.h"
+#include "analysis/PayloadDataEnd.h"
+#include "formats/FormatEnd.h"
 #include "Require.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <vector>
 
 using namespace quarnet;
@@ -22,7 +25,7 @@ namespace {
 constexpr std::size_t FuzzSniffLimit = 1;
 
 void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const BlockContent& block, const ByteRange& payload,
-                FileStream& file)
+                FileStream& file, bool formatsAllChecked)
 {
     const std::uint64_t fileSize = image.FileSize();
     const std::uint64_t begin = std::uint64_t{visit.Pos} + 64;
@@ -48,8 +51,23 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
             while (dataSize > 0 && image.FileData()[begin + dataSize - 1] == last)
                 --dataSize;
     }
-    Require(block.Facts.DataSize == dataSize, "a payload's data size is not its size less the trailing run of padding");
-    Require(TrimPadding(file, payload).Size() == dataSize, "extract --trim would cut a payload elsewhere than its data size");
+    Require(TrimPadding(file, payload).Size() == dataSize, "the padding trim cuts elsewhere than the trailing run of padding");
+    const std::span<const std::uint8_t> bytes = size == 0 ? std::span<const std::uint8_t>()
+                                                          : std::span(image.FileData() + begin, static_cast<std::size_t>(size));
+    const auto format = quarnet::FindFormatEnd(bytes);
+    if (block.Facts.EndFormat != 0) {
+        Require(format && quarnet::FormatNumber(format->Format) == block.Facts.EndFormat,
+                "a payload's data size is by a format its bytes do not start");
+        Require(block.Facts.DataSize == format->End && block.Facts.CutShort == format->Truncated,
+                "a payload's data size is not where its format ends");
+    } else {
+        Require(block.Facts.DataSize == dataSize, "a payload's data size is neither its format's end nor the padding rule's");
+        Require(!format || !formatsAllChecked || size == 0 || block.Facts.Fill,
+                "a payload whose format tells its end took the padding rule");
+    }
+    if (formatsAllChecked)
+        Require(FindPayloadDataEnd(file, payload).Data.Size() == block.Facts.DataSize,
+                "extract --trim would cut a payload elsewhere than its data size");
     Require(size > 0 || (block.Type && *block.Type == *EmptyType()), "an empty payload is not typed as empty");
     if (block.Type)
         Require(!block.Type->Mime.empty(), "a typed payload has no MIME type");
@@ -74,7 +92,7 @@ void CheckContent(const LoadedImage& image, const ExpectedChain& chain, const st
     std::size_t untyped = 0;
     std::size_t forLibmagic = 0;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
-        CheckBlock(image, chain.Visits[i], report.Block(i), payloads[i], file);
+        CheckBlock(image, chain.Visits[i], report.Block(i), payloads[i], file, report.FormatsUnchecked == 0);
         untyped += report.Types[i] ? 0 : 1;
         forLibmagic += report.Facts[i].Size > 0 && !report.Facts[i].Fill ? 1u : 0u;
     }

@@ -1,7 +1,8 @@
 // libFuzzer target over the whole image path. The input's bytes become an image file in a
 // fresh working folder; the target then does what the window's commands do with it (Open:
 // load, signature, listing walk, identification by the second name, then the analysis of
-// every block's payload that `quarnet-cli info --content` does; choosing a block: the
+// every block's payload that `quarnet-cli info --content` does, and where each payload's
+// data ends by its format; choosing a block: the
 // details walk with its texts; Save Block: the extraction walk) for the first name, the
 // second name and the empty name, and checks after each step that the model kept to the
 // image's rules, worked out here apart from the model. Every walk runs whether or not the
@@ -13,6 +14,7 @@
 #include "ExpectedChain.h"
 #include "image/ExtractBlock.h"
 #include "image/Image.h"
+#include "FormatCheck.h"
 #include "LoadedImage.h"
 #include "platform/stream/PlatformError.h"
 #include "Require.h"
@@ -209,6 +211,7 @@ public:
     {
         CheckContent(image_, expected_, ImageFileName);
         CheckEntropyProfile(image_, ImageFileName);
+        CheckFormatEnds(image_, expected_);
     }
 
 private:

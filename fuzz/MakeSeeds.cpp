@@ -3,8 +3,10 @@
 // reach the rest of the front from a small file, since bytes past a file's end read as zero.
 //   fuzz_seeds <folder>
 
+#include "FormatSamples.h"
 #include "ImageBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +28,14 @@ ImageBuilder Named(const std::vector<std::string>& names, std::uint32_t blockSiz
         blocks.emplace_back(name, blockSize);
     blocks.back().second = Bound;
     return ImageBuilder::Chain(blocks, names.size() * blockSize);
+}
+
+void PayloadPlace(ImageBuilder& image, std::size_t at, const std::vector<std::uint8_t>& bytes)
+{
+    auto& all = image.Bytes();
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), all.size() - at)),
+              all.begin() + static_cast<std::ptrdiff_t>(at));
+    std::fill(all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), at + bytes.size())), all.end(), 0xFF);
 }
 
 std::vector<std::pair<std::string, ImageBuilder>> Seeds()
@@ -80,6 +90,20 @@ std::vector<std::pair<std::string, ImageBuilder>> Seeds()
     };
     for (std::size_t i = 0; i < odd.size(); ++i)
         add("name-" + std::to_string(i), Named({"boot", odd[i], "data", odd[i]}));
+
+    // Payloads of the formats whose data ends are found, each padded with 0xFF up to the
+    // next block, and alone as the whole input.
+    for (const auto& sample : FormatSamples::Made()) {
+        if (sample.Data.size() > 900)
+            continue;
+        std::string name = "format-" + sample.Format + "-" + std::to_string(seeds.size());
+        ImageBuilder image = ImageBuilder::Chain({{"boot", 0x40}, {"data", 1024 - 0x40}}, 1024);
+        PayloadPlace(image, 0x80, sample.Data);
+        add(name, image);
+        ImageBuilder alone(sample.Data.size());
+        alone.Bytes() = sample.Data;
+        add(name + "-alone", alone);
+    }
     return seeds;
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/ContentSniffer.h"
 #include "platform/stream/FileStream.h"
 #include "analysis/MeasurePayloads.h"
+#include "analysis/PayloadDataEnd.h"
 
 #include <algorithm>
 #include <map>
@@ -81,6 +82,41 @@ private:
     std::size_t unsniffed_ = 0;
 };
 
+// Sets each payload's data size by its format's end, once per distinct payload, up to the
+// limits of count and time; the rest keep the padding rule's. Empty payloads and filler
+// have no format. Returns how many payloads were left unchecked.
+std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& payloads, std::vector<PayloadFacts>& facts,
+                           const ContentOptions& options)
+{
+    std::map<std::pair<std::uint64_t, std::uint64_t>, PayloadDataEnd> found;
+    std::optional<std::chrono::steady_clock::time_point> start;
+    std::size_t unchecked = 0;
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        PayloadFacts& payload = facts[i];
+        if (payload.Size == 0 || payload.Fill)
+            continue;
+        const auto key = std::pair(payloads[i].Begin, payloads[i].End);
+        auto known = found.find(key);
+        if (known == found.end()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!start)
+                start = now;
+            if (found.size() >= options.FormatLimit || now - *start >= options.FormatTime) {
+                ++unchecked;
+                continue;
+            }
+            known = found.emplace(key, FindPayloadDataEnd(file, payloads[i])).first;
+        }
+        const PayloadDataEnd& end = known->second;
+        if (end.Format) {
+            payload.DataSize = end.Data.Size();
+            payload.EndFormat = quarnet::FormatNumber(end.Format->Format);
+            payload.CutShort = end.Format->Truncated;
+        }
+    }
+    return unchecked;
+}
+
 } // namespace
 
 const std::shared_ptr<const ContentType>& FillType()
@@ -99,6 +135,7 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
 {
     ContentReport report;
     report.Facts = MeasurePayloads(file, payloads);
+    report.FormatsUnchecked = FindFormatEnds(file, payloads, report.Facts, options);
     report.Types.reserve(payloads.size());
     PayloadSniffer sniffer(file, options);
     for (std::size_t i = 0; i < payloads.size(); ++i) {

@@ -30,6 +30,10 @@ struct ContentOptions {
     // How long libmagic may take for all of them, checked before each payload: its rules
     // take up to half a second on a payload of whitespace.
     std::chrono::steady_clock::duration SniffTime = std::chrono::seconds(2);
+    // The same two limits for finding where payloads end by their formats, which decodes
+    // compressed streams to their end (up to hundreds of milliseconds a megabyte for bzip2).
+    std::size_t FormatLimit = 256;
+    std::chrono::steady_clock::duration FormatTime = std::chrono::seconds(2);
 };
 
 // What the payloads asked for hold, in the same order. Kept as two arrays, the facts as
@@ -41,6 +45,7 @@ struct ContentReport {
     std::vector<std::shared_ptr<const ContentType>> KnownTypes; // what Types point to
     std::size_t Unsniffed = 0; // payloads left without a type by the limits
     bool OutOfTime = false;    // some of them by the time limit
+    std::size_t FormatsUnchecked = 0; // payloads whose data size took the padding rule unchecked, by the limits
 
     std::size_t Size() const { return Facts.size(); }
     BlockContent Block(std::size_t i) const { return {Facts[i], Types[i]}; }
@@ -57,9 +62,11 @@ const std::shared_ptr<const ContentType>& FillType();
 // can hold millions of empty payloads, each at a position of its own.
 const std::shared_ptr<const ContentType>& EmptyType();
 
-// Measures every payload (entropy, fill, data size) in one read of the file and has
-// libmagic type each distinct one, up to the limits of count and time. libmagic gets the payload's data
-// without its trailing padding, as file would be given the block's carved contents.
+// Measures every payload (entropy, fill, data size) in one read of the file, finds where
+// each distinct one's data ends by its format (FindPayloadDataEnd: one more read of it), and
+// has libmagic type each distinct one, each up to its limits of count and time. libmagic gets
+// the payload's data without its trailing padding, as file would be given the block's
+// carved contents.
 // Raises EReadError, EMagicDatabaseError.
 ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options = {});
 

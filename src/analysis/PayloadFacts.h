@@ -1,7 +1,10 @@
 #pragma once
 
+#include "formats/FormatEnd.h"
+
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace quarnet {
 
@@ -10,10 +13,31 @@ struct PayloadFacts {
     std::uint64_t Size = 0;
     double Entropy = 0.0;             // bits per byte
     std::optional<std::uint8_t> Fill; // 0x00 or 0xFF when every byte is that value
-    // The size without the trailing run of 0x00 or 0xFF bytes: only the one value that the
+    // Whose rule gave DataSize: 0 for the padding rule, else the quarnet::FormatNumber of
+    // the format whose end it is (one byte, kept in the padding of this struct).
+    std::uint8_t EndFormat = 0;
+    bool CutShort = false; // the format states an end beyond the payload
+    // Where the data ends: by its format when one is recognised (quarnet::FindFormatEnd),
+    // else without the trailing run of 0x00 or 0xFF bytes: only the one value that the
     // payload ends with is taken as padding, so data ending in zeros before 0xFF filler
     // keeps its zeros.
     std::uint64_t DataSize = 0;
 };
+
+// How reports show the fill of a payload: "0x00", "0xFF", or empty for a payload that is not
+// all one of them.
+inline std::string_view FillText(const PayloadFacts& facts)
+{
+    if (!facts.Fill)
+        return {};
+    return *facts.Fill == 0x00 ? "0x00" : "0xFF";
+}
+
+// Whose rule gave the payload's data size: the name of its format, or "padding".
+inline std::string_view EndText(const PayloadFacts& facts)
+{
+    const std::string_view format = FormatName(facts.EndFormat);
+    return format.empty() ? "padding" : format;
+}
 
 } // namespace quarnet

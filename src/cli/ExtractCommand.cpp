@@ -71,10 +71,12 @@ public:
         }
         try {
             budget_.StartFile(fileName);
-            const std::uint32_t size =
-                ExtractPartTo(image_, pos, span, part_, fileName, [this](std::size_t bytes) { budget_.Take(bytes); });
+            TrimFinding trim;
+            const std::uint32_t size = ExtractPartTo(
+                image_, pos, span, part_, fileName, [this](std::size_t bytes) { budget_.Take(bytes); }, &trim);
             console_.Out.Print("wrote {} ({} bytes)", Shown(fileName), size);
             console_.Out.EndLine();
+            TellTrim(fileName, trim);
             return true;
         } catch (const EFCreateError& error) {
             Failed(error);
@@ -93,6 +95,18 @@ public:
     }
 
 private:
+    // What --trim could not be sure of goes to standard error; the file is written all the same.
+    void TellTrim(const std::string& fileName, const TrimFinding& trim) const
+    {
+        if (trim.CutShort)
+            console_.Error(fmt::format("{}: the payload ends before the end its {} data states: the data is cut short",
+                                       Shown(fileName), trim.Format));
+        else if (trim.MayHaveCutData)
+            console_.Error(fmt::format("{}: no known format tells where the data ends; the trailing padding was cut, and "
+                                       "the data's own last bytes may have been 0x00 or 0xFF among it",
+                                       Shown(fileName)));
+    }
+
     void Failed(const EPlatformError& error)
     {
         if (!IsOutOfRoom(error)) {
@@ -213,8 +227,9 @@ NN-NAME.bin, NN its chain number (the # of info, at least two digits): 03-logo.b
 
 With --payload only the block's payload is written: the bytes after its 64-byte header up
 to its span, as far as the file holds them, which is what a block carries (a kernel, a
-file system, a picture). --trim also leaves out the trailing run of 0x00 or 0xFF padding,
-as "Data size" of info --content counts it.
+file system, a picture). --trim writes it only up to where its data ends, as "Data size"
+of info --content counts it: by its format (a gzip stream, a file system...), else
+without its trailing run of 0x00 or 0xFF padding.
 
 Before writing anything, extract adds up what it will write: the bytes, the files, and
 the disk they take (each file rounded up to whole blocks of the destination's file
@@ -246,7 +261,7 @@ a limit stopped it.)");
     command.add_flag("--all", All, "extract every block of the chain");
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
     command.add_flag("--payload", Payload, "write only the payload: the bytes after the block's 64-byte header");
-    command.add_flag("--trim", Trim, "with --payload, leave out the trailing 0x00 or 0xFF padding");
+    command.add_flag("--trim", Trim, "with --payload, only up to where the data ends (by its format, else before the padding)");
     command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false).description(""));

@@ -1,5 +1,5 @@
 #include "analysis/BlockContent.h"
-#include "cli/ContentText.h"
+#include "analysis/PayloadFacts.h"
 #include "image/ImageListing.h"
 #include "cli/InfoReports.h"
 #include "cli/JsonDocument.h"
@@ -41,6 +41,8 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     const std::string_view fill = FillText(content.Facts);
     PutMember(json, "fill", fill.empty() ? std::nullopt : std::optional(fill));
     PutMember(json, "data_size", content.Facts.DataSize);
+    PutMember(json, "data_end", EndText(content.Facts));
+    PutMember(json, "data_cut_short", content.Facts.CutShort);
     json.EndObject();
 }
 

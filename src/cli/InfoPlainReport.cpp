@@ -1,5 +1,5 @@
 #include "analysis/BlockContent.h"
-#include "cli/ContentText.h"
+#include "analysis/PayloadFacts.h"
 #include "image/ImageListing.h"
 #include "cli/HexText.h"
 #include "cli/InfoReports.h"
@@ -91,10 +91,17 @@ struct ContentWidths {
     std::size_t Index = 1;
     std::size_t Name = 4;
     std::size_t DataSize = 9;
+    std::size_t End = 3;
     std::size_t Mime = 4;
 };
 
 constexpr std::string_view Untyped = "-";
+
+// The format whose end gave the data size, marked when the data is cut short.
+std::string EndColumnText(const PayloadFacts& facts)
+{
+    return facts.CutShort ? fmt::format("{} (cut short)", EndText(facts)) : std::string(EndText(facts));
+}
 
 std::string_view MimeOf(const BlockContent& content)
 {
@@ -108,6 +115,7 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         widths.Name = std::max(widths.Name, ShownWidth(listing.Name(listing.Blocks[i]).View()));
         widths.DataSize = std::max(widths.DataSize, DecimalWidth(content.Facts[i].DataSize));
+        widths.End = std::max(widths.End, EndColumnText(content.Facts[i]).size());
         widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
     }
     return widths;
@@ -118,17 +126,26 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
 void PutContentTable(Output& out, const ImageListing& listing, const ContentReport& content)
 {
     const ContentWidths widths = MeasureContent(listing, content);
-    out.Print("{:>{}}  {:<{}}{:>{}}  Entropy  Fill  {:<{}}Description", "#", widths.Index, "Name", widths.Name + Gap,
-              "Data size", widths.DataSize, "Type", widths.Mime + Gap);
+    out.Print("{:>{}}  {:<{}}{:>{}}  {:<{}}  Entropy  Fill  {:<{}}Description", "#", widths.Index, "Name",
+              widths.Name + Gap, "Data size", widths.DataSize, "End", widths.End, "Type", widths.Mime + Gap);
     out.EndLine();
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         const BlockContent block = content.Block(i);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
         PutShownPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
-        out.PrintCompiled(FMT_COMPILE("{:>{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
-                          block.Facts.Entropy, FillText(block.Facts));
+        out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
+                          block.Facts.CutShort ? EndColumnText(block.Facts) : std::string_view(EndText(block.Facts)),
+                          widths.End, block.Facts.Entropy, FillText(block.Facts));
         PutShownPadded(out, MimeOf(block), widths.Mime + Gap);
         PutShown(out, block.Type ? std::string_view(block.Type->Description) : std::string_view());
+        out.EndLine();
+    }
+    if (content.FormatsUnchecked > 0) {
+        out.EndLine();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ContentOptions{}.FormatTime).count();
+        out.Print("{} {} \"padding\" unchecked: formats are looked for in at most {} distinct payloads for at most {} s",
+                  content.FormatsUnchecked, content.FormatsUnchecked == 1 ? "payload ends by" : "payloads end by",
+                  ContentOptions{}.FormatLimit, seconds);
         out.EndLine();
     }
     if (content.Unsniffed > 0) {

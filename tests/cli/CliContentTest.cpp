@@ -25,16 +25,18 @@ struct Kind {
     std::uint8_t padding;
     std::string mime;
     std::optional<std::string> fill;
+    std::string end; // whose rule ends the data: a format's, or the padding's
 };
 
 std::vector<Kind> Kinds()
 {
     return {
-        {"boot", PayloadKinds::Elf(), 0x00, "application/x-executable", std::nullopt},
-        {"db", PayloadKinds::Gzip(30000), 0xFF, "application/gzip", std::nullopt},
-        {"crypt", PayloadKinds::Random(Span - 64), 0xFF, "application/octet-stream", std::nullopt},
-        {"ones", {}, 0xFF, "application/octet-stream", "0xFF"},
-        {"zeros", {}, 0x00, "application/octet-stream", "0x00"},
+        // an ELF header that points at no table: nothing but the padding tells its end
+        {"boot", PayloadKinds::Elf(), 0x00, "application/x-executable", std::nullopt, "padding"},
+        {"db", PayloadKinds::Gzip(30000), 0xFF, "application/gzip", std::nullopt, "gzip"},
+        {"crypt", PayloadKinds::Random(Span - 64), 0xFF, "application/octet-stream", std::nullopt, "padding"},
+        {"ones", {}, 0xFF, "application/octet-stream", "0xFF", "padding"},
+        {"zeros", {}, 0x00, "application/octet-stream", "0x00", "padding"},
     };
 }
 
@@ -69,7 +71,10 @@ TEST_F(CliTest, InfoContentJsonTypesAndMeasuresEachPayload)
         SCOPED_TRACE(kinds[i].name);
         Json block = json["blocks"][i];
         const Json content = block["content"];
-        EXPECT_EQ(Names(content), (std::vector<std::string>{"mime", "description", "entropy", "fill", "data_size"}));
+        EXPECT_EQ(Names(content), (std::vector<std::string>{"mime", "description", "entropy", "fill", "data_size",
+                                                             "data_end", "data_cut_short"}));
+        EXPECT_EQ(content["data_end"], kinds[i].end);
+        EXPECT_EQ(content["data_cut_short"], false);
         EXPECT_EQ(content["mime"], kinds[i].mime);
         EXPECT_TRUE(content["description"].is_string());
         if (kinds[i].fill)
@@ -109,8 +114,11 @@ TEST_F(CliTest, InfoContentForPeopleAddsATableOfPayloads)
     const std::vector<std::string> table = Lines(result.Out.substr(plain.Out.size()));
     ASSERT_EQ(table.size(), 2 + kinds.size() + 1);
     EXPECT_EQ(table[0], "");
-    EXPECT_EQ(table[1].rfind("#  Name   Data size  Entropy  Fill  Type", 0), 0u) << table[1];
+    EXPECT_EQ(table[1].rfind("#  Name   Data size  End      Entropy  Fill  Type", 0), 0u) << table[1];
+    EXPECT_EQ(table[2].rfind("1  boot          70  padding  ", 0), 0u) << table[2];
     EXPECT_EQ(table[3].rfind("2  db         ", 0), 0u) << table[3];
+    EXPECT_NE(table[3].find(" " + std::to_string(kinds[1].payload.size()) + "  gzip       1.2"), std::string::npos)
+        << table[3];
     EXPECT_NE(table[3].find("application/gzip"), std::string::npos);
     EXPECT_NE(table[4].find("  7.99"), std::string::npos) << table[4];
     EXPECT_NE(table[5].find("  0.000  0xFF  application/octet-stream"), std::string::npos) << table[5];
@@ -184,6 +192,51 @@ TEST_F(CliTest, ExtractPayloadReplacesALinkAtItsNameWithoutFollowingIt)
     EXPECT_FALSE(std::filesystem::is_symlink(dir.File("boot.bin")));
     EXPECT_EQ(ReadFile(dir.File("boot.bin")), kinds[0].payload);
     EXPECT_EQ(ReadFile(dir.File("precious")), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// The data ends where its format says, not where the padding begins: the padding rule took
+// the zeros of the gzip stream's own size field (30000 = 30 75 00 00) for padding.
+TEST_F(CliTest, InfoAndExtractEndTheDataWhereItsFormatDoes)
+{
+    const std::vector<std::uint8_t> gzip = PayloadKinds::Gzip(30000);
+    ASSERT_EQ(gzip.back(), 0x00);
+    std::vector<std::uint8_t> squashfs = {'h', 's', 'q', 's'};
+    squashfs.resize(96, 0x11);
+    squashfs[28] = 4; // version 4.0
+    squashfs[29] = 0;
+    for (int i = 0; i < 8; ++i)
+        squashfs[static_cast<std::size_t>(40 + i)] = static_cast<std::uint8_t>(std::uint64_t{0x10000} >> (8 * i));
+    const std::vector<Kind> kinds = {
+        {"db", gzip, 0x00, "", std::nullopt, "gzip"},
+        {"fs", squashfs, 0x5A, "", std::nullopt, "squashfs"}, // states 64 KiB in a 32 KiB block
+        {"notes", PayloadKinds::Text(1000), 0x00, "", std::nullopt, "padding"},
+    };
+    const std::string image = Write("formats.bin", KindsImage(kinds));
+    const Json json = RunJson({"info", "--content", "--json", image});
+    const std::vector<std::size_t> dataSizes = {gzip.size(), Span - 64, 1000};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const Json content = json["blocks"][i]["content"];
+        EXPECT_EQ(content["data_end"], kinds[i].end);
+        EXPECT_EQ(content["data_size"], dataSizes[i]);
+        EXPECT_EQ(content["data_cut_short"], kinds[i].name == "fs");
+    }
+    const CliResult table = Run({"info", "--content", image});
+    EXPECT_NE(table.Out.find("  " + std::to_string(Span - 64) + "  squashfs (cut short)  "), std::string::npos)
+        << table.Out;
+
+    const CliResult db = Run({"extract", image, "db", "--payload", "--trim"});
+    ASSERT_EQ(db.Status, 0) << db.Err;
+    EXPECT_EQ(db.Err, "");
+    EXPECT_EQ(ReadFile(dir.File("db.bin")), gzip);
+    const CliResult fs = Run({"extract", image, "fs", "--payload", "--trim"});
+    ASSERT_EQ(fs.Status, 0) << fs.Err;
+    EXPECT_EQ(fs.Err, "quarnet-cli: fs.bin: the payload ends before the end its squashfs data states: the data is cut short\n");
+    EXPECT_EQ(ReadFile(dir.File("fs.bin")).size(), Span - 64);
+    const CliResult notes = Run({"extract", image, "notes", "--payload", "--trim"});
+    ASSERT_EQ(notes.Status, 0) << notes.Err;
+    EXPECT_NE(notes.Err.find("notes.bin: no known format tells where the data ends"), std::string::npos) << notes.Err;
+    EXPECT_EQ(ReadFile(dir.File("notes.bin")).size(), 1000u);
 }
 
 // The limit counts payloads, so a chain of overlapping blocks is refused before anything is written.

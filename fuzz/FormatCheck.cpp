@@ -1,0 +1,42 @@
+#include "FormatCheck.h"
+
+#include "Require.h"
+#include "formats/FormatEnd.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+using namespace quarnet;
+
+namespace {
+
+void CheckBytes(std::span<const std::uint8_t> bytes)
+{
+    // A copy of exactly these bytes: the payload's neighbours in the input are not its own.
+    const std::vector<std::uint8_t> own(bytes.begin(), bytes.end());
+    const std::span<const std::uint8_t> payload(own);
+    if (const auto end = quarnet::FindFormatEnd(payload)) {
+        Require(!end->Format.empty(), "a format end has no format name");
+        Require(end->End <= payload.size(), "a format end lies beyond the payload");
+        Require(!end->Truncated || end->End == payload.size(), "a truncated format does not end at the payload's end");
+        Require(!end->Truncated || !end->UnpackedSize, "a truncated stream states the size it unpacks to");
+    }
+    const quarnet::DataEnd data = quarnet::FindDataEnd(payload);
+    Require(data.End <= payload.size(), "a data end lies beyond the payload");
+    Require(data.Format || data.End == quarnet::PaddingEnd(payload), "with no format, the data end is not the padding rule's");
+}
+
+} // namespace
+
+void CheckFormatEnds(const LoadedImage& image, const ExpectedChain& chain)
+{
+    const std::span<const std::uint8_t> file(image.FileData(), image.FileSize());
+    CheckBytes(file);
+    for (const ExpectedVisit& visit : chain.Visits) {
+        const std::uint64_t begin = std::uint64_t{visit.Pos} + 64;
+        const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{visit.Pos} + visit.Span, file.size());
+        if (end > begin)
+            CheckBytes(file.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ExpectedChain.h"
+#include "LoadedImage.h"
+
+// Finds where the data ends by its format (src/formats) in the whole input and in the
+// payload of every block the chain visits, each given as a span of exactly its bytes (so a
+// read past it is caught by ASan), and checks that the end never lies beyond the bytes and
+// that a truncated format ends at them.
+void CheckFormatEnds(const LoadedImage& image, const ExpectedChain& chain);

@@ -1,0 +1,58 @@
+#include "formats/FormatEnd.h"
+
+#include "formats/HeaderEnds.h"
+#include "formats/StreamEnds.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quarnet {
+
+std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload)
+{
+    // Formats with a magic number first; lzma-alone, which has none, last.
+    using Finder = std::optional<FormatEnd> (*)(std::span<const std::uint8_t>);
+    constexpr std::array<Finder, 11> finders{GzipEnd, XzEnd,     Bzip2End,   ZstdEnd, ElfEnd,      SquashfsEnd,
+                                             CramfsEnd, Jffs2End, JpegEnd, PngEnd, LzmaAloneEnd};
+    for (const Finder finder : finders)
+        if (auto end = finder(payload))
+            return end;
+    return std::nullopt;
+}
+
+std::uint8_t FormatNumber(std::string_view format)
+{
+    const auto found = std::find(FormatNames.begin(), FormatNames.end(), format);
+    return found == FormatNames.end() ? 0 : static_cast<std::uint8_t>(found - FormatNames.begin() + 1);
+}
+
+std::string_view FormatName(std::uint8_t number)
+{
+    return number == 0 || number > FormatNames.size() ? std::string_view() : FormatNames[number - 1u];
+}
+
+std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload)
+{
+    if (payload.empty())
+        return 0;
+    const std::uint8_t last = payload.back();
+    if (last != 0x00 && last != 0xFF)
+        return payload.size();
+    const auto data = std::find_if(payload.rbegin(), payload.rend(), [&](std::uint8_t byte) { return byte != last; });
+    return static_cast<std::uint64_t>(payload.rend() - data);
+}
+
+DataEnd FindDataEnd(std::span<const std::uint8_t> payload)
+{
+    DataEnd result;
+    result.Format = FindFormatEnd(payload);
+    if (result.Format) {
+        result.End = result.Format->End;
+        return result;
+    }
+    result.End = PaddingEnd(payload);
+    result.MayHaveCutData = result.End > 0 && result.End < payload.size();
+    return result;
+}
+
+} // namespace quarnet

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace quarnet {
+
+// Where a payload's data ends by the rules of its own format, as the format's library or
+// its header tells it.
+struct FormatEnd {
+    std::string_view Format; // "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf",
+                             // "squashfs", "cramfs", "jffs2"
+    // Offset just past the data, never beyond the bytes given. When Truncated, the format
+    // states an end beyond them (or its stream stops short): End is then their size.
+    std::uint64_t End = 0;
+    bool Truncated = false;
+    // The size the compressed formats unpack to, when known: counted while decoding to the
+    // end (gzip, xz, lzma-alone, bzip2: exact; zlib has checked it against gzip's ISIZE, which
+    // alone would only give it modulo 2^32), or, with UnpackedSizeStated, as the stream's own
+    // size fields state it without decoding (zstd's frame content sizes).
+    std::optional<std::uint64_t> UnpackedSize;
+    bool UnpackedSizeStated = false;
+};
+
+// Every name FindFormatEnd gives, in a fixed order, so that a format fits in a byte: its
+// FormatNumber is its place here plus one, and 0 stands for none.
+inline constexpr std::array<std::string_view, 11> FormatNames{
+    "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf", "squashfs", "cramfs", "jffs2"};
+std::uint8_t FormatNumber(std::string_view format);
+// The name of a FormatNumber; empty for 0 or a number past the list.
+std::string_view FormatName(std::uint8_t number);
+
+// Recognises the format from the first bytes and finds where its data ends; nothing when no
+// format is recognised, or when the bytes turn out not to follow it (a stream the decoder
+// rejects before its end, a broken header). Reads only `payload`.
+//
+// Cost: the header formats (ELF, squashfs, cramfs, PNG, JPEG, JFFS2) and zstd walk their
+// headers only. gzip, xz, lzma-alone and bzip2 have no size field that gives their end, so
+// their streams are decoded in full, into a 64 KiB scratch buffer that is overwritten: time
+// grows with the unpacked size (see bench/README.md), memory stays fixed (bzip2 about
+// 3.6 MiB, the LZMA dictionary at most MaxLzmaMemory). Decoding gives up (nothing found)
+// once the output passes MaxUnpackedPerPackedByte times the payload's size plus 1 MiB, so
+// a hostile stream costs time in proportion to the payload; no real deflate stream comes
+// near that ratio (deflate's limit is 1032:1).
+std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload);
+
+inline constexpr std::uint64_t MaxUnpackedPerPackedByte = 1100;
+inline constexpr std::uint64_t MaxLzmaMemory = 256ull << 20;
+
+// Where the data ends when nothing else tells: where the run of 0x00 or 0xFF that the bytes
+// end with begins (only the value of the last byte is padding).
+std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload);
+
+// The end that reports and extracts use: the format's end when one is found, else the
+// padding rule.
+struct DataEnd {
+    std::uint64_t End = 0;
+    std::optional<FormatEnd> Format; // nothing: the padding rule decided
+    // The padding rule dropped bytes with no format to tell whether the data's own last
+    // bytes were among them (data may end in the padding's value): set whenever it dropped
+    // any after some data; a payload that is all padding has none to lose.
+    bool MayHaveCutData = false;
+};
+DataEnd FindDataEnd(std::span<const std::uint8_t> payload);
+
+} // namespace quarnet
