@@ -16,7 +16,7 @@ class CliCommand {
 public:
     virtual ~CliCommand() = default;
 
-    // "info", "extract", "diff"
+    // The word that selects the command: "info", "extract", "diff", "map", "unpack", ...
     virtual const char* Name() const = 0;
     // Gives the command's subcommand its usage, help, options and operands.
     virtual void Declare(CLI::App& command) = 0;

@@ -9,25 +9,6 @@
 
 namespace quarnet {
 
-namespace {
-
-// Writes all of [at, at + left); 0 on success, else the errno of the failure.
-int WriteAll(int handle, const char* at, std::size_t left) noexcept
-{
-    while (left > 0) {
-        const ssize_t put = ::write(handle, at, left);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return put < 0 ? errno : ENOSPC;
-        at += put;
-        left -= static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
-} // namespace
-
 Output::Output(int handle, std::string name)
     : handle_(handle)
     , name_(std::move(name))

@@ -33,13 +33,6 @@ void SetFont(cairo_t* cr, double size, bool bold = false)
     cairo_set_font_size(cr, size);
 }
 
-double TextWidth(cairo_t* cr, const std::string& text)
-{
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    return extents.x_advance;
-}
-
 // Draws text with its baseline at y, starting at x.
 void Text(cairo_t* cr, double x, double y, const std::string& text)
 {

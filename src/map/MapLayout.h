@@ -44,7 +44,7 @@ public:
     Box Entropy() const { return entropy_; }
     Box Legend() const { return legend_; }
     bool DrawsBands() const { return drawsBands_; }
-    // The band of block i, clipped to the axis; its top strip carries no text.
+    // The band of the block, clipped to the axis; its top strip carries no text.
     Box BandOf(const MapBlock& block) const;
     static constexpr double BandStrip = 6;
     static Colour BandColour(std::size_t index);

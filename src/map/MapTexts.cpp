@@ -9,24 +9,7 @@ namespace quarnet {
 
 std::string LabelOfBytes(std::string_view bytes)
 {
-    constexpr const char* Hex = UpperHexDigits;
-    std::string label;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
-            label += "\\x";
-            label += Hex[byte >> 4];
-            label += Hex[byte & 0xF];
-        } else if (byte == '\\') {
-            label += "\\\\";
-        } else if (byte < 0x80) {
-            label += c;
-        } else {
-            label += static_cast<char>(0xC0 | (byte >> 6));
-            label += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return label;
+    return ShownBytes::Latin1Text(bytes);
 }
 
 std::string LabelOfPath(std::string_view bytes)

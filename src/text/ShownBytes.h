@@ -28,7 +28,14 @@ struct Utf8Character {
     std::uint32_t Code = 0;
 };
 
-// The well-formed UTF-8 character at the start of bytes, if any.
+// Whether the byte continues a UTF-8 character (10xxxxxx), so text is never cut before it.
+inline bool ContinuesUtf8(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The well-formed UTF-8 character at the start of bytes, if any (none for overlong forms,
+// surrogates and code points past U+10FFFF). The one decoder of the program.
 inline Utf8Character DecodeUtf8(std::string_view bytes)
 {
     const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -113,6 +120,31 @@ inline std::string Text(std::string_view bytes, ShowAs as, bool quoted = false)
     std::string shown;
     ForEachPiece(bytes, as, quoted, [&shown](std::string_view piece) { shown += piece; });
     return shown;
+}
+
+// Texts from an image where one character per byte can be drawn (pictures, in UTF-8): a byte
+// from 0xA0 on is its Latin-1 letter, a backslash \\, a control byte (below 0x20, 0x7F to
+// 0x9F) \xNN, so a text never leaves its line and tells its bytes exactly.
+inline std::string Latin1Text(std::string_view bytes)
+{
+    constexpr const char* Hex = UpperHexDigits;
+    std::string label;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
+            label += "\\x";
+            label += Hex[byte >> 4];
+            label += Hex[byte & 0xF];
+        } else if (byte == '\\') {
+            label += "\\\\";
+        } else if (byte < 0x80) {
+            label += c;
+        } else {
+            label += static_cast<char>(0xC0 | (byte >> 6));
+            label += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return label;
 }
 
 } // namespace ShownBytes

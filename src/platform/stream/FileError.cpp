@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarnet {
 
@@ -21,6 +22,21 @@ std::string TrimReasonText(std::string text)
 std::string ReasonText(int errorNumber)
 {
     return TrimReasonText(std::strerror(errorNumber));
+}
+
+int WriteAll(int handle, const void* bytes, std::size_t count) noexcept
+{
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    while (count > 0) {
+        const ssize_t put = ::write(handle, at, count);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        at += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return 0;
 }
 
 std::string NonRegularFileReason(mode_t mode)

@@ -2,6 +2,7 @@
 
 #include "platform/stream/PlatformError.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -18,6 +19,10 @@ std::string ReasonText(int errorNumber);
 // Why a file of this type cannot be read or replaced as a file: "Is a directory" or
 // "Not a regular file".
 std::string NonRegularFileReason(mode_t mode);
+
+// Writes all count bytes to the handle, going on after a signal interrupts a write. 0 on
+// success, else the errno of the failure (ENOSPC for a write that makes no progress).
+int WriteAll(int handle, const void* bytes, std::size_t count) noexcept;
 
 // The absolute, lexically normalised form of a file name, as error messages show it.
 std::string ExpandFileName(const std::string& fileName);

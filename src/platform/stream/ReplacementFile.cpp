@@ -186,16 +186,8 @@ void ReplacementFile::Discard() noexcept
 
 void ReplacementFile::Write(const void* buffer, std::size_t count)
 {
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::write(handle_, bytes + done, count - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            throw EWriteError(FileErrorMessage("write", fileName_, put < 0 ? errno : ENOSPC));
-        done += static_cast<std::size_t>(put);
-    }
+    if (const int failure = WriteAll(handle_, buffer, count); failure != 0)
+        throw EWriteError(FileErrorMessage("write", fileName_, failure));
 }
 
 bool ReplacementFile::Commit()
