@@ -21,7 +21,7 @@ namespace {
 
 struct BenchImage {
     std::string fileName;
-    std::int64_t size = 0;
+    std::uint64_t size = 0;
     ImageMap map;
     std::vector<ByteRange> payloads;
 };
@@ -45,7 +45,7 @@ BenchImage Prepare(const std::string& name, const std::vector<std::uint8_t>& byt
     image.map.FileSize = image.size;
     const WalkResult walk = WalkChain(loaded, Reload::None(), [&](const BlockHeader& header) {
         image.map.AddBlock({header.Pos, header.Span, header.Length, header.Name.Str(),
-                            std::uint64_t{header.Pos} + header.Span > static_cast<std::uint64_t>(image.size), {}});
+                            std::uint64_t{header.Pos} + header.Span > image.size, {}});
         image.payloads.push_back(PayloadOf(header.Pos, header.Span, image.size));
     });
     image.map.End = walk.End;

@@ -17,6 +17,6 @@ struct ByteRange {
 // The payload of the block whose header is at pos: its bytes after the 64-byte header up to
 // the span, as far as a file of fileSize bytes holds them. The end is taken without
 // wrap-around, so a span past the end of the file stops at the end of the file.
-ByteRange PayloadOf(std::uint32_t pos, std::uint32_t span, std::int64_t fileSize);
+ByteRange PayloadOf(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize);
 
 } // namespace quarnet

@@ -16,7 +16,7 @@ constexpr std::size_t PieceSize = 64 * 1024;
 
 ByteRange TrimPadding(FileStream& file, const ByteRange& payload)
 {
-    const auto fileSize = static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0));
+    const auto fileSize = file.Size();
     std::uint64_t end = std::min(payload.End, fileSize);
     if (end <= payload.Begin)
         return {payload.Begin, payload.Begin};

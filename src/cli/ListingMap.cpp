@@ -51,7 +51,7 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
     }
     // Only the examined front: every header lies in it, and a block's span, which may run
     // 4 GiB past it, is no reason to read a file of any size to its end.
-    const std::uint64_t front = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(listing.Size, 0)), ImageLoadSize);
+    const std::uint64_t front = std::min<std::uint64_t>(listing.Size, ImageLoadSize);
     FileStream file = FileStream::OpenRead(listing.FileName);
     map.Entropy = ProfileEntropy(file, ProfileWindowFor(front, columns), ImageLoadSize);
     return map;

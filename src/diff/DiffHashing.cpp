@@ -68,7 +68,7 @@ std::string Side(const char* which, const ExtractTally& tally)
 ExtractTally TallyExtracts(const std::string& fileName)
 {
     Image image;
-    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(image.LoadImage(fileName), 0));
+    const auto size = image.LoadImage(fileName);
     ExtractTally tally;
     if (!image.HasSignature())
         return tally;

@@ -26,7 +26,7 @@ struct DiffBlock {
 // One of the two images of a diff.
 struct DiffSide {
     std::string FileName;
-    std::int64_t Size = 0;
+    std::uint64_t Size = 0;
     bool Signature = false;
     std::optional<WalkEnd> End;
     std::uint32_t EndPos = 0;

@@ -78,7 +78,7 @@ void PaintTitle(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     SetFont(cr, 15, true);
     Text(cr, title.X, title.Y + 15, LabelOfPath(map.FileName));
     SetFont(cr, 12);
-    const std::string facts = GroupedNumber(static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0))) + " bytes   " +
+    const std::string facts = GroupedNumber(map.FileSize) + " bytes   " +
                               GroupedNumber(map.BlockCount()) + (map.BlockCount() == 1 ? " block   " : " blocks   ") + WalkEndText(map);
     Text(cr, title.X, title.Y + 36, facts);
 }
@@ -191,7 +191,7 @@ void PaintMarkers(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     const double top = bands.Y;
     const double bottom = plot.Y + plot.Height;
     SetFont(cr, 10);
-    const auto fileSize = static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0));
+    const auto fileSize = map.FileSize;
     double textY = bands.Y + bands.Height + 14;
     if (map.End && map.Bound < layout.AxisEnd()) {
         // Above and below the bands, clear of their labels.
@@ -242,7 +242,7 @@ void PaintEntropy(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     }
     // The curve: one step per window, filled down to 0.
     const EntropyProfile& profile = map.Entropy;
-    const auto fileSize = static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0));
+    const auto fileSize = map.FileSize;
     const std::uint64_t profiled = std::min(profile.Length, fileSize);
     if (profiled < fileSize) {
         // The part of the file that was not read: shaded, and said in words.

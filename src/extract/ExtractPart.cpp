@@ -14,7 +14,7 @@ std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64
 {
     if (part == ExtractPart::Block)
         return fileSize > pos ? std::min<std::uint64_t>(span, fileSize - pos) : 0;
-    return PayloadOf(pos, span, static_cast<std::int64_t>(fileSize)).Size();
+    return PayloadOf(pos, span, fileSize).Size();
 }
 
 std::uint32_t ExtractPartTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, ExtractPart part,

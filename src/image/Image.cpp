@@ -69,13 +69,13 @@ void Image::Touch(std::uint32_t end)
     frontZeroFrom_ = std::max(frontZeroFrom_, std::min(end, ImageLoadSize));
 }
 
-std::int64_t Image::LoadImage(const std::string& fileName)
+std::uint64_t Image::LoadImage(const std::string& fileName)
 {
     FileStream stream = FileStream::OpenRead(fileName);
     std::uint8_t* buffer = MutableData();
     // Past frontZeroFrom_ the pages may never have been touched; taking them one fault at a
     // time as the read fills them cost more than reading the file itself.
-    const auto expected = static_cast<std::uint32_t>(std::clamp<std::int64_t>(stream.Size(), 0, ImageLoadSize));
+    const auto expected = static_cast<std::uint32_t>(std::min<std::uint64_t>(stream.Size(), ImageLoadSize));
     if (expected > frontZeroFrom_)
         PrefaultPages(buffer + frontZeroFrom_, expected - frontZeroFrom_);
     const std::uint32_t zeroFrom = frontZeroFrom_;
@@ -84,7 +84,7 @@ std::int64_t Image::LoadImage(const std::string& fileName)
     std::memset(buffer + got, 0, std::max(zeroFrom, got) - got);
     frontZeroFrom_ = got;
     scanLimit_ = ImageLoadSize;
-    const std::int64_t size = stream.Size();
+    const std::uint64_t size = stream.Size();
     stream.Close();
     fileName_ = fileName;
     return size;

@@ -33,7 +33,7 @@ public:
     // Reads the first ImageLoadSize bytes of the file into the buffer, zeroes the rest of
     // the front when the file is shorter, sets ScanLimit and returns the file's size.
     // Raises EFOpenError or EReadError; a failed open leaves the image as it was.
-    std::int64_t LoadImage(const std::string& fileName);
+    std::uint64_t LoadImage(const std::string& fileName);
     // As LoadImage, from bytes already in memory (an image being built, checked before it is
     // written): their first ImageLoadSize bytes; FileName becomes empty.
     void LoadBytes(std::span<const std::uint8_t> bytes);

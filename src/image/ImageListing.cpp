@@ -4,7 +4,7 @@ namespace quarnet {
 
 bool ImageListing::PastEnd(const BlockRow& block) const
 {
-    return static_cast<std::int64_t>(std::uint64_t{block.Pos} + block.Span) > Size;
+    return std::uint64_t{block.Pos} + block.Span > Size;
 }
 
 ImageListing ListImage(const std::string& fileName)

@@ -24,7 +24,7 @@ struct BlockRow {
 struct ImageListing {
     Image Front;
     std::string FileName;
-    std::int64_t Size = 0;
+    std::uint64_t Size = 0;
     bool Signature = false;
     std::optional<WalkEnd> End;    // none for a file that is not recognised: no walk ran
     std::uint32_t EndPos = 0;      // the position where the walk ended

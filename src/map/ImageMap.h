@@ -28,7 +28,7 @@ struct MapBlock {
 // Everything the picture of an image shows.
 struct ImageMap {
     std::string FileName;          // raw bytes, shown as the title as paths are shown
-    std::int64_t FileSize = 0;
+    std::uint64_t FileSize = 0;
     // The position of every header, in chain order: all a hostile chain of two million
     // blocks needs past the bands, which give way to ticks at the headers.
     std::vector<std::uint32_t> Headers;

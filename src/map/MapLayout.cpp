@@ -9,7 +9,7 @@ namespace quarnet {
 
 MapLayout::MapLayout(const ImageMap& map)
 {
-    axisEnd_ = std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max<std::int64_t>(map.FileSize, 0)), 1);
+    axisEnd_ = std::max<std::uint64_t>(map.FileSize, 1);
     for (const std::uint32_t header : map.Headers)
         axisEnd_ = std::max<std::uint64_t>(axisEnd_, std::uint64_t{header} + HeaderSize);
     drawsBands_ = map.BlockCount() <= MostBands;

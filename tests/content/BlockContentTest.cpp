@@ -56,7 +56,7 @@ TEST(BlockContentTest, EachKindOfPayloadIsTypedAndMeasured)
         std::fill(image.Bytes().begin() + static_cast<std::ptrdiff_t>(at),
                   image.Bytes().begin() + static_cast<std::ptrdiff_t>((i + 1) * Span), kinds[i].padding);
         PayloadKinds::Place(image.Bytes(), at, kinds[i].payload);
-        payloads.push_back(PayloadOf(static_cast<std::uint32_t>(i * Span), Span, static_cast<std::int64_t>(image.Bytes().size())));
+        payloads.push_back(PayloadOf(static_cast<std::uint32_t>(i * Span), Span, image.Bytes().size()));
     }
     TempDir dir;
     image.WriteTo(dir.File("kinds.bin"));

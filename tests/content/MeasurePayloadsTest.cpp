@@ -54,7 +54,7 @@ TEST(PayloadOfTest, PayloadIsAfterTheHeaderAndInsideTheFile)
 {
     struct Case {
         std::uint32_t pos, span;
-        std::int64_t fileSize;
+        std::uint64_t fileSize;
         ByteRange want;
     };
     const Case cases[] = {
@@ -113,7 +113,7 @@ TEST(MeasurePayloadsTest, PayloadsSharingTheEndOfAnAllOnesFile)
     WriteFile(dir.File("f.bin"), file);
     std::vector<ByteRange> ranges;
     for (std::uint32_t pos = 0; pos < 65000; pos += 1)
-        ranges.push_back(PayloadOf(pos, 0xFFFFFFFF, static_cast<std::int64_t>(file.size())));
+        ranges.push_back(PayloadOf(pos, 0xFFFFFFFF, file.size()));
     FileStream stream = FileStream::OpenRead(dir.File("f.bin"));
     const std::vector<PayloadFacts> facts = MeasurePayloads(stream, ranges);
     for (const std::size_t i : {0u, 1u, 40u, 41u, 1000u, 64999u}) {

@@ -151,12 +151,12 @@ void FileStream::Seek(std::uint64_t position)
         throw EReadError(FileErrorMessage("read", fileName_, errno));
 }
 
-std::int64_t FileStream::Size() const
+std::uint64_t FileStream::Size() const
 {
     struct stat info {};
     if (::fstat(handle_, &info) != 0)
         throw EReadError(FileErrorMessage("read", fileName_, errno));
-    return static_cast<std::int64_t>(info.st_size);
+    return info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 void FileStream::Close()

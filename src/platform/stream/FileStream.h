@@ -29,7 +29,8 @@ public:
     // As Read, from the given offset, leaving the current position alone.
     std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset);
     void Seek(std::uint64_t position);
-    std::int64_t Size() const;
+    // The file's size in bytes (sizes are never negative; a file system that says so reads 0).
+    std::uint64_t Size() const;
     // Closes the file. Raises EWriteError ("Cannot close file ...") when the system reports
     // a failure.
     void Close();
