@@ -42,3 +42,13 @@ hyperfine --warmup 1 --min-runs 3 -N --output=null \
   "$cli info --content $images/whitespace.bin" \
   "$cli map $images/whitespace.bin -o $images/whitespace.png" \
   "$cli map $images/huge.bin -o $images/huge.png"
+# Many images in one call: info --jsonl over 1,000 copies of the 16-block image of kinds,
+# against cat of the same files and against one info process per image.
+batch="$images/batch"
+mkdir -p "$batch"
+for i in $(seq -w 1 1000); do cp "$images/kinds.bin" "$batch/$i.bin"; done
+hyperfine --warmup 1 --min-runs 5 -N --output=null \
+  "sh -c 'cat $batch/*.bin'" \
+  "sh -c '$cli info --jsonl $batch/*.bin'" \
+  "sh -c '$cli info --content --jsonl $batch/*.bin'" \
+  "sh -c 'for f in $batch/*.bin; do $cli info --json \$f; done'"

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
 #include "cli/JsonDocument.h"
 #include "cli/ShownText.h"
@@ -13,6 +14,9 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include <exception>
+#include <optional>
 
 namespace quarnet {
 
@@ -51,6 +55,28 @@ std::string_view StatusWord(quarnet::FindingStatus status)
     case quarnet::FindingStatus::Note: return "note";
     }
     return "";
+}
+
+// One image's verdict: {"file", "ok", "findings": [{"check", "status", "text"}, ...]}.
+void PutVerifyObject(JsonLineWriter& line, const std::string& file, const quarnet::VerifyReport& report)
+{
+    line.StartObject();
+    PutMember(line, "file", file);
+    PutMember(line, "ok", report.AllHold());
+    line.Key("findings");
+    line.StartArray();
+    for (const quarnet::VerifyFinding& finding : report.Findings) {
+        line.StartObject();
+        PutMember(line, "check", finding.Check);
+        std::string status(StatusWord(finding.Status));
+        for (char& c : status)
+            c = static_cast<char>(c | 0x20);
+        PutMember(line, "status", status);
+        PutMember(line, "text", finding.Text);
+        line.EndObject();
+    }
+    line.EndArray();
+    line.EndObject();
 }
 
 } // namespace
@@ -162,7 +188,7 @@ int ReplaceCommand::Run(Console& console) const
 
 void VerifyCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli verify IMAGE... [--json]", "whether images are whole and consistent",
+    SetHelp(command, "quarnet-cli verify IMAGE... [--json | --jsonl]", "whether images are whole and consistent",
             R"(Checks each IMAGE: the signature "SMT" at bytes 32 to 34; that the walk ends at the bound;
 that every block lies inside the file; that the chain is a run of adjacent blocks; that
 the device is known; and the check value in header bytes 12-15. Quarnet tries CRC-32 as
@@ -170,53 +196,51 @@ zlib computes it and CRC-32/MPEG-2, over the payload, over BlockLength bytes fro
 and over the whole block with bytes 12-15 as zero, stored in either byte order. A scheme
 is recognised when it matches at least two blocks and more than half of those whose bytes
 12-15 are not zero; each block it does not match is a failure. One line per finding:
-"IMAGE: ok|FAIL|note: what was found". Exit status 0 when all hold, 1 when any does not.)");
+"IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
+error and the others are still checked. Exit status 0 when all hold, 1 when any does not
+or a file cannot be read.)");
     command.add_option("IMAGE", ImageFiles, "the image files")->required();
     command.add_flag("--json", Json, R"(one JSON object: {"images": [{"file", "ok",
 "findings": [{"check", "status", "text"}, ...]}, ...]};
 "status" is "ok", "fail" or "note".)");
+    command
+        .add_flag("--jsonl", JsonLines, R"(each image's object ({"file", "ok", "findings"}) compact on one
+line of its own)")
+        ->excludes("--json");
 }
 
 int VerifyCommand::Run(Console& console) const
 {
-    bool allHold = true;
-    std::vector<std::pair<std::string, quarnet::VerifyReport>> reports;
-    for (const std::string& file : ImageFiles) {
-        reports.emplace_back(file, quarnet::VerifyImage(AbsoluteFileName(file)));
-        allHold = reports.back().second.AllHold() && allHold;
-    }
+    int status = ExitSuccess;
+    std::optional<JsonDocument> json;
     if (Json) {
-        JsonDocument json(console.Out);
-        auto& document = json.Document();
-        document.StartObject();
-        document.Key("images");
-        document.StartArray();
-        for (const auto& [file, report] : reports) {
-            document.StartObject();
-            PutMember(document, "file", file);
-            PutMember(document, "ok", report.AllHold());
-            document.Key("findings");
-            document.StartArray();
-            for (const quarnet::VerifyFinding& finding : report.Findings) {
-                json.Inline([&](JsonLineWriter& line) {
-                    line.StartObject();
-                    PutMember(line, "check", finding.Check);
-                    std::string status(StatusWord(finding.Status));
-                    for (char& c : status)
-                        c = static_cast<char>(c | 0x20);
-                    PutMember(line, "status", status);
-                    PutMember(line, "text", finding.Text);
-                    line.EndObject();
-                });
-            }
-            document.EndArray();
-            document.EndObject();
+        json.emplace(console.Out);
+        json->Document().StartObject();
+        json->Document().Key("images");
+        json->Document().StartArray();
+    }
+    for (const std::string& file : ImageFiles) {
+        // Only reading the image is this file's own trouble; a failed write to standard
+        // output ends the batch.
+        std::optional<quarnet::VerifyReport> checked;
+        try {
+            checked = quarnet::VerifyImage(AbsoluteFileName(file));
+        } catch (const std::exception& error) {
+            console.Error(ErrorText(error));
+            status = ExitFailure;
+            continue;
         }
-        document.EndArray();
-        document.EndObject();
-        json.End();
-    } else {
-        for (const auto& [file, report] : reports) {
+        const quarnet::VerifyReport& report = *checked;
+        if (!report.AllHold())
+            status = ExitFailure;
+        if (json) {
+            json->Inline([&](JsonLineWriter& line) { PutVerifyObject(line, file, report); });
+        } else if (JsonLines) {
+            JsonOutputStream stream(console.Out);
+            JsonLineWriter line(stream);
+            PutVerifyObject(line, file, report);
+            console.Out.EndLine();
+        } else {
             for (const quarnet::VerifyFinding& finding : report.Findings) {
                 console.Out.Print("{}: {}: ", Shown(file, ShowAs::Path), StatusWord(finding.Status));
                 PutShown(console.Out, finding.Text);
@@ -224,7 +248,12 @@ int VerifyCommand::Run(Console& console) const
             }
         }
     }
-    return allHold ? ExitSuccess : ExitFailure;
+    if (json) {
+        json->Document().EndArray();
+        json->Document().EndObject();
+        json->End();
+    }
+    return status;
 }
 
 } // namespace quarnet

@@ -47,7 +47,8 @@ public:
     std::optional<std::string> Date;
 };
 
-// quarnet-cli verify IMAGE... [--json]: whether each image is whole and consistent.
+// quarnet-cli verify IMAGE... [--json | --jsonl]: whether each image is whole and consistent.
+// A file that cannot be read is told on standard error and the others still checked.
 class VerifyCommand : public CliCommand {
 public:
     const char* Name() const override { return "verify"; }
@@ -56,6 +57,7 @@ public:
 
     std::vector<std::string> ImageFiles;
     bool Json = false;
+    bool JsonLines = false; // one compact object a line, one line an image
 };
 
 } // namespace quarnet

@@ -1,19 +1,24 @@
 #include "cli/InfoCommand.h"
 
 #include "cli/Console.h"
+#include "cli/CommandLine.h"
+#include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
+#include "cli/JsonDocument.h"
 #include "image/ImageListing.h"
 #include "cli/InfoReports.h"
 #include "analysis/ListingContent.h"
 #include "platform/stream/WorkingDirectory.h"
 
+#include <exception>
 #include <optional>
 
 namespace quarnet {
 
 void InfoCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli info IMAGE [--content] [--json]\nquarnet-cli info IMAGE --names", "the file's size, signature, device and blocks",
+    SetHelp(command, "quarnet-cli info IMAGE... [--content] [--json | --jsonl]\nquarnet-cli info IMAGE --names",
+            "the file's size, signature, device and blocks",
             R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
 signature "SMT" is at bytes 32 to 34, the CPU and type told by the second block's name,
 and, for a recognised image, one row per block in chain order with its position, span,
@@ -32,8 +37,13 @@ at most 256 distinct payloads, for at most 2 s in all; the others show "-" and a
 says how many. The whole file is read once.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no
-blocks.)");
-    command.add_option("IMAGE", ImageFile, "the image file")->required();
+blocks.
+
+Several images are reported one after another, each starting with its "File" line and
+separated by a blank line (with --json, as one array; with --jsonl, one line each). A file
+that cannot be read is told on standard error and the others are still reported; the exit
+status is 1 then.)");
+    command.add_option("IMAGE", ImageFiles, "the image files")->required();
     CLI::Option* content =
         command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
     CLI::Option* json = command.add_flag("--json", Json, R"(one JSON object:
@@ -48,31 +58,73 @@ hexadecimal digits.
 With --content, each block gains "content": {"mime", "description",
 "entropy", "fill", "data_size"}, and the object ends with "untyped": the
 number of payloads libmagic did not type. "fill" is "0x00", "0xFF" or null;
-"mime" and "description" are null for an untyped payload.)");
+"mime" and "description" are null for an untyped payload.
+With several images, an array of these objects.)");
+    CLI::Option* jsonLines = command.add_flag("--jsonl", JsonLines, R"(each image's object (as --json writes it) compact on one line of
+its own, for any number of images)");
+    jsonLines->excludes(json);
     command
         .add_flag("--names", Names, R"(print only the names of the blocks, each once, in the order of its
 first block, one a line, shown as plain output shows texts (an empty
 name as an empty line); nothing for a file that is not an image)")
         ->excludes(content)
-        ->excludes(json);
+        ->excludes(json)
+        ->excludes(jsonLines);
+}
+
+void InfoCommand::Check() const
+{
+    if (Names && ImageFiles.size() != 1)
+        throw UsageError("--names takes one IMAGE", Name());
 }
 
 int InfoCommand::Run(Console& console) const
 {
-    const ImageListing listing = ListImage(AbsoluteFileName(ImageFile));
     if (Names) {
-        PutInfoNames(console.Out, listing);
+        PutInfoNames(console.Out, ListImage(AbsoluteFileName(ImageFiles.front())));
         return ExitSuccess;
     }
-    std::optional<ContentReport> content;
-    if (Content)
-        content = AnalyseListing(listing);
-    const ContentReport* shown = content ? &*content : nullptr;
-    if (Json)
-        PutInfoJson(console.Out, listing, shown);
-    else
-        PutInfoPlain(console.Out, listing, shown);
-    return ExitSuccess;
+    // One image with --json is the object itself, as scripts have always read it.
+    std::optional<JsonDocument> array;
+    if (Json && ImageFiles.size() > 1) {
+        array.emplace(console.Out);
+        array->Document().StartArray();
+    }
+    int status = ExitSuccess;
+    bool first = true;
+    for (const std::string& file : ImageFiles) {
+        // Only reading the image is this file's own trouble; a failed write to standard
+        // output ends the batch.
+        std::optional<ImageListing> listing;
+        std::optional<ContentReport> content;
+        try {
+            listing.emplace(ListImage(AbsoluteFileName(file)));
+            if (Content)
+                content = AnalyseListing(*listing);
+        } catch (const std::exception& error) {
+            console.Error(ErrorText(error));
+            status = ExitFailure;
+            continue;
+        }
+        const ContentReport* shown = content ? &*content : nullptr;
+        if (array) {
+            PutInfoJsonValue(*array, *listing, shown);
+        } else if (Json) {
+            PutInfoJson(console.Out, *listing, shown);
+        } else if (JsonLines) {
+            PutInfoJsonLine(console.Out, *listing, shown);
+        } else {
+            if (!first)
+                console.Out.EndLine();
+            PutInfoPlain(console.Out, *listing, shown);
+        }
+        first = false;
+    }
+    if (array) {
+        array->Document().EndArray();
+        array->End();
+    }
+    return status;
 }
 
 } // namespace quarnet

@@ -3,19 +3,23 @@
 #include "cli/CliCommand.h"
 
 #include <string>
+#include <vector>
 
 namespace quarnet {
 
-// quarnet-cli info IMAGE [--content] [--json]: what opening IMAGE in the window shows, and more.
-// quarnet-cli info IMAGE [--content] [--json] (or --names): what opening IMAGE in the window shows, and more.
+// quarnet-cli info IMAGE... [--content] [--json | --jsonl] (or IMAGE --names): what opening
+// each IMAGE in the window shows, and more. A file that cannot be read is told on standard
+// error and the others still reported; the status is 1 then.
 class InfoCommand : public CliCommand {
 public:
     const char* Name() const override { return "info"; }
     void Declare(CLI::App& command) override;
+    void Check() const override;
     int Run(Console& console) const override;
 
-    std::string ImageFile;
+    std::vector<std::string> ImageFiles;
     bool Json = false;
+    bool JsonLines = false; // one compact object a line, one line an image
     bool Content = false; // what each block's payload holds
     bool Names = false;   // only the blocks' names, one a line
 };

@@ -66,12 +66,11 @@ void PutBlock(JsonLineWriter& json, const ImageListing& listing, std::size_t i, 
     json.EndObject();
 }
 
-} // namespace
-
-void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content)
+// The image's object on either writer: the document's pretty one puts each block on a line
+// of its own through putBlock, the line writer keeps all on one line.
+template <typename Writer, typename PutBlockOf>
+void PutInfoObject(Writer& json, const ImageListing& listing, const ContentReport* content, PutBlockOf putBlock)
 {
-    JsonDocument document(out);
-    JsonDocument::Writer& json = document.Document();
     json.StartObject();
     PutMember(json, "file", listing.FileName);
     PutMember(json, "size", listing.Size);
@@ -82,14 +81,36 @@ void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* 
     PutMember(json, "end", listing.End ? std::optional(WalkEndName(*listing.End)) : std::nullopt);
     json.Key("blocks");
     json.StartArray();
-    for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
-        document.Inline([&](JsonLineWriter& line) { PutBlock(line, listing, i, content); });
-    }
+    for (std::size_t i = 0; i < listing.Blocks.size(); ++i)
+        putBlock(i);
     json.EndArray();
     if (content != nullptr)
         PutMember(json, "untyped", content->Unsniffed);
     json.EndObject();
+}
+
+} // namespace
+
+void PutInfoJsonValue(JsonDocument& document, const ImageListing& listing, const ContentReport* content)
+{
+    PutInfoObject(document.Document(), listing, content, [&](std::size_t i) {
+        document.Inline([&](JsonLineWriter& line) { PutBlock(line, listing, i, content); });
+    });
+}
+
+void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content)
+{
+    JsonDocument document(out);
+    PutInfoJsonValue(document, listing, content);
     document.End();
+}
+
+void PutInfoJsonLine(Output& out, const ImageListing& listing, const ContentReport* content)
+{
+    JsonOutputStream stream(out);
+    JsonLineWriter json(stream);
+    PutInfoObject(json, listing, content, [&](std::size_t i) { PutBlock(json, listing, i, content); });
+    out.EndLine();
 }
 
 } // namespace quarnet

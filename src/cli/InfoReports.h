@@ -2,6 +2,7 @@
 
 namespace quarnet {
 
+class JsonDocument;
 class Output;
 struct ContentReport;
 struct ImageListing;
@@ -10,6 +11,10 @@ struct ImageListing;
 // (info --content), what each block's payload holds too.
 void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
 void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
+// The same object as the next value of a document (info --json over several images puts
+// them in one array), or compact on one line of its own (info --jsonl).
+void PutInfoJsonValue(JsonDocument& document, const ImageListing& listing, const ContentReport* content = nullptr);
+void PutInfoJsonLine(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
 
 // info --names: each name of the image's blocks once, in the order of its first block, one
 // a line, shown as plain output shows texts (so a name with a line break or a backslash

@@ -15,15 +15,19 @@ namespace quarnet {
 
 namespace {
 
-// "fill 0xFF", or the type and entropy: "application/gzip, 4.65 bits/byte".
+// "fill 0xFF", or the entropy and libmagic's description, which says more than the MIME
+// type ("4.65 bits/byte, Squashfs filesystem, little endian, version 4.0, ..."). The
+// entropy comes first: the legend cuts a long description at its end.
 std::string NoteOf(const BlockContent& content)
 {
     if (content.Facts.Size == 0)
         return "no payload";
     if (content.Facts.Fill)
         return fmt::format("fill {}", FillText(content.Facts));
-    const std::string type = content.Type ? Shown(content.Type->Mime) : "untyped";
-    return fmt::format("{}, {:.2f} bits/byte", type, content.Facts.Entropy);
+    std::string type = "untyped";
+    if (content.Type)
+        type = Shown(content.Type->Description.empty() ? content.Type->Mime : content.Type->Description);
+    return fmt::format("{:.2f} bits/byte, {}", content.Facts.Entropy, type);
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 
 #include "cli/CliCommand.h"
 
+#include <optional>
 #include <string>
 
 namespace quarnet {
 
-// quarnet-cli map IMAGE -o FILE: the picture of the image, in PNG, SVG or PDF by FILE's
+// quarnet-cli map IMAGE -o FILE [--title TEXT]: the picture of the image, in PNG, SVG or PDF by FILE's
 // extension.
 class MapCommand : public CliCommand {
 public:
@@ -17,6 +18,7 @@ public:
 
     std::string ImageFile;
     std::string Output;
+    std::optional<std::string> Title; // the title in place of the file's name
 };
 
 } // namespace quarnet

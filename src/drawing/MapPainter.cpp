@@ -184,6 +184,39 @@ void PaintHeaderTicks(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     Text(cr, row.X + 6, row.Y + 16, GroupedNumber(map.BlockCount()) + " headers: too many for bands; each tick is a column of headers");
 }
 
+// Where a text of the marker row lies, so the dashed lines pass it by.
+struct TextBox {
+    double X0, X1, Y0, Y1;
+};
+
+TextBox BoxOfText(cairo_t* cr, double x, double baseline, const std::string& text)
+{
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    return {x, x + TextWidth(cr, text), baseline - font.ascent, baseline + font.descent};
+}
+
+// A dashed vertical line from y0 down to y1 that stops short of each text it would cross.
+void DashedLineAround(cairo_t* cr, double x, double y0, double y1, const std::vector<TextBox>& texts)
+{
+    constexpr double Clearance = 2;
+    const double column = std::round(x) + 0.5;
+    std::vector<std::pair<double, double>> gaps;
+    for (const TextBox& text : texts)
+        if (column >= text.X0 - Clearance && column <= text.X1 + Clearance)
+            gaps.emplace_back(text.Y0 - Clearance, text.Y1 + Clearance);
+    std::sort(gaps.begin(), gaps.end());
+    double from = y0;
+    for (const auto& [gapTop, gapBottom] : gaps) {
+        if (gapTop > from)
+            DashedLine(cr, x, from, std::min(gapTop, y1));
+        from = std::max(from, gapBottom);
+        if (from >= y1)
+            return;
+    }
+    DashedLine(cr, x, from, y1);
+}
+
 void PaintMarkers(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
 {
     const Box bands = layout.Bands();
@@ -192,33 +225,44 @@ void PaintMarkers(cairo_t* cr, const ImageMap& map, const MapLayout& layout)
     const double bottom = plot.Y + plot.Height;
     SetFont(cr, 10);
     const auto fileSize = map.FileSize;
-    double textY = bands.Y + bands.Height + 14;
-    if (map.End && map.Bound < layout.AxisEnd()) {
-        // Above and below the bands, clear of their labels.
+    const double textY = bands.Y + bands.Height + 14;
+    const bool showsBound = map.End && map.Bound < layout.AxisEnd();
+    const bool showsFileEnd = fileSize < layout.AxisEnd();
+    // The texts under the bands first: the lines below them go round them.
+    std::vector<TextBox> texts;
+    const std::string fileEndText = "end of file";
+    if (showsFileEnd)
+        texts.push_back(BoxOfText(cr, layout.XOf(fileSize) + 3, textY, fileEndText));
+    std::string endText;
+    double endX = 0;
+    if (map.End) {
+        const bool beyond = map.EndPos > layout.AxisEnd();
+        endX = beyond ? bands.X + bands.Width : layout.XOf(map.EndPos);
+        endText = WalkEndMark(map);
+        const double width = TextWidth(cr, endText);
+        texts.push_back(BoxOfText(cr, std::clamp(endX - width / 2, bands.X, bands.X + bands.Width - width), textY + 12, endText));
+    }
+    if (showsBound) {
+        // Above and below the bands, clear of their labels and of the texts under them.
         SetColour(cr, Ink);
         DashedLine(cr, layout.XOf(map.Bound), top - 6, top);
-        DashedLine(cr, layout.XOf(map.Bound), bands.Y + bands.Height, bottom);
+        DashedLineAround(cr, layout.XOf(map.Bound), bands.Y + bands.Height, bottom, texts);
         const std::string text = "walk bound " + OffsetText(map.Bound);
         Text(cr, std::min(layout.XOf(map.Bound) - TextWidth(cr, text) - 4, bands.X + bands.Width - TextWidth(cr, text)), top - 4, text);
     }
-    if (fileSize < layout.AxisEnd()) {
+    if (showsFileEnd) {
         SetColour(cr, Warning);
-        DashedLine(cr, layout.XOf(fileSize), top + MapLayout::BandStrip, bottom);
-        Text(cr, layout.XOf(fileSize) + 3, textY, "end of file");
+        DashedLineAround(cr, layout.XOf(fileSize), top + MapLayout::BandStrip, bottom, texts);
+        Text(cr, texts.front().X0, textY, fileEndText);
     }
     if (map.End) {
-        const bool beyond = map.EndPos > layout.AxisEnd();
-        const double x = beyond ? bands.X + bands.Width : layout.XOf(map.EndPos);
         SetColour(cr, Warning);
-        cairo_move_to(cr, x, bands.Y + bands.Height + 1);
-        cairo_line_to(cr, x - 6, bands.Y + bands.Height + 11);
-        cairo_line_to(cr, x + 6, bands.Y + bands.Height + 11);
+        cairo_move_to(cr, endX, bands.Y + bands.Height + 1);
+        cairo_line_to(cr, endX - 6, bands.Y + bands.Height + 11);
+        cairo_line_to(cr, endX + 6, bands.Y + bands.Height + 11);
         cairo_close_path(cr);
         cairo_fill(cr);
-        const std::string text = WalkEndMark(map);
-        const double width = TextWidth(cr, text);
-        const double tx = std::clamp(x - width / 2, bands.X, bands.X + bands.Width - width);
-        Text(cr, tx, textY + 12, text);
+        Text(cr, texts.back().X0, textY + 12, endText);
     }
 }
 

@@ -348,4 +348,55 @@ TEST_F(CliTest, MapWritesTheFormatOfTheExtensionOverALinkWithoutFollowingIt)
     EXPECT_EQ(ReadFile(dir.File("image.png")), SixteenBlockImage::Build().Bytes());
 }
 
+// A picture meant for sharing shows the file's name without its folders, which may name the
+// user; --title sets another. The title's pixels are those of a picture drawn with that title.
+TEST_F(CliTest, MapTitleShowsTheFileNameWithoutItsFoldersOrTheTitleGiven)
+{
+    using namespace PngPicture;
+    std::filesystem::create_directories(dir.File("home/someone"));
+    const std::string image = Write("home/someone/sixteen.bin", SixteenBlockImage::Build());
+    const ImageListing listing = ListImage(image);
+    ImageMap map = MapOfListing(listing, AnalyseListing(listing, MapLayout::MostLegendRows), 1100);
+    const MapLayout::Box title = MapLayout(map).Title();
+    const auto titleRows = [&](const Picture& picture) {
+        std::vector<std::uint32_t> pixels;
+        for (double y = title.Y; y < title.Y + 20; ++y)
+            for (double x = title.X; x < title.X + title.Width; ++x)
+                pixels.push_back(picture.At(x, y));
+        return pixels;
+    };
+    const auto drawnWith = [&](const std::string& name) {
+        map.FileName = name;
+        return titleRows(Picture(RenderMap(map, MapFormat::Png)));
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string title;
+    };
+    for (const Case& c : {Case{{"map", image, "-o", "map.png"}, "sixteen.bin"},
+                          Case{{"map", "home/someone/sixteen.bin", "-o", "map.png"}, "sixteen.bin"},
+                          Case{{"map", image, "-o", "map.png", "--title", "Router dump, 2024"}, "Router dump, 2024"}}) {
+        const CliResult result = Run(c.arguments);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const std::vector<std::uint32_t> drawn = titleRows(Picture(ReadFile(dir.File("map.png"))));
+        EXPECT_EQ(drawn, drawnWith(c.title)) << c.title;
+        EXPECT_NE(drawn, drawnWith(image)) << c.title;
+    }
+}
+
+// The legend tells what a payload is in libmagic's words, not only its MIME type; the legend
+// cuts what does not fit.
+TEST_F(CliTest, MapLegendShowsTheDescriptionOfEachPayload)
+{
+    const std::vector<Kind> kinds = Kinds();
+    const std::string image = Write("kinds.bin", KindsImage(kinds));
+    const ImageListing listing = ListImage(image);
+    const ImageMap map = MapOfListing(listing, AnalyseListing(listing, MapLayout::MostLegendRows), 1100);
+    ASSERT_GE(map.Blocks.size(), kinds.size());
+    EXPECT_NE(map.Blocks[1].Note.find("gzip compressed data"), std::string::npos) << map.Blocks[1].Note;
+    EXPECT_EQ(map.Blocks[1].Note.find("application/gzip"), std::string::npos) << map.Blocks[1].Note;
+    EXPECT_NE(map.Blocks[0].Note.find("ELF"), std::string::npos) << map.Blocks[0].Note;
+    EXPECT_EQ(map.Blocks[3].Note, "fill 0xFF");
+}
+
 } // namespace

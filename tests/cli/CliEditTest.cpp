@@ -77,4 +77,24 @@ TEST_F(CliTest, VerifyFailsForADamagedImageAndTellsItInJson)
     EXPECT_EQ(images.at(1).at("findings").back().at("status"), "fail");
 }
 
+// verify goes on past a file it cannot read, tells it on standard error and ends with 1;
+// --jsonl gives each image's verdict on a line of its own.
+TEST_F(CliTest, VerifyGoesOnPastAFileItCannotReadAndWritesJsonLines)
+{
+    Write("good.bin", SignedImage());
+    const CliResult plain = Run({"verify", "missing.bin", "good.bin"});
+    EXPECT_EQ(plain.Status, 1);
+    EXPECT_NE(plain.Err.find("missing.bin"), std::string::npos) << plain.Err;
+    EXPECT_NE(plain.Out.find("good.bin: ok: "), std::string::npos) << plain.Out;
+
+    const CliResult lines = Run({"verify", "--jsonl", "good.bin", "missing.bin", "good.bin"});
+    EXPECT_EQ(lines.Status, 1);
+    const std::vector<std::string> rows = Lines(lines.Out);
+    ASSERT_EQ(rows.size(), 2u) << lines.Out;
+    const Json whole = Json::parse(Run({"verify", "--json", "good.bin"}).Out).at("images").at(0);
+    for (const std::string& row : rows)
+        EXPECT_EQ(Json::parse(row), whole);
+    EXPECT_EQ(Run({"verify", "--jsonl", "good.bin"}).Status, 0);
+}
+
 } // namespace

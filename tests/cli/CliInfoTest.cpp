@@ -351,4 +351,78 @@ TEST_F(CliTest, InfoRowsEndWithTheirLastTextAndKeepItsSpaces)
     EXPECT_EQ(lines[12], "4  0x00000300  0x001F0000  0x00000100                    d     yes");
 }
 
+// Several images in one call, as file(1) and sha256sum take them: each image's report as
+// alone, in the order given; a file that cannot be read is told on standard error and the
+// others still reported, with status 1 at the end.
+TEST_F(CliTest, InfoReportsEachOfSeveralImagesAndGoesOnPastOneThatCannotBeRead)
+{
+    Write("a.bin", SmallImage());
+    Write("b.bin", ImageBuilder::Chain({{"boot", 0x100}, {"other", 0x1F0000}}, 0x800));
+    struct Form {
+        std::vector<std::string> options;
+    };
+    for (const Form& form : {Form{{}}, Form{{"--content"}}}) {
+        const auto alone = [&](const std::string& file) {
+            std::vector<std::string> arguments{"info"};
+            arguments.insert(arguments.end(), form.options.begin(), form.options.end());
+            arguments.push_back(file);
+            const CliResult result = Run(arguments);
+            EXPECT_EQ(result.Status, 0) << result.Err;
+            return result.Out;
+        };
+        std::vector<std::string> arguments{"info"};
+        arguments.insert(arguments.end(), form.options.begin(), form.options.end());
+        for (const char* file : {"a.bin", "missing.bin", "b.bin"})
+            arguments.emplace_back(file);
+        const CliResult batch = Run(arguments);
+        EXPECT_EQ(batch.Status, 1);
+        EXPECT_EQ(batch.Out, alone("a.bin") + "\n" + alone("b.bin"));
+        EXPECT_NE(batch.Err.find("missing.bin"), std::string::npos) << batch.Err;
+        EXPECT_EQ(Lines(batch.Err).size(), 1u) << batch.Err;
+    }
+}
+
+// --json: one image is the object as ever, several an array of the same objects; --jsonl
+// puts each object compact on a line of its own, for one image or many.
+TEST_F(CliTest, InfoJsonOfSeveralImagesIsAnArrayAndJsonLinesOneObjectALine)
+{
+    Write("a.bin", SmallImage());
+    Write("b.bin", ImageBuilder::Chain({{"boot", 0x100}, {"other", 0x1F0000}}, 0x800));
+    for (const bool content : {false, true}) {
+        std::vector<std::string> options;
+        if (content)
+            options.emplace_back("--content");
+        const auto run = [&](const std::string& format, std::vector<std::string> files) {
+            std::vector<std::string> arguments{"info", format};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            arguments.insert(arguments.end(), files.begin(), files.end());
+            return Run(arguments);
+        };
+        const Json a = Json::parse(run("--json", {"a.bin"}).Out);
+        const Json b = Json::parse(run("--json", {"b.bin"}).Out);
+        ASSERT_TRUE(a.is_object());
+        EXPECT_EQ(Json::parse(run("--json", {"a.bin", "b.bin"}).Out), Json::array({a, b}));
+
+        const CliResult lines = run("--jsonl", {"a.bin", "b.bin", "a.bin"});
+        ASSERT_EQ(lines.Status, 0) << lines.Err;
+        const std::vector<std::string> rows = Lines(lines.Out);
+        ASSERT_EQ(rows.size(), 3u) << lines.Out;
+        EXPECT_EQ(Json::parse(rows[0]), a);
+        EXPECT_EQ(Json::parse(rows[1]), b);
+        EXPECT_EQ(Json::parse(rows[2]), a);
+        EXPECT_EQ(Lines(run("--jsonl", {"b.bin"}).Out), std::vector<std::string>{rows[1]});
+
+        // A file that cannot be read leaves the others' JSON whole.
+        const CliResult gap = run("--json", {"a.bin", "missing.bin", "b.bin"});
+        EXPECT_EQ(gap.Status, 1);
+        EXPECT_EQ(Json::parse(gap.Out), Json::array({a, b}));
+        EXPECT_NE(gap.Err.find("missing.bin"), std::string::npos) << gap.Err;
+        const CliResult gapLines = run("--jsonl", {"missing.bin", "b.bin"});
+        EXPECT_EQ(gapLines.Status, 1);
+        EXPECT_EQ(Lines(gapLines.Out), std::vector<std::string>{rows[1]});
+    }
+    EXPECT_EQ(Run({"info", "--json", "--jsonl", "a.bin"}).Status, 2);
+    EXPECT_EQ(Run({"info", "--names", "a.bin", "b.bin"}).Status, 2);
+}
+
 } // namespace

@@ -30,7 +30,7 @@ Parsed Describe(const CommandLine& line)
                   false, std::nullopt, {}};
     if (const auto* info = dynamic_cast<const InfoCommand*>(line.Command.get())) {
         parsed.Json = info->Json;
-        parsed.Operands = {info->ImageFile};
+        parsed.Operands = info->ImageFiles;
     } else if (const auto* extract = dynamic_cast<const ExtractCommand*>(line.Command.get())) {
         parsed.All = extract->All;
         parsed.Directory = extract->Directory;
@@ -85,9 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Info", {"info", "a.bin"}, {"info", false, false, {}, {"a.bin"}}},
         ParseCase{"InfoJsonAfter", {"info", "a.bin", "--json"}, {"info", true, false, {}, {"a.bin"}}},
         ParseCase{"InfoJsonBefore", {"info", "--json", "a.bin"}, {"info", true, false, {}, {"a.bin"}}},
-        ParseCase{"InfoHelpWithoutImage", {"info", "--help"}, Shows("help"), "Usage: quarnet-cli info IMAGE [--content] [--json]"},
+        ParseCase{"InfoHelpWithoutImage", {"info", "--help"}, Shows("help"), "Usage: quarnet-cli info IMAGE... [--content] [--json | --jsonl]"},
         ParseCase{"HelpOverUnknownOption", {"diff", "--frob", "-h"}, Shows("help"), "Usage: quarnet-cli diff A B [--json] [--max-hashed SIZE]"},
         ParseCase{"DashIsAnOperand", {"info", "-"}, {"info", false, false, {}, {"-"}}},
+        ParseCase{"InfoImages", {"info", "a", "--json", "b"}, {"info", true, false, {}, {"a", "b"}}},
         ParseCase{"ExtractNames", {"extract", "a.bin", "boot", "", "maincode"},
                   {"extract", false, false, {}, {"a.bin", "boot", "", "maincode"}}},
         ParseCase{"ExtractAllIntoDir", {"extract", "-C", "out", "a.bin", "--all"},
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownProgramOption", {"--json"}, "--json", ProgramHint},
         UsageCase{"VersionWithOperand", {"--version", "x"}, "x", ProgramHint},
         UsageCase{"InfoWithoutImage", {"info"}, "IMAGE", "Try 'quarnet-cli info --help'."},
-        UsageCase{"InfoTwoImages", {"info", "a", "b"}, "b", "Try 'quarnet-cli info --help'."},
+        UsageCase{"InfoNamesOfTwoImages", {"info", "a", "b", "--names"}, "--names takes one IMAGE", "Try 'quarnet-cli info --help'."},
         UsageCase{"InfoAll", {"info", "a", "--all"}, "--all", "Try 'quarnet-cli info --help'."},
         UsageCase{"ExtractJson", {"extract", "a", "x", "--json"}, "--json", "Try 'quarnet-cli extract --help'."},
         UsageCase{"ExtractNothingNamed", {"extract", "a"}, "name the blocks to extract, or give --all",

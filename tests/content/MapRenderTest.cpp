@@ -171,6 +171,44 @@ TEST(MapTicksTest, TooManyBlocksForBandsAreTicksAtTheirHeaders)
     EXPECT_EQ(picture.Height(), static_cast<int>(layout.Height()));
 }
 
+// The walk ends just past its bound, so the mark "walk ends: ... past the bound" is centred
+// on the bound's dashed line: the line stops short of the text and goes on below it.
+TEST(MapMarkersTest, TheBoundLineDoesNotRunThroughTheWalkEndText)
+{
+    ImageMap map;
+    map.FileName = "bound.bin";
+    map.FileSize = 0x200000;
+    map.AddBlock({0, 0x100000, 0x100000, "main", false, "fill 0x00"});
+    map.AddBlock({0x100000, 0xF0000, 0xF0000, "rest", false, "fill 0x00"});
+    map.End = WalkEnd::Bound;
+    map.EndPos = 0x1F0000;
+    map.Bound = 0x1F0000 - 16;
+    const MapLayout layout(map);
+    const Picture picture(RenderMap(map, MapFormat::Png));
+    const MapLayout::Box bands = layout.Bands();
+    const double column = std::round(layout.XOf(map.Bound));
+    const double baseline = bands.Y + bands.Height + 26; // the mark's line under the bands
+    const auto red = [](std::uint32_t pixel) { return pixel >> 16 & 0xFF; };
+    const auto green = [](std::uint32_t pixel) { return pixel >> 8 & 0xFF; };
+    // The mark is drawn across the column (its red ink near it), and no dark ink of the line
+    // lies in the rows of its letters.
+    bool marked = false;
+    for (double x = column - 40; x < column + 40; ++x)
+        for (double y = baseline - 8; y <= baseline; ++y)
+            marked = marked || (red(picture.At(x, y)) > 0xA0 && green(picture.At(x, y)) < 0x80);
+    EXPECT_TRUE(marked);
+    for (double y = baseline - 9; y <= baseline + 2; ++y)
+        EXPECT_GE(red(picture.At(column, y)), 0x80u) << "the bound line crosses the text at row " << y;
+    // The line goes on below the text.
+    const auto dashedBetween = [&](double from, double to) {
+        bool dark = false;
+        for (double y = from; y < to; ++y)
+            dark = dark || (red(picture.At(column, y)) < 0x60 && green(picture.At(column, y)) < 0x60);
+        return dark;
+    };
+    EXPECT_TRUE(dashedBetween(baseline + 5, layout.Entropy().Y + layout.Entropy().Height));
+}
+
 // Texts too long for their field in the legend are cut between characters and marked.
 TEST(MapTextFitTest, CutsBetweenCharactersAndMarksTheCut)
 {
