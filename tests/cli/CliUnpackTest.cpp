@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-using FormatSamples::Bytes;
+using Raw = FormatSamples::Bytes;
 
 namespace {
 
 struct Payload {
     std::string Name;
-    Bytes Data;
+    Raw Data;
     std::size_t Padding = 0x400; // 0xFF bytes after the data, up to the block's span
 };
 
@@ -47,7 +47,7 @@ ImageBuilder PayloadImage(const std::vector<Payload>& payloads)
 
 struct Packer {
     std::string Name; // the block's name
-    Bytes (*Pack)(const Bytes&);
+    Raw (*Pack)(const Raw&);
     std::string Extension; // as --ext auto names it
     std::string Format;    // as the messages name it
 };
@@ -63,9 +63,9 @@ const std::vector<Packer>& Packers()
 }
 
 // More than one 64 KiB piece, text and bytes of every value.
-Bytes Original()
+Raw Original()
 {
-    Bytes bytes = FormatSamples::TextEndingIn(100000, '.', 1);
+    Raw bytes = FormatSamples::TextEndingIn(100000, '.', 1);
     for (int i = 0; i < 50000; ++i)
         bytes.push_back(static_cast<std::uint8_t>(i * 13 + i / 256));
     return bytes;
@@ -73,11 +73,11 @@ Bytes Original()
 
 TEST_F(CliTest, ExtractUnpackWritesEachCompressedPayloadAsItsOriginalBytes)
 {
-    const Bytes original = Original();
+    const Raw original = Original();
     std::vector<Payload> payloads;
     for (const Packer& packer : Packers())
         payloads.push_back({packer.Name, packer.Pack(original)});
-    const Bytes text = FormatSamples::TextEndingIn(3000, '!', 1);
+    const Raw text = FormatSamples::TextEndingIn(3000, '!', 1);
     payloads.push_back({"plain", text});
     const std::string image = Write("image.bin", PayloadImage(payloads));
 
@@ -100,11 +100,11 @@ TEST_F(CliTest, ExtractUnpackWritesEachCompressedPayloadAsItsOriginalBytes)
 // and the library's message, no file, and the earlier file of that name kept.
 TEST_F(CliTest, ExtractUnpackOfAStreamCutShortLeavesNoFileAndKeepsTheEarlierOne)
 {
-    const Bytes original = Original();
+    const Raw original = Original();
     for (const Packer& packer : Packers()) {
         SCOPED_TRACE(packer.Name);
-        const Bytes packed = packer.Pack(original);
-        const Bytes cut(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() * 2 / 3));
+        const Raw packed = packer.Pack(original);
+        const Raw cut(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() * 2 / 3));
         const std::string image = Write("cut.bin", PayloadImage({{packer.Name, cut, 0}}));
         WriteFile(dir.File(packer.Name + ".bin"), {'o', 'l', 'd'});
 
@@ -114,7 +114,7 @@ TEST_F(CliTest, ExtractUnpackOfAStreamCutShortLeavesNoFileAndKeepsTheEarlierOne)
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Err, "quarnet-cli: cannot unpack the payload of block \"" + packer.Name + "\" at 0x00000000: " +
                                   packer.Format + ": the compressed data ends before its stream does; no file was written\n");
-        EXPECT_EQ(ReadFile(dir.File(packer.Name + ".bin")), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(ReadFile(dir.File(packer.Name + ".bin")), (Raw{'o', 'l', 'd'}));
         EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"cut.bin", packer.Name + ".bin"}));
         std::filesystem::remove(dir.File(packer.Name + ".bin"));
     }
@@ -122,12 +122,12 @@ TEST_F(CliTest, ExtractUnpackOfAStreamCutShortLeavesNoFileAndKeepsTheEarlierOne)
 
 // Streams of zeros: gzip members of 64 MiB each (about 1000:1), zstd frames of 1 GiB each
 // (far more). A 2 MiB image then holds gigabytes, tens of them for zstd.
-Bytes GzipOfZeros(std::size_t size)
+Raw GzipOfZeros(std::size_t size)
 {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    const Bytes zeros(1 << 20, 0);
-    Bytes out(deflateBound(&z, size));
+    const Raw zeros(1 << 20, 0);
+    Raw out(deflateBound(&z, size));
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     for (std::size_t done = 0; done < size; done += zeros.size()) {
@@ -140,12 +140,12 @@ Bytes GzipOfZeros(std::size_t size)
     return out;
 }
 
-Bytes ZstdOfZeros(std::size_t size)
+Raw ZstdOfZeros(std::size_t size)
 {
     ZSTD_CCtx* context = ZSTD_createCCtx();
     ZSTD_CCtx_setPledgedSrcSize(context, size);
-    const Bytes zeros(1 << 20, 0);
-    Bytes out(1 << 20);
+    const Raw zeros(1 << 20, 0);
+    Raw out(1 << 20);
     ZSTD_outBuffer output{out.data(), out.size(), 0};
     for (std::size_t done = 0; done < size; done += zeros.size()) {
         ZSTD_inBuffer input{zeros.data(), zeros.size(), 0};
@@ -161,9 +161,9 @@ Bytes ZstdOfZeros(std::size_t size)
     return out;
 }
 
-Bytes Repeated(const Bytes& one, std::size_t within)
+Raw Repeated(const Raw& one, std::size_t within)
 {
-    Bytes all;
+    Raw all;
     while (all.size() + one.size() <= within)
         all.insert(all.end(), one.begin(), one.end());
     return all;
@@ -187,9 +187,27 @@ TEST_F(CliTest, ExtractUnpackStopsADecompressionBombAtTheLimitAndLeavesNoFile)
         EXPECT_EQ(result.Err, "quarnet-cli: extract stopped at " + bomb.Name + ".bin: writing it would pass the limit of " +
                                   std::to_string(10u << 20) + " bytes (--max-bytes raises the limit); neither it nor a "
                                   "later block was written\n");
-        EXPECT_EQ(ReadFile(dir.File(bomb.Name + ".bin")), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(ReadFile(dir.File(bomb.Name + ".bin")), (Raw{'o', 'l', 'd'}));
         EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"bomb.bin", bomb.Name + ".bin"}));
+        std::filesystem::remove(dir.File(bomb.Name + ".bin"));
     }
+}
+
+// zstd frames state their sizes: info shows the total without decoding it, marked as stated.
+TEST_F(CliTest, InfoContentShowsTheUnpackedSizeAZstdPayloadStates)
+{
+    const Raw frame = ZstdOfZeros(std::size_t{1} << 30);
+    const Raw frames = Repeated(frame, 2u << 20);
+    const std::uint64_t total = (frames.size() / frame.size()) << 30;
+    const std::string image = Write("image.bin", PayloadImage({{"zst", frames}}));
+
+    const Json json = RunJson({"info", "--content", "--json", image});
+    const Json content = json["blocks"][0]["content"];
+    EXPECT_EQ(content["data_end"], "zstd");
+    EXPECT_EQ(content["unpacked_size"], total);
+    EXPECT_EQ(content["unpacked_size_stated"], true);
+    const CliResult table = Run({"info", "--content", image});
+    EXPECT_NE(table.Out.find("  zstd → " + std::to_string(total) + " (stated)  "), std::string::npos) << table.Out;
 }
 
 const std::map<std::string, std::string> ExtensionOfFormat = {
@@ -198,9 +216,9 @@ const std::map<std::string, std::string> ExtensionOfFormat = {
     {"cramfs", ".cramfs"}, {"jffs2", ".jffs2"},
 };
 
-Bytes RandomBytes(std::size_t size)
+Raw RandomBytes(std::size_t size)
 {
-    Bytes bytes(size);
+    Raw bytes(size);
     std::uint32_t x = 12345;
     for (auto& b : bytes) {
         x = x * 1103515245 + 12345;
@@ -223,7 +241,7 @@ TEST_F(CliTest, ExtractExtAutoNamesEachFileByItsContent)
     expected["notes"] = "notes.txt";
     payloads.push_back({"noise", RandomBytes(3000)});
     expected["noise"] = "noise.bin";
-    Bytes control = FormatSamples::TextEndingIn(2000, '\n', 1);
+    Raw control = FormatSamples::TextEndingIn(2000, '\n', 1);
     control[1000] = 0x1B; // one escape byte: not text
     payloads.push_back({"control", control});
     expected["control"] = "control.bin";
@@ -254,12 +272,12 @@ TEST_F(CliTest, ExtractExtAutoNamesEachFileByItsContent)
 
 TEST_F(CliTest, ExtractExtAutoWithUnpackNamesTheFileByWhatWasUnpacked)
 {
-    Bytes elf;
+    Raw elf;
     for (const FormatSamples::Sample& sample : FormatSamples::Made())
         if (sample.Format == "elf")
             elf = sample.Data;
     ASSERT_FALSE(elf.empty());
-    const Bytes text = FormatSamples::TextEndingIn(100000, '\n', 1);
+    const Raw text = FormatSamples::TextEndingIn(100000, '\n', 1);
     const std::string image = Write("image.bin", PayloadImage({
         {"kernel", FormatSamples::LzmaAlone(elf)},
         {"readme", FormatSamples::Gzip(text)},
@@ -283,7 +301,7 @@ TEST_F(CliTest, ExtractExtAutoWithUnpackNamesTheFileByWhatWasUnpacked)
 
 TEST_F(CliTest, ExtractStdoutWritesTheOneBlockNamedAndNothingElse)
 {
-    const Bytes original = Original();
+    const Raw original = Original();
     const std::string image = Write("image.bin", PayloadImage({
         {"boot", FormatSamples::TextEndingIn(500, '\n', 1)},
         {"db", FormatSamples::Xz(original)},
@@ -293,10 +311,10 @@ TEST_F(CliTest, ExtractStdoutWritesTheOneBlockNamedAndNothingElse)
     const CliResult unpacked = Run({"extract", image, "db", "--payload", "--unpack", "--stdout"});
     ASSERT_EQ(unpacked.Status, 0) << unpacked.Err;
     EXPECT_EQ(unpacked.Err, "");
-    EXPECT_EQ(Bytes(unpacked.Out.begin(), unpacked.Out.end()), original);
+    EXPECT_EQ(Raw(unpacked.Out.begin(), unpacked.Out.end()), original);
     const CliResult block = Run({"extract", image, "boot", "--stdout"});
     ASSERT_EQ(block.Status, 0) << block.Err;
-    EXPECT_EQ(Bytes(block.Out.begin(), block.Out.end()), ExtractOf(ReadFile(image), 0, 64 + 500 + 0x400));
+    EXPECT_EQ(Raw(block.Out.begin(), block.Out.end()), ExtractOf(ReadFile(image), 0, 64 + 500 + 0x400));
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin"}));
 
     const CliResult several = Run({"extract", image, "twice", "--stdout"});
