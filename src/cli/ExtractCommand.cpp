@@ -318,9 +318,9 @@ a limit stopped it.)");
     command.add_flag("--payload", Payload, "write only the payload: the bytes after the block's 64-byte header");
     command.add_flag("--trim", Trim, "with --payload, only up to where the data ends (by its format, else before the padding)");
     command.add_flag("--unpack", Unpack, "with --payload, decode a gzip, xz, lzma, bzip2 or zstd payload\n(any other is written as --trim writes it)");
-    command.add_option("--ext", Extension, "with --payload, auto names each file by its content\n(.gz, .elf, .txt...); bin, the default, names it NAME.bin")
-        ->type_name("bin|auto")
-        ->check(CLI::IsMember({"bin", "auto"}));
+    command.add_option("--ext", Extension, "with --payload, KIND auto names each file by its content\n(.gz, .elf, .txt...); bin, the default, names it NAME.bin")
+        ->type_name("KIND")
+        ->check(CLI::IsMember({"bin", "auto"}).description(""));
     command.add_flag("--stdout", ToStdout, "write the one block named to standard output (never to a terminal)");
     command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
         ->type_name("SIZE")
