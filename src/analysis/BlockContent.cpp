@@ -112,6 +112,9 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
             payload.DataSize = end.Data.Size();
             payload.EndFormat = quarnet::FormatNumber(end.Format->Format);
             payload.CutShort = end.Format->Truncated;
+            payload.HasUnpackedSize = end.Format->UnpackedSize.has_value();
+            payload.UnpackedSize = end.Format->UnpackedSize.value_or(0);
+            payload.UnpackedSizeStated = end.Format->UnpackedSizeStated;
         }
     }
     return unchecked;

@@ -17,11 +17,16 @@ struct PayloadFacts {
     // the format whose end it is (one byte, kept in the padding of this struct).
     std::uint8_t EndFormat = 0;
     bool CutShort = false; // the format states an end beyond the payload
+    // For a compressed payload, the size it unpacks to when known (FormatEnd::UnpackedSize):
+    // counted by decoding, or, when UnpackedSizeStated, as the stream's size fields state it.
+    bool HasUnpackedSize = false;
+    bool UnpackedSizeStated = false;
     // Where the data ends: by its format when one is recognised (quarnet::FindFormatEnd),
     // else without the trailing run of 0x00 or 0xFF bytes: only the one value that the
     // payload ends with is taken as padding, so data ending in zeros before 0xFF filler
     // keeps its zeros.
     std::uint64_t DataSize = 0;
+    std::uint64_t UnpackedSize = 0; // when HasUnpackedSize
 };
 
 // How reports show the fill of a payload: "0x00", "0xFF", or empty for a payload that is not

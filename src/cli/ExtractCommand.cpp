@@ -15,6 +15,7 @@
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/WriteBudget.h"
 #include "image/WalkChain.h"
+#include "formats/StreamDecoder.h"
 #include "cli/ClosestName.h"
 
 #include "platform/stream/FileError.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarnet {
 
@@ -53,31 +55,38 @@ bool IsOutOfRoom(const EPlatformError& error)
 // first failure and how many files were not written.
 class BlockWriter {
 public:
-    BlockWriter(Console& console, const std::string& image, ExtractPart part, WriteBudget& budget)
+    BlockWriter(Console& console, const std::string& image, const PartRequest& request, WriteBudget& budget)
         : console_(console)
         , image_(image)
-        , part_(part)
+        , request_(request)
         , budget_(budget)
     {
     }
 
     // Writes the part of one block to its file and tells it on standard output. False when
     // the file was not written. Raises EWriteLimit at a limit, leaving no file behind.
-    bool Write(std::uint32_t pos, std::uint32_t span, const std::string& fileName)
+    bool Write(std::uint32_t pos, std::uint32_t span, std::string_view blockName, const std::string& fileName)
     {
         if (outOfRoom_) {
             ++notWritten_;
             return false;
         }
+        // fileName is NAME.bin: the extension is chosen once the content is known.
+        PartFile file(fileName.substr(0, fileName.size() - 4), [this](const std::string& name) { budget_.StartFile(name); },
+                      [this](std::size_t bytes) { budget_.Take(bytes); });
         try {
-            budget_.StartFile(fileName);
-            TrimFinding trim;
-            const std::uint32_t size = ExtractPartTo(
-                image_, pos, span, part_, fileName, [this](std::size_t bytes) { budget_.Take(bytes); }, &trim);
-            console_.Out.Print("wrote {} ({} bytes)", Shown(fileName), size);
+            const PartWritten written = WritePart(image_, pos, span, request_, file);
+            console_.Out.Print("wrote {} ({} bytes)", Shown(file.FileName()), written.Bytes);
             console_.Out.EndLine();
-            TellTrim(fileName, trim);
+            if (request_.Unpack && written.UnpackedFrom.empty())
+                console_.Error(fmt::format("{}: the payload is in no compressed format; it was written as --trim writes it",
+                                           Shown(file.FileName())));
+            if (written.UnpackedFrom.empty())
+                TellTrim(file.FileName(), written.Trim);
             return true;
+        } catch (const EUnpackError& error) {
+            console_.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; no file was written",
+                                       Quoted(blockName), Hex32{pos}, error.what()));
         } catch (const EFCreateError& error) {
             Failed(error);
         } catch (const EWriteError& error) {
@@ -120,7 +129,7 @@ private:
 
     Console& console_;
     const std::string& image_;
-    ExtractPart part_;
+    PartRequest request_;
     WriteBudget& budget_;
     bool outOfRoom_ = false;
     std::string firstFailure_;
@@ -134,7 +143,7 @@ bool WriteNumbered(Console& console, BlockWriter& writer, Image& image, BlockSel
     bool allWritten = true;
     WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, const BlockHeader& header) {
         const std::string fileName = BlockFileName(chainNumber, header.Name.View(), true);
-        allWritten = writer.Write(header.Pos, header.Span, fileName) && allWritten;
+        allWritten = writer.Write(header.Pos, header.Span, header.Name.View(), fileName) && allWritten;
     }, [&](const BlockHeader& header) {
         console.Error(RefusalText(header.Name.View(), header.Pos));
         allWritten = false;
@@ -151,7 +160,7 @@ bool WritePlanned(Console& console, BlockWriter& writer, const ExtractPlan& plan
     bool allWritten = plan.Refused.empty();
     for (const PlannedFile& file : plan.Files) {
         const std::string fileName = BlockFileName(file.ChainNumber, file.Name, false);
-        if (!writer.Write(file.Pos, file.Span, fileName)) {
+        if (!writer.Write(file.Pos, file.Span, file.Name, fileName)) {
             allWritten = false;
             continue;
         }
@@ -209,11 +218,39 @@ std::string NoBlockNamed(const std::string& name, const std::string& imageFileNa
     return message + ")";
 }
 
+// Standard output as the place a part goes: every byte counted against the budget first.
+class StandardOutput : public PartOutput {
+public:
+    StandardOutput(Console& console, WriteBudget& budget)
+        : console_(console)
+        , budget_(budget)
+    {
+    }
+    void Open(std::string_view, const FileIdentity& image) override
+    {
+        // "extract IMAGE NAME --stdout >> IMAGE" would change the image in place.
+        struct stat out {};
+        if (::fstat(1, &out) == 0 && out.st_dev == image.Device && out.st_ino == image.Inode)
+            throw EFCreateError(FileErrorMessage("write", "standard output", std::string_view("it is the image being read")));
+        budget_.StartFile("standard output");
+    }
+    void Write(std::span<const std::uint8_t> bytes) override
+    {
+        budget_.Take(bytes.size());
+        console_.Out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    void Close() override { console_.Out.Flush(); }
+
+private:
+    Console& console_;
+    WriteBudget& budget_;
+};
+
 } // namespace
 
 void ExtractCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE] [--max-files N]",
+    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N]",
             "write blocks to NAME.bin files",
             R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
@@ -230,6 +267,24 @@ to its span, as far as the file holds them, which is what a block carries (a ker
 file system, a picture). --trim writes it only up to where its data ends, as "Data size"
 of info --content counts it: by its format (a gzip stream, a file system...), else
 without its trailing run of 0x00 or 0xFF padding.
+
+--unpack (with --payload) writes a gzip, xz, LZMA, bzip2 or zstd payload decoded by its
+own library; a payload in none of these formats is written as --trim writes it, and a
+line on standard error says it was not compressed. The bytes unpacked count against
+--max-bytes and the destination's free space as they are produced, so a stream that
+unpacks to more stops there, and its file is not kept. A stream that is corrupt or cut
+short is an error naming the block and the library's message; no part of its file is
+kept, and an earlier file of its name stays.
+
+--ext auto (with --payload) names each file by what it holds instead of NAME.bin: .gz,
+.xz, .lzma, .bz2, .zst, .jpg, .png, .elf, .squashfs, .cramfs or .jffs2 by its format;
+.txt when its first 64 KiB are text by a simple printable check (printable ASCII, tab,
+line feed, carriage return, and bytes from 0x80 up; no other control byte); else .bin.
+With --unpack, by what was unpacked: an ELF file unpacked from LZMA is NAME.elf.
+
+--stdout writes the one block NAME names (its part, as the options above choose) to
+standard output instead of a file, for a pipe; it is refused with --all, -C, --numbered
+or --ext, when several blocks have that name, and when standard output is a terminal.
 
 Before writing anything, extract adds up what it will write: the bytes, the files, and
 the disk they take (each file rounded up to whole blocks of the destination's file
@@ -262,6 +317,11 @@ a limit stopped it.)");
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
     command.add_flag("--payload", Payload, "write only the payload: the bytes after the block's 64-byte header");
     command.add_flag("--trim", Trim, "with --payload, only up to where the data ends (by its format, else before the padding)");
+    command.add_flag("--unpack", Unpack, "with --payload, decode a gzip, xz, lzma, bzip2 or zstd payload\n(any other is written as --trim writes it)");
+    command.add_option("--ext", Extension, "with --payload, KIND auto names each file by its content\n(.gz, .elf, .txt...); bin, the default, names it NAME.bin")
+        ->type_name("KIND")
+        ->check(CLI::IsMember({"bin", "auto"}).description(""));
+    command.add_flag("--stdout", ToStdout, "write the one block named to standard output (never to a terminal)");
     command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false).description(""));
@@ -281,17 +341,38 @@ void ExtractCommand::Check() const
         throw UsageError("give block names or --all, not both", Name());
     if (Trim && !Payload)
         throw UsageError("--trim trims the payload: give --payload too", Name());
+    if (Unpack && !Payload)
+        throw UsageError("--unpack unpacks the payload: give --payload too", Name());
+    if (Extension == "auto" && !Payload)
+        throw UsageError("--ext auto names payloads by their content: give --payload too", Name());
+    if (ToStdout) {
+        if (All || Names.size() != 1)
+            throw UsageError("--stdout writes one block: name exactly one, without --all", Name());
+        if (Numbered || Directory || Extension != "bin")
+            throw UsageError("--stdout writes no file: leave out --numbered, -C and --ext", Name());
+    }
 }
 
 ExtractPart ExtractCommand::Part() const
 {
     if (!Payload)
         return ExtractPart::Block;
-    return Trim ? ExtractPart::TrimmedPayload : ExtractPart::Payload;
+    return Trim || Unpack ? ExtractPart::TrimmedPayload : ExtractPart::Payload;
+}
+
+PartRequest ExtractCommand::Request() const
+{
+    return {Part(), Unpack, Extension == "auto"};
 }
 
 int ExtractCommand::Run(Console& console) const
 {
+    // Bytes of a block on a terminal could drive it: they go only to a pipe or a file.
+    if (ToStdout && ::isatty(1) == 1) {
+        console.Error("standard output is a terminal; extract --stdout writes binary data only to a pipe or a file "
+                      "(add \"| ...\" or \"> FILE\")");
+        return ExitFailure;
+    }
     const std::string imageFileName = AbsoluteFileName(ImageFile);
     Image image;
     image.LoadImage(imageFileName);
@@ -316,7 +397,9 @@ int ExtractCommand::Run(Console& console) const
         console.Error(*refusal);
         return ExitFailure;
     }
-    BlockWriter writer(console, imageFileName, Part(), budget);
+    if (ToStdout)
+        return WriteToStdout(console, imageFileName, image, plan, selection, budget);
+    BlockWriter writer(console, imageFileName, Request(), budget);
     bool allWritten = true;
     try {
         if (Numbered) {
@@ -338,6 +421,46 @@ int ExtractCommand::Run(Console& console) const
         allWritten = false;
     }
     return allWritten ? ExitSuccess : ExitFailure;
+}
+
+} // namespace quarnet
+
+namespace quarnet {
+
+int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFileName, Image& image,
+                                  const ExtractPlan& plan, const BlockSelection& selection, WriteBudget& budget) const
+{
+    for (const RefusedBlock& block : plan.Refused)
+        console.Error(RefusalText(block.Name, block.Pos));
+    if (!plan.Refused.empty())
+        return ExitFailure;
+    if (plan.Files.empty()) {
+        for (const std::string& name : selection.Unmet())
+            console.Error(NoBlockNamed(name, imageFileName, NamesOf(image)));
+        return ExitFailure;
+    }
+    const PlannedFile& file = plan.Files.front();
+    if (file.Skipped > 0) {
+        console.Error(fmt::format("{} blocks are named {} (chain numbers {} to {}); --stdout writes one block, so "
+                                  "nothing was written (extract --numbered writes each to a file)",
+                                  file.Skipped + 1, Quoted(file.Name), file.FirstSkipped, file.ChainNumber));
+        return ExitFailure;
+    }
+    StandardOutput output(console, budget);
+    try {
+        const PartWritten written = WritePart(imageFileName, file.Pos, file.Span, Request(), output);
+        if (Unpack && written.UnpackedFrom.empty())
+            console.Error("the payload is in no compressed format; it was written as --trim writes it");
+    } catch (const EUnpackError& error) {
+        console.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; what went to standard output is "
+                                  "incomplete",
+                                  Quoted(file.Name), Hex32{file.Pos}, error.what()));
+        return ExitFailure;
+    } catch (const EWriteLimit& stop) {
+        console.Error(stop.what());
+        return ExitFailure;
+    }
+    return ExitSuccess;
 }
 
 } // namespace quarnet

@@ -3,6 +3,9 @@
 #include "cli/CliCommand.h"
 #include "extract/ExtractPart.h"
 #include "cli/WriteBudget.h"
+#include "extract/BlockSelection.h"
+#include "extract/ExtractPlan.h"
+#include "image/Image.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +14,8 @@
 
 namespace quarnet {
 
-// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim]] [--max-bytes SIZE] [--max-files N]: what Save Block does,
-// for many names.
+// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N]:
+// what Save Block does, for many names.
 class ExtractCommand : public CliCommand {
 public:
     const char* Name() const override { return "extract"; }
@@ -20,6 +23,9 @@ public:
     void Check() const override;
     int Run(Console& console) const override;
     ExtractPart Part() const;
+    PartRequest Request() const;
+    int WriteToStdout(Console& console, const std::string& imageFileName, Image& image, const ExtractPlan& plan,
+                      const BlockSelection& selection, WriteBudget& budget) const;
 
     std::string ImageFile;
     std::vector<std::string> Names;
@@ -27,6 +33,9 @@ public:
     bool Numbered = false; // NN-NAME.bin: a file for every block
     bool Payload = false;  // the bytes after the header only
     bool Trim = false;     // and without the trailing padding
+    bool Unpack = false;   // a compressed payload decoded, any other trimmed
+    std::string Extension = "bin"; // "auto": named by the content
+    bool ToStdout = false; // the one block named, to standard output
     std::uint64_t MaxBytes = DefaultMaxExtractBytes;
     std::uint64_t MaxFiles = DefaultMaxExtractFiles;
     std::optional<std::string> Directory;

@@ -97,10 +97,23 @@ struct ContentWidths {
 
 constexpr std::string_view Untyped = "-";
 
-// The format whose end gave the data size, marked when the data is cut short.
+// The format whose end gave the data size, marked when the data is cut short, and for a
+// compressed payload the size it unpacks to: "gzip → 123456", "zstd → 4096 (stated)".
 std::string EndColumnText(const PayloadFacts& facts)
 {
-    return facts.CutShort ? fmt::format("{} (cut short)", EndText(facts)) : std::string(EndText(facts));
+    std::string text(EndText(facts));
+    if (facts.HasUnpackedSize)
+        text += fmt::format(" → {}{}", facts.UnpackedSize, facts.UnpackedSizeStated ? " (stated)" : "");
+    if (facts.CutShort)
+        text += " (cut short)";
+    return text;
+}
+
+// Its width in columns: the arrow is one column of three bytes.
+std::size_t EndColumnWidth(const PayloadFacts& facts)
+{
+    const std::size_t size = EndColumnText(facts).size();
+    return facts.HasUnpackedSize ? size - 2 : size;
 }
 
 std::string_view MimeOf(const BlockContent& content)
@@ -115,7 +128,7 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         widths.Name = std::max(widths.Name, ShownWidth(listing.Name(listing.Blocks[i]).View()));
         widths.DataSize = std::max(widths.DataSize, DecimalWidth(content.Facts[i].DataSize));
-        widths.End = std::max(widths.End, EndColumnText(content.Facts[i]).size());
+        widths.End = std::max(widths.End, EndColumnWidth(content.Facts[i]));
         widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
     }
     return widths;
@@ -133,8 +146,9 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
         const BlockContent block = content.Block(i);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
         PutShownPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
+        const bool plainEnd = !block.Facts.CutShort && !block.Facts.HasUnpackedSize;
         out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
-                          block.Facts.CutShort ? EndColumnText(block.Facts) : std::string_view(EndText(block.Facts)),
+                          plainEnd ? std::string_view(EndText(block.Facts)) : EndColumnText(block.Facts),
                           widths.End, block.Facts.Entropy, FillText(block.Facts));
         PutShownPadded(out, MimeOf(block), widths.Mime + Gap);
         PutShown(out, block.Type ? std::string_view(block.Type->Description) : std::string_view());

@@ -1,14 +1,84 @@
 #include "extract/ExtractPart.h"
 
 #include "analysis/ByteRange.h"
+#include "analysis/PayloadDataEnd.h"
+#include "formats/FormatEnd.h"
+#include "formats/StreamDecoder.h"
 #include "image/ExtractBlock.h"
 #include "platform/stream/FileStream.h"
-#include "analysis/PayloadTrim.h"
-#include "analysis/PayloadDataEnd.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace quarnet {
+
+namespace {
+
+constexpr std::size_t PieceSize = 64 * 1024;
+// The unpacked bytes held back before the file is named: enough for every header
+// FindFormatEnd reads to name a format.
+constexpr std::size_t NamingBytes = 64 * 1024;
+
+// Copies count bytes of the image from offset on (fewer when it ends sooner) to output.
+std::uint64_t CopyRange(FileStream& image, std::uint64_t offset, std::uint64_t count, PartOutput& output)
+{
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(count, PieceSize)));
+    std::uint64_t done = 0;
+    while (done < count) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, piece.size()));
+        const std::size_t got = image.ReadAt(piece.data(), wanted, offset + done);
+        if (got > 0)
+            output.Write(std::span<const std::uint8_t>(piece.data(), got));
+        done += got;
+        if (got < wanted)
+            break; // the image ends before the range does
+    }
+    return done;
+}
+
+std::vector<std::uint8_t> ReadRange(FileStream& image, const ByteRange& range)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(range.Size()));
+    const std::size_t got = bytes.empty() ? 0 : image.ReadAt(bytes.data(), bytes.size(), range.Begin);
+    bytes.resize(got);
+    return bytes;
+}
+
+// Decodes the compressed data to output, naming the file by the first unpacked bytes.
+std::uint64_t UnpackTo(std::string_view format, std::span<const std::uint8_t> data, const PartRequest& request,
+                       const FileIdentity& identity, PartOutput& output)
+{
+    std::vector<std::uint8_t> first;
+    bool opened = false;
+    auto open = [&] {
+        std::string_view extension = ".bin";
+        if (request.AutoExtension) {
+            const std::optional<FormatEnd> inner = FindFormatEnd(first);
+            extension = FileExtensionFor(inner ? inner->Format : std::string_view(), first);
+        }
+        output.Open(extension, identity);
+        opened = true;
+        if (!first.empty())
+            output.Write(first);
+        first = {};
+    };
+    const std::uint64_t produced = Unpack(format, data, [&](std::span<const std::uint8_t> piece) {
+        if (opened) {
+            output.Write(piece);
+            return;
+        }
+        first.insert(first.end(), piece.begin(), piece.end());
+        if (first.size() >= NamingBytes)
+            open();
+    });
+    if (!opened)
+        open();
+    return produced;
+}
+
+} // namespace
 
 std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize, ExtractPart part)
 {
@@ -17,23 +87,95 @@ std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64
     return PayloadOf(pos, span, fileSize).Size();
 }
 
-std::uint32_t ExtractPartTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, ExtractPart part,
-                            const std::string& outputFileName, const BeforeWrite& beforeWrite, TrimFinding* trim)
+PartFile::PartFile(std::string baseName, StartFile startFile, BeforeWrite beforeWrite)
+    : baseName_(std::move(baseName))
+    , startFile_(std::move(startFile))
+    , beforeWrite_(std::move(beforeWrite))
 {
-    if (part == ExtractPart::Block)
-        return ExtractBlockTo(imageFileName, pos, span, outputFileName, beforeWrite);
+}
+
+void PartFile::Open(std::string_view extension, const FileIdentity& image)
+{
+    fileName_ = baseName_ + std::string(extension);
+    if (startFile_)
+        startFile_(fileName_);
+    RefuseOutputThatIsImage(image, fileName_);
+    file_.emplace(fileName_);
+}
+
+void PartFile::Write(std::span<const std::uint8_t> bytes)
+{
+    if (beforeWrite_)
+        beforeWrite_(bytes.size());
+    file_->Write(bytes.data(), bytes.size());
+}
+
+void PartFile::Close()
+{
+    file_->Commit();
+}
+
+std::string_view FileExtensionFor(std::string_view format, std::span<const std::uint8_t> data)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> Extensions{{
+        {"gzip", ".gz"}, {"xz", ".xz"}, {"lzma-alone", ".lzma"}, {"bzip2", ".bz2"}, {"zstd", ".zst"},
+        {"jpeg", ".jpg"}, {"png", ".png"}, {"elf", ".elf"}, {"squashfs", ".squashfs"}, {"cramfs", ".cramfs"},
+        {"jffs2", ".jffs2"},
+    }};
+    for (const auto& [name, extension] : Extensions)
+        if (name == format)
+            return extension;
+    return LooksLikeText(data.first(std::min(data.size(), NamingBytes))) ? ".txt" : ".bin";
+}
+
+bool LooksLikeText(std::span<const std::uint8_t> data)
+{
+    return !data.empty() && std::all_of(data.begin(), data.end(), [](std::uint8_t b) {
+        return (b >= 0x20 && b != 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    });
+}
+
+PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span,
+                      const PartRequest& request, PartOutput& output)
+{
     FileStream image = FileStream::OpenRead(imageFileName);
-    ByteRange payload = PayloadOf(pos, span, image.Size());
-    if (part == ExtractPart::TrimmedPayload) {
-        const PayloadDataEnd end = FindPayloadDataEnd(image, payload);
-        payload = end.Data;
-        if (trim != nullptr)
-            *trim = {end.Format ? end.Format->Format : std::string_view(), end.Format && end.Format->Truncated,
-                     end.MayHaveCutData};
+    const FileIdentity identity = IdentityOfHandle(image.Handle());
+    PartWritten written;
+    if (request.Part == ExtractPart::Block) {
+        output.Open(".bin", identity);
+        written.Bytes = CopyRange(image, pos, span, output);
+        output.Close();
+        return written;
     }
-    // A payload is shorter than its block's span, which is 32-bit.
-    return ExtractRangeTo(imageFileName, payload.Begin, static_cast<std::uint32_t>(payload.Size()), outputFileName,
-                          beforeWrite);
+    const ByteRange payload = PayloadOf(pos, span, image.Size());
+    ByteRange range = payload;
+    std::string_view format;
+    // The end (and format) is looked for only when it is wanted: it costs a read of the payload.
+    if (request.Part == ExtractPart::TrimmedPayload || request.Unpack || request.AutoExtension) {
+        const PayloadDataEnd end = FindPayloadDataEnd(image, payload);
+        format = end.Format ? end.Format->Format : std::string_view();
+        if (request.Part == ExtractPart::TrimmedPayload || request.Unpack) {
+            range = end.Data;
+            written.Trim = {format, end.Format && end.Format->Truncated, end.MayHaveCutData};
+        }
+        if (request.Unpack && IsCompressedFormat(format)) {
+            // A payload past MaxFormatPayloadSize has no format found, so this stays small.
+            const std::vector<std::uint8_t> data = ReadRange(image, range);
+            written.UnpackedFrom = format;
+            written.Bytes = UnpackTo(format, data, request, identity, output);
+            output.Close();
+            return written;
+        }
+    }
+    std::string_view extension = ".bin";
+    if (request.AutoExtension) {
+        const ByteRange head{range.Begin, range.Begin + std::min<std::uint64_t>(range.Size(), NamingBytes)};
+        extension = FileExtensionFor(format, ReadRange(image, head));
+    }
+    output.Open(extension, identity);
+    written.Bytes = CopyRange(image, range.Begin, range.Size(), output);
+    output.Close();
+    return written;
 }
 
 } // namespace quarnet

@@ -72,8 +72,15 @@ TEST_F(CliTest, InfoContentJsonTypesAndMeasuresEachPayload)
         Json block = json["blocks"][i];
         const Json content = block["content"];
         EXPECT_EQ(Names(content), (std::vector<std::string>{"mime", "description", "entropy", "fill", "data_size",
-                                                             "data_end", "data_cut_short"}));
+                                                             "data_end", "data_cut_short", "unpacked_size",
+                                                             "unpacked_size_stated"}));
         EXPECT_EQ(content["data_end"], kinds[i].end);
+        // The gzip stream was decoded to find its end: its unpacked size is counted, not stated.
+        if (kinds[i].end == "gzip")
+            EXPECT_EQ(content["unpacked_size"], 30000);
+        else
+            EXPECT_TRUE(content["unpacked_size"].is_null());
+        EXPECT_EQ(content["unpacked_size_stated"], false);
         EXPECT_EQ(content["data_cut_short"], false);
         EXPECT_EQ(content["mime"], kinds[i].mime);
         EXPECT_TRUE(content["description"].is_string());
@@ -114,10 +121,11 @@ TEST_F(CliTest, InfoContentForPeopleAddsATableOfPayloads)
     const std::vector<std::string> table = Lines(result.Out.substr(plain.Out.size()));
     ASSERT_EQ(table.size(), 2 + kinds.size() + 1);
     EXPECT_EQ(table[0], "");
-    EXPECT_EQ(table[1].rfind("#  Name   Data size  End      Entropy  Fill  Type", 0), 0u) << table[1];
-    EXPECT_EQ(table[2].rfind("1  boot          70  padding  ", 0), 0u) << table[2];
+    // The End column is as wide as "gzip → 30000", the arrow one column.
+    EXPECT_EQ(table[1].rfind("#  Name   Data size  End           Entropy  Fill  Type", 0), 0u) << table[1];
+    EXPECT_EQ(table[2].rfind("1  boot          70  padding       ", 0), 0u) << table[2];
     EXPECT_EQ(table[3].rfind("2  db         ", 0), 0u) << table[3];
-    EXPECT_NE(table[3].find(" " + std::to_string(kinds[1].payload.size()) + "  gzip       1.2"), std::string::npos)
+    EXPECT_NE(table[3].find(" " + std::to_string(kinds[1].payload.size()) + "  gzip → 30000    1.2"), std::string::npos)
         << table[3];
     EXPECT_NE(table[3].find("application/gzip"), std::string::npos);
     EXPECT_NE(table[4].find("  7.99"), std::string::npos) << table[4];

@@ -40,6 +40,10 @@ extract fw.bin 	boot|maincode|two\ words|\$\(touch\ pwned\)|rootfs|
 extract fw.bin m	maincode|
 extract -C out fw.bin r	rootfs|
 extract fw.bin t	two\ words|
+extract fw.bin --payload --ext 	bin|auto|
+extract fw.bin --ext a	auto|
+extract fw.bin --ext auto m	maincode|
+extract fw.bin --st	--stdout|
 CASES
 # Images of 10 and 100 blocks, whose block numbers take two and three digits.
 for count in 10 100; do

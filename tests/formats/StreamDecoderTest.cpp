@@ -1,0 +1,114 @@
+#include "FormatSamples.h"
+
+#include "formats/FormatEnd.h"
+#include "formats/StreamDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using FormatSamples::Bytes;
+using namespace quarnet;
+
+namespace {
+
+struct Packer {
+    const char* Format;
+    Bytes (*Pack)(const Bytes&);
+};
+
+const Packer Packers[] = {
+    {"gzip", FormatSamples::Gzip},   {"xz", FormatSamples::Xz},     {"lzma-alone", FormatSamples::LzmaAlone},
+    {"bzip2", FormatSamples::Bzip2}, {"zstd", FormatSamples::Zstd},
+};
+
+// Text and bytes of every value, larger than one 64 KiB piece of output.
+Bytes Original()
+{
+    Bytes bytes = FormatSamples::TextEndingIn(150000, 'x', 1);
+    for (int i = 0; i < 70000; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i * 7 + i / 256));
+    return bytes;
+}
+
+Bytes UnpackAll(std::string_view format, const Bytes& packed, std::size_t* largestPiece = nullptr)
+{
+    Bytes out;
+    const std::uint64_t produced = Unpack(format, packed, [&](std::span<const std::uint8_t> piece) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        if (largestPiece != nullptr)
+            *largestPiece = std::max(*largestPiece, piece.size());
+    });
+    EXPECT_EQ(produced, out.size());
+    return out;
+}
+
+TEST(StreamDecoderTest, EachFormatUnpacksToTheOriginalBytesInBoundedPieces)
+{
+    const Bytes original = Original();
+    for (const Packer& packer : Packers) {
+        SCOPED_TRACE(packer.Format);
+        const Bytes packed = packer.Pack(original);
+        ASSERT_EQ(FindFormatEnd(packed)->Format, packer.Format);
+        EXPECT_TRUE(IsCompressedFormat(packer.Format));
+        std::size_t largest = 0;
+        EXPECT_EQ(UnpackAll(packer.Format, packed, &largest), original);
+        EXPECT_LE(largest, 64u * 1024);
+    }
+}
+
+// Streams back to back, as FindFormatEnd counts them into one payload's data.
+TEST(StreamDecoderTest, ConcatenatedStreamsUnpackToBothOriginals)
+{
+    const Bytes first = FormatSamples::TextEndingIn(5000, 'a', 1);
+    const Bytes second = FormatSamples::TextEndingIn(7000, 'b', 1);
+    Bytes both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    for (const Packer& packer : Packers) {
+        if (std::string_view(packer.Format) == "lzma-alone")
+            continue; // one stream only: its format has no way to tell a second one
+        SCOPED_TRACE(packer.Format);
+        Bytes packed = packer.Pack(first);
+        const Bytes more = packer.Pack(second);
+        packed.insert(packed.end(), more.begin(), more.end());
+        ASSERT_EQ(FindFormatEnd(packed)->End, packed.size());
+        EXPECT_EQ(UnpackAll(packer.Format, packed), both);
+    }
+}
+
+TEST(StreamDecoderTest, AStreamCutShortOrCorruptIsAnErrorNamingItsFormat)
+{
+    const Bytes original = Original();
+    for (const Packer& packer : Packers) {
+        SCOPED_TRACE(packer.Format);
+        const Bytes packed = packer.Pack(original);
+        const Bytes cut(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2));
+        try {
+            UnpackAll(packer.Format, cut);
+            ADD_FAILURE() << "a stream cut short was unpacked";
+        } catch (const EUnpackError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string(packer.Format) + ": the compressed data ends before its stream does");
+        }
+        Bytes corrupt = packed;
+        for (std::size_t i = packed.size() / 3; i < packed.size() / 3 + 64; ++i)
+            corrupt[i] ^= 0x5A;
+        EXPECT_THROW(UnpackAll(packer.Format, corrupt), EUnpackError);
+    }
+}
+
+// The sink is where a caller limits the output: what it raises stops the decoding there.
+TEST(StreamDecoderTest, WhatTheSinkRaisesStopsTheDecoding)
+{
+    const Bytes packed = FormatSamples::Gzip(Bytes(8u << 20, 0));
+    std::uint64_t seen = 0;
+    struct Enough {};
+    EXPECT_THROW(Unpack("gzip", packed, [&](std::span<const std::uint8_t> piece) {
+        seen += piece.size();
+        if (seen > (1u << 20))
+            throw Enough{};
+    }), Enough);
+    EXPECT_LE(seen, (1u << 20) + 64 * 1024);
+}
+
+} // namespace
