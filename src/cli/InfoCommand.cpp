@@ -13,7 +13,7 @@ namespace quarnet {
 
 void InfoCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli info IMAGE [--content] [--json]\nquarnet-cli info IMAGE --names", "the file's size, signature, device and blocks",
+    SetHelp(command, "quarnet-cli info IMAGE [--content] [--json]\nquarnet-cli info IMAGE [--content] --headers\nquarnet-cli info IMAGE --names", "the file's size, signature, device and blocks",
             R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
 signature "SMT" is at bytes 32 to 34, the CPU and type told by the second block's name,
 and, for a recognised image, one row per block in chain order with its position, span,
@@ -36,6 +36,9 @@ blocks.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     CLI::Option* content =
         command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
+    CLI::Option* headers = command.add_flag("--headers", Headers, R"(two more columns: header bytes 0-3 ("Word0") and 12-15 ("Word12")
+of each block as 8 lower-case hexadecimal digits, read big-endian (what
+--json always holds as "word0" and "word12"))");
     CLI::Option* json = command.add_flag("--json", Json, R"(one JSON object:
 {"file", "size", "signature", "cpu", "type", "end",
 "blocks": [{"pos", "span", "length", "name", "version", "date",
@@ -54,7 +57,9 @@ number of payloads libmagic did not type. "fill" is "0x00", "0xFF" or null;
 first block, one a line, shown as plain output shows texts (an empty
 name as an empty line); nothing for a file that is not an image)")
         ->excludes(content)
-        ->excludes(json);
+        ->excludes(json)
+        ->excludes(headers);
+    headers->excludes(json);
 }
 
 int InfoCommand::Run(Console& console) const
@@ -71,7 +76,7 @@ int InfoCommand::Run(Console& console) const
     if (Json)
         PutInfoJson(console.Out, listing, shown);
     else
-        PutInfoPlain(console.Out, listing, shown);
+        PutInfoPlain(console.Out, listing, shown, Headers ? HeaderWords::Shown : HeaderWords::Hidden);
     return ExitSuccess;
 }
 

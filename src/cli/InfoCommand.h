@@ -6,8 +6,8 @@
 
 namespace quarnet {
 
-// quarnet-cli info IMAGE [--content] [--json]: what opening IMAGE in the window shows, and more.
-// quarnet-cli info IMAGE [--content] [--json] (or --names): what opening IMAGE in the window shows, and more.
+// quarnet-cli info IMAGE [--headers] [--content] [--json] (or --names): what opening IMAGE in the
+// window shows, and more.
 class InfoCommand : public CliCommand {
 public:
     const char* Name() const override { return "info"; }
@@ -17,6 +17,7 @@ public:
     std::string ImageFile;
     bool Json = false;
     bool Content = false; // what each block's payload holds
+    bool Headers = false; // the plain table shows header bytes 0-3 and 12-15
     bool Names = false;   // only the blocks' names, one a line
 };
 
