@@ -275,6 +275,20 @@ TEST(CheckValue, Mpeg2CrcIsTheBitwiseOneForEveryLengthAndSplit)
     }
 }
 
+// The densest chain unpack takes, 31,744 blocks of 64 bytes, with every text byte one the
+// manifest escapes as \u00XX: its manifest (about 19 MiB) is one pack reads back.
+TEST_F(Edit, PackReadsBackTheLargestManifestUnpackWrites)
+{
+    constexpr std::uint32_t Blocks = 0x1F0000 / 64;
+    ImageBuilder image(0x1F0000);
+    const std::string high(16, '\xE9');
+    for (std::uint32_t i = 0; i < Blocks; ++i)
+        image.Put(i * 64, {.length = 64, .span = 64, .name = "b", .date = i == 0 ? "SMT" + high : high, .version = high});
+    const std::vector<std::uint8_t> bytes = image.Bytes();
+    EXPECT_EQ(RoundTrip(bytes), bytes);
+    EXPECT_GT(std::filesystem::file_size(dir.File("parts/manifest.json")), 16U * 1024 * 1024);
+}
+
 TEST_F(Edit, VerifyRecognisesEachScheme)
 {
     for (const quarnet::CheckScheme scheme : quarnet::AllCheckSchemes()) {
