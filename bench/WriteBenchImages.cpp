@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
     const bool written = WriteImage(dir + "/sixteen.bin", BenchImages::SixteenBlocks()) &&
                          WriteImage(dir + "/sixtyfour.bin", BenchImages::SixtyFourBlocks()) &&
                          WriteImage(dir + "/densest.bin", BenchImages::DensestRecognised()) &&
+                         WriteImage(dir + "/small.bin", BenchImages::SmallBlocks()) &&
                          WriteImage(dir + "/worst.bin", BenchImages::WorstCase()) &&
                          WriteImage(dir + "/kinds.bin", BenchImages::SixteenKinds()) &&
                          WriteImage(dir + "/whitespace.bin", BenchImages::WhitespaceSteps()) &&

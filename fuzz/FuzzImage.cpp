@@ -5,7 +5,8 @@
 // data ends by its format; choosing a block: the
 // details walk with its texts; Save Block: the extraction walk) for the first name, the
 // second name and the empty name, and checks after each step that the model kept to the
-// image's rules, worked out here apart from the model. Every walk runs whether or not the
+// image's rules, worked out here apart from the model. Last, quarnet-cli unpack then pack
+// must give the image back byte for byte, or unpack refuse it. Every walk runs whether or not the
 // signature is there: the details walk is reachable over an unrecognised file, and the model
 // must hold up over any bytes. A broken rule aborts, so libFuzzer keeps the input.
 
@@ -18,6 +19,7 @@
 #include "LoadedImage.h"
 #include "platform/stream/PlatformError.h"
 #include "Require.h"
+#include "RoundTripCheck.h"
 #include "ScratchFolder.h"
 #include "image/WalkChain.h"
 
@@ -214,6 +216,8 @@ public:
         CheckFormatEnds(image_, expected_);
     }
 
+    void UnpackAndPack() const { CheckUnpackPack(image_, expected_, ImageFileName); }
+
 private:
     const LoadedImage& image_;
     Image front_;
@@ -235,6 +239,7 @@ void RunCommands(const std::uint8_t* data, std::size_t size, const ScratchFolder
     for (const std::string& name : run.ChosenNames())
         run.SaveBlock(name);
     run.CheckWorkingFolder(folder);
+    run.UnpackAndPack();
 }
 
 } // namespace

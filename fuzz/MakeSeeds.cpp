@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-using namespace quarnet;
-
 namespace {
 
 constexpr std::uint32_t Bound = 0x1F0000;

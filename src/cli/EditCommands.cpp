@@ -193,9 +193,10 @@ void VerifyCommand::Declare(CLI::App& command)
 that every block lies inside the file; that the chain is a run of adjacent blocks; that
 the device is known; and the check value in header bytes 12-15. Quarnet tries CRC-32 as
 zlib computes it and CRC-32/MPEG-2, over the payload, over BlockLength bytes from byte 16,
-and over the whole block with bytes 12-15 as zero, stored in either byte order. A scheme
-is recognised when it matches at least two blocks and more than half of those whose bytes
-12-15 are not zero; each block it does not match is a failure. One line per finding:
+and over the whole block with bytes 12-15 as zero, stored in either byte order. Only the
+blocks whose bytes 12-15 are not all zero count: a scheme is recognised when it matches at
+least two of them and more than half of them, and then each of them it does not match is
+a failure. One line per finding:
 "IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
 error and the others are still checked. Exit status 0 when all hold, 1 when any does not
 or a file cannot be read.)");

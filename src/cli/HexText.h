@@ -16,6 +16,12 @@ struct Hex32 {
     std::uint32_t Value;
 };
 
+// A header word as info shows it: eight lower-case hexadecimal digits, no "0x" (the
+// spelling of "word0" and "word12" in info --json and the unpack manifest).
+struct HexWord32 {
+    std::uint32_t Value;
+};
+
 } // namespace quarnet
 
 template <>
@@ -27,6 +33,19 @@ struct fmt::formatter<quarnet::Hex32> : fmt::formatter<std::string_view> {
         char text[10] = {'0', 'x'};
         for (int i = 0; i < 8; ++i)
             text[2 + i] = Digits[hex.Value >> (28 - 4 * i) & 0xF];
+        return std::copy(text, text + sizeof text, context.out());
+    }
+};
+
+template <>
+struct fmt::formatter<quarnet::HexWord32> : fmt::formatter<std::string_view> {
+    template <typename FormatContext>
+    auto format(quarnet::HexWord32 hex, FormatContext& context) const
+    {
+        constexpr const char* Digits = quarnet::LowerHexDigits;
+        char text[8];
+        for (int i = 0; i < 8; ++i)
+            text[i] = Digits[hex.Value >> (28 - 4 * i) & 0xF];
         return std::copy(text, text + sizeof text, context.out());
     }
 };

@@ -17,7 +17,7 @@ namespace quarnet {
 
 void InfoCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli info IMAGE... [--content] [--json | --jsonl]\nquarnet-cli info IMAGE --names",
+    SetHelp(command, "quarnet-cli info IMAGE... [--content] [--json | --jsonl]\nquarnet-cli info IMAGE... [--content] --headers\nquarnet-cli info IMAGE --names",
             "the file's size, signature, device and blocks",
             R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
 signature "SMT" is at bytes 32 to 34, the CPU and type told by the second block's name,
@@ -46,6 +46,9 @@ status is 1 then.)");
     command.add_option("IMAGE", ImageFiles, "the image files")->required();
     CLI::Option* content =
         command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");
+    CLI::Option* headers = command.add_flag("--headers", Headers, R"(two more columns: header bytes 0-3 ("Word0") and 12-15 ("Word12")
+of each block as 8 lower-case hexadecimal digits, read big-endian (what
+--json always holds as "word0" and "word12"))");
     CLI::Option* json = command.add_flag("--json", Json, R"(one JSON object:
 {"file", "size", "signature", "cpu", "type", "end",
 "blocks": [{"pos", "span", "length", "name", "version", "date",
@@ -69,7 +72,10 @@ first block, one a line, shown as plain output shows texts (an empty
 name as an empty line); nothing for a file that is not an image)")
         ->excludes(content)
         ->excludes(json)
-        ->excludes(jsonLines);
+        ->excludes(jsonLines)
+        ->excludes(headers);
+    headers->excludes(json);
+    headers->excludes(jsonLines);
 }
 
 void InfoCommand::Check() const
@@ -116,7 +122,7 @@ int InfoCommand::Run(Console& console) const
         } else {
             if (!first)
                 console.Out.EndLine();
-            PutInfoPlain(console.Out, *listing, shown);
+            PutInfoPlain(console.Out, *listing, shown, Headers ? HeaderWords::Shown : HeaderWords::Hidden);
         }
         first = false;
     }

@@ -65,19 +65,26 @@ ColumnWidths MeasureColumns(const ImageListing& listing)
     return widths;
 }
 
-void PutTableHead(Output& out, const ColumnWidths& widths)
+void PutTableHead(Output& out, const ColumnWidths& widths, HeaderWords words)
 {
-    out.Print("{:>{}}  {:<12}{:<12}{:<12}{:<{}}{:<{}}{:<{}}Past end", "#", widths.Index, "Position", "Span", "Length",
-              "Name", widths.Name + Gap, "Version", widths.Version + Gap, "Date", widths.Date + Gap);
+    out.Print("{:>{}}  {:<12}{:<12}{:<12}", "#", widths.Index, "Position", "Span", "Length");
+    if (words == HeaderWords::Shown)
+        out.Print("{:<10}{:<10}", "Word0", "Word12");
+    out.Print("{:<{}}{:<{}}{:<{}}Past end", "Name", widths.Name + Gap, "Version", widths.Version + Gap, "Date",
+              widths.Date + Gap);
     out.EndLine();
 }
 
 // Every column from the name on may be empty, so the padding before them is held back.
-void PutRow(Output& out, const ImageListing& listing, std::size_t index, const ColumnWidths& widths)
+void PutRow(Output& out, const ImageListing& listing, std::size_t index, const ColumnWidths& widths,
+            HeaderWords words)
 {
     const BlockRow& block = listing.Blocks[index];
     out.PrintCompiled(FMT_COMPILE("{:>{}}  {}  {}  {}"), index + 1, widths.Index, Hex32{block.Pos}, Hex32{block.Span},
                       Hex32{block.Length});
+    if (words == HeaderWords::Shown)
+        out.PrintCompiled(FMT_COMPILE("  {}  {}"), HexWord32{listing.Front.ReadBE32(block.Pos)},
+                          HexWord32{listing.Front.ReadBE32(block.Pos + 12)});
     out.Pad(Gap);
     PutShownPadded(out, listing.Name(block).View(), widths.Name + Gap);
     PutShownPadded(out, listing.Version(block).View(), widths.Version + Gap);
@@ -174,7 +181,7 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
 
 } // namespace
 
-void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content)
+void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content, HeaderWords words)
 {
     PutField(out, "File", Shown(listing.FileName, ShowAs::Path));
     PutField(out, "Size", fmt::format("{} bytes", listing.Size));
@@ -190,9 +197,9 @@ void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport*
         return;
     out.EndLine();
     const ColumnWidths widths = MeasureColumns(listing);
-    PutTableHead(out, widths);
+    PutTableHead(out, widths, words);
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i)
-        PutRow(out, listing, i, widths);
+        PutRow(out, listing, i, widths, words);
     if (content == nullptr)
         return;
     out.EndLine();

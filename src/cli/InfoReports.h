@@ -7,9 +7,13 @@ class Output;
 struct ContentReport;
 struct ImageListing;
 
-// What info prints: for people, aligned, and as one JSON object for scripts. With content
-// (info --content), what each block's payload holds too.
-void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
+// Whether the plain table shows header bytes 0-3 and 12-15 of each block (info --headers).
+enum class HeaderWords { Hidden, Shown };
+
+// What info prints: for people, aligned, and as one JSON object for scripts (which always
+// holds the header words). With content (info --content), what each block's payload holds too.
+void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content = nullptr,
+                  HeaderWords words = HeaderWords::Hidden);
 void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
 // The same object as the next value of a document (info --json over several images puts
 // them in one array), or compact on one line of its own (info --jsonl).

@@ -12,19 +12,28 @@ namespace {
 
 constexpr std::uint32_t ValueOffset = 12;
 
-constexpr std::array<std::uint32_t, 256> MakeMpeg2Table()
+// Slicing by 8: Mpeg2Tables[k][b] is the CRC register's change for byte b followed by k
+// zero bytes, so eight bytes take one step of eight table reads (a 256 MiB image is checked
+// under six schemes of this CRC).
+using Mpeg2TableSet = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr Mpeg2TableSet MakeMpeg2Tables()
 {
-    std::array<std::uint32_t, 256> table{};
+    Mpeg2TableSet tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t crc = i << 24;
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 0x80000000U) != 0 ? (crc << 1) ^ 0x04C11DB7U : crc << 1;
-        table[i] = crc;
+        tables[0][i] = crc;
     }
-    return table;
+    for (std::size_t k = 1; k < tables.size(); ++k) {
+        for (std::uint32_t i = 0; i < 256; ++i)
+            tables[k][i] = (tables[k - 1][i] << 8) ^ tables[0][tables[k - 1][i] >> 24];
+    }
+    return tables;
 }
 
-constexpr std::array<std::uint32_t, 256> Mpeg2Table = MakeMpeg2Table();
+constexpr Mpeg2TableSet Mpeg2Tables = MakeMpeg2Tables();
 
 // A CRC fed in pieces.
 class Crc {
@@ -108,8 +117,16 @@ std::string SchemeText(CheckScheme scheme)
 
 std::uint32_t Crc32Mpeg2(std::uint32_t crc, std::span<const std::uint8_t> bytes)
 {
-    for (const std::uint8_t byte : bytes)
-        crc = (crc << 8) ^ Mpeg2Table[((crc >> 24) ^ byte) & 0xFF];
+    const auto& t = Mpeg2Tables;
+    const std::uint8_t* at = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        crc ^= BigEndian32(at);
+        crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^
+              t[3][at[4]] ^ t[2][at[5]] ^ t[1][at[6]] ^ t[0][at[7]];
+    }
+    for (; left > 0; ++at, --left)
+        crc = (crc << 8) ^ t[0][((crc >> 24) ^ *at) & 0xFF];
     return crc;
 }
 
@@ -170,22 +187,36 @@ bool CheckValueMatches(std::span<const std::uint8_t> image, const CheckedBlock& 
 
 CheckRecognition RecogniseCheckValue(std::span<const std::uint8_t> image, const std::vector<CheckedBlock>& blocks)
 {
-    std::size_t valued = 0; // blocks whose bytes 12-15 are not all zero
-    for (const CheckedBlock& block : blocks) {
-        if (std::uint64_t{block.Pos} + HeaderSize <= image.size() && BigEndian32(image.data() + block.Pos + ValueOffset) != 0)
-            ++valued;
+    // Only blocks whose bytes 12-15 are not all zero count: zero holds no value, and a
+    // stretch may well have the CRC 0 (a payload ending in its own CRC-32/MPEG-2 does).
+    std::vector<bool> valued(blocks.size(), false);
+    std::size_t valuedCount = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const CheckedBlock& block = blocks[i];
+        valued[i] = std::uint64_t{block.Pos} + HeaderSize <= image.size() &&
+                    BigEndian32(image.data() + block.Pos + ValueOffset) != 0;
+        valuedCount += valued[i] ? 1U : 0U;
     }
     CheckRecognition best;
     best.Matches.assign(blocks.size(), false);
     std::size_t bestCount = 0;
+    // Each CRC over each stretch is computed once and held against both byte orders, the
+    // order AllCheckSchemes tries them in.
+    std::vector<std::optional<std::uint32_t>> values(blocks.size());
     for (const CheckScheme scheme : AllCheckSchemes()) {
-        std::vector<bool> matches(blocks.size(), false);
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            matches[i] = CheckValueMatches(image, blocks[i], scheme);
-            count += matches[i] ? 1U : 0U;
+        if (scheme.Order == CheckOrder::BigEndian) {
+            for (std::size_t i = 0; i < blocks.size(); ++i)
+                values[i] = std::uint64_t{blocks[i].Pos} + HeaderSize <= image.size()
+                    ? ComputeCheckValue(image, blocks[i], scheme)
+                    : std::nullopt;
         }
-        if (count >= 2 && count * 2 > valued && count > bestCount) {
+        std::vector<bool> matches(blocks.size(), false);
+        std::size_t count = 0; // of the valued blocks
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            matches[i] = values[i] && *values[i] == StoredCheckValue(image, blocks[i].Pos, scheme);
+            count += matches[i] && valued[i] ? 1U : 0U;
+        }
+        if (count >= 2 && count * 2 > valuedCount && count > bestCount) {
             best = {scheme, std::move(matches)};
             bestCount = count;
         }

@@ -56,10 +56,12 @@ std::uint32_t StoredCheckValue(std::span<const std::uint8_t> image, std::uint32_
 void StoreCheckValue(std::span<std::uint8_t> image, std::uint32_t pos, CheckScheme scheme, std::uint32_t value);
 bool CheckValueMatches(std::span<const std::uint8_t> image, const CheckedBlock& block, CheckScheme scheme);
 
-// Which scheme the blocks' bytes 12-15 follow. A scheme is recognised when it matches at
-// least two blocks and more than half of the blocks whose bytes 12-15 are not all zero
-// (an intact image: all of them), so that one damaged block is reported as such rather
-// than hiding the scheme; the one matching most wins, the first of AllCheckSchemes on a tie.
+// Which scheme the blocks' bytes 12-15 follow. Only the blocks whose bytes 12-15 are not
+// all zero count (the valued blocks; a header past the end of image is none). A scheme is
+// recognised when it matches at least two of them and more than half of them (an intact
+// image: all of them), so that one damaged block among three or more is reported as such
+// rather than hiding the scheme; the one matching most wins, the first of AllCheckSchemes
+// on a tie. Matches tells every block, valued or not.
 struct CheckRecognition {
     std::optional<CheckScheme> Scheme;
     std::vector<bool> Matches; // per block, under Scheme; all false without one

@@ -98,6 +98,9 @@ BuildResult BuildImage(const BuildInput& input)
 
     BuildResult result;
     result.Bytes.assign(input.End, 0);
+    // Per block, for the check values below: a search of Moved there would cost the square
+    // of the blocks when a grown block moves all after it (31,744 in the densest image).
+    std::vector<bool> movedBlock(count, false);
     std::uint64_t pos = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const BuildBlock& source = input.Blocks[i];
@@ -116,8 +119,10 @@ BuildResult BuildImage(const BuildInput& input)
             block.Length = step;
         if (block.Span != 0)
             block.Span = step;
-        if (pos != block.Pos || step != oldStep)
+        if (pos != block.Pos || step != oldStep) {
             result.Moved.push_back(block.Number);
+            movedBlock[i] = true;
+        }
         block.Pos = static_cast<std::uint32_t>(pos);
         if (source.Changed)
             result.Changed.push_back(block.Number);
@@ -143,8 +148,7 @@ BuildResult BuildImage(const BuildInput& input)
     for (std::size_t i = count; i-- > 0;) {
         const BuildBlock& source = input.Blocks[i];
         const EditBlock& block = result.Blocks[i];
-        const bool moved = std::find(result.Moved.begin(), result.Moved.end(), block.Number) != result.Moved.end();
-        const bool touched = source.Changed || moved;
+        const bool touched = source.Changed || movedBlock[i];
         if (!input.Scheme) {
             if (touched && block.Word12 != 0)
                 result.UnknownCheckValueKept = true;

@@ -33,6 +33,10 @@ struct Manifest {
 
 inline constexpr std::string_view ManifestFileName = "manifest.json";
 inline constexpr std::string_view ManifestFormat = "quarnet-unpack 1";
+// The most a manifest pack reads: the densest chain unpack takes has 31,744 blocks (64 bytes
+// each below the bound), and an entry stays under 1 KiB even with every text byte written
+// as \u00XX (about 620 bytes then, 19 MiB in all), so whatever unpack writes is read back.
+inline constexpr std::uint64_t MaxManifestSize = 32ULL * 1024 * 1024;
 
 // Pretty-printed JSON, members in a fixed order, texts as bytes (each byte the character of
 // its code, every character past U+007E written as \u00XX), ending in a line feed.

@@ -70,7 +70,7 @@ PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, c
 PackReport PackFolder(const std::string& folderName, const std::string& outFileName)
 {
     const EditFolder folder = EditFolder::Open(folderName);
-    const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), 16 * 1024 * 1024);
+    const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize);
     const Manifest manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     CheckRun(manifest);
 

@@ -21,11 +21,13 @@ std::string Digest(std::span<const std::uint8_t> bytes)
     return Sha256::Hex(sha.Finish());
 }
 
+// Each file new in the folder, synced all at once at the end: one sync per file and one of
+// the folder after each made the densest image (31,744 blocks) take minutes on a disk.
 void WriteFile(const EditFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes)
 {
     ReplacementFile file(folder.PathOf(name));
     file.Write(bytes.data(), bytes.size());
-    file.Commit();
+    file.CommitNew();
 }
 
 } // namespace
@@ -69,6 +71,7 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
     const std::string text = ManifestText(manifest);
     WriteFile(folder, std::string(ManifestFileName),
               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    SyncNewFiles(folderName);
     return manifest;
 }
 

@@ -85,6 +85,53 @@ TEST_F(CliTest, InfoJsonShowsTheHeaderWordsOfUnknownMeaning)
     EXPECT_EQ(blocks.at(1).at("word12"), "0a0b0c0d");
 }
 
+TEST_F(CliTest, InfoHeadersShowsTheHeaderWordsInThePlainTable)
+{
+    ImageBuilder image = SmallImage();
+    image.PutBE32(0x100, 0xDEADBEEF).PutBE32(0x100 + 12, 0x0A0B0C0D).PutBE32(0x300, 0x80000000);
+    image.Put(0x300, {.length = 0x1F0000, .span = 0x1F0000}).PutBE32(0x300 + 12, 0xFFFFFFFF); // no texts
+    Write("image.bin", image);
+
+    const CliResult result = Run({"info", "--headers", "image.bin"});
+
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+    const std::vector<std::string> lines = Lines(result.Out);
+    ASSERT_EQ(lines.size(), 12U) << result.Out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
+              (std::vector<std::string>{
+                  "#  Position    Span        Length      Word0     Word12    Name      Version     Date           Past end",
+                  "1  0x00000000  0x00000100  0x00000100  00000000  00000000  boot      v boot      SMT boot",
+                  "2  0x00000100  0x00000200  0x00000200  deadbeef  0a0b0c0d  maincode  v maincode  date maincode",
+                  "3  0x00000300  0x001F0000  0x001F0000  80000000  ffffffff" + std::string(2 + 10 + 12 + 15, ' ') + "yes"}));
+
+    // The same words as --json, and the rest of the report as without --headers.
+    const Json blocks = RunJson({"info", "--json", "image.bin"}).at("blocks");
+    EXPECT_EQ(blocks.at(2).at("word0"), "80000000");
+    EXPECT_EQ(blocks.at(2).at("word12"), "ffffffff");
+    const std::vector<std::string> without = Lines(Run({"info", "image.bin"}).Out);
+    EXPECT_EQ(std::vector<std::string>(without.begin(), without.begin() + 8),
+              std::vector<std::string>(lines.begin(), lines.begin() + 8));
+}
+
+TEST_F(CliTest, InfoHeadersGoesWithContentButNotWithJsonOrNames)
+{
+    Write("image.bin", SmallImage());
+    const CliResult content = Run({"info", "--headers", "--content", "image.bin"});
+    EXPECT_EQ(content.Status, 0);
+    EXPECT_NE(content.Out.find("\n#  Position    Span        Length      Word0     Word12    Name"), std::string::npos)
+        << content.Out;
+    EXPECT_NE(content.Out.find("Entropy"), std::string::npos);
+    for (const std::vector<std::string>& given :
+         {std::vector<std::string>{"info", "--headers", "--json", "image.bin"},
+          std::vector<std::string>{"info", "--names", "--headers", "image.bin"}}) {
+        const CliResult refused = Run(given);
+        EXPECT_EQ(refused.Status, 2) << given.at(1);
+        EXPECT_EQ(refused.Out, "");
+        EXPECT_NE(refused.Err.find("Try 'quarnet-cli info --help'."), std::string::npos) << refused.Err;
+    }
+}
+
 TEST_F(CliTest, InfoMarksAnExtractPastTheEndOnlyWhenItRunsBeyondTheFile)
 {
     // In a 0x200-byte file, a block at 0x100 spanning 0x100 ends with the file; one

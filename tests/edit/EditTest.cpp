@@ -257,6 +257,38 @@ TEST_F(Edit, ReplaceRefusesAnAmbiguousNameWithTheNumbersAndTheImageAsOutput)
                  EFCreateError);
 }
 
+TEST(CheckValue, Mpeg2CrcIsTheBitwiseOneForEveryLengthAndSplit)
+{
+    const std::string check = "123456789";
+    EXPECT_EQ(quarnet::Crc32Mpeg2(0xFFFFFFFFU, std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
+              0x0376E6E7U); // the catalogue's check value of CRC-32/MPEG-2
+    std::vector<std::uint8_t> bytes(41);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        const std::span<const std::uint8_t> all(bytes.data(), size);
+        EXPECT_EQ(quarnet::Crc32Mpeg2(0xFFFFFFFFU, all), Mpeg2Bitwise(bytes.data(), size));
+        for (std::size_t cut = 0; cut <= size; cut += 3)
+            EXPECT_EQ(quarnet::Crc32Mpeg2(quarnet::Crc32Mpeg2(0xFFFFFFFFU, all.first(cut)), all.subspan(cut)),
+                      Mpeg2Bitwise(bytes.data(), size));
+    }
+}
+
+// The densest chain unpack takes, 31,744 blocks of 64 bytes, with every text byte one the
+// manifest escapes as \u00XX: its manifest (about 19 MiB) is one pack reads back.
+TEST_F(Edit, PackReadsBackTheLargestManifestUnpackWrites)
+{
+    constexpr std::uint32_t Blocks = 0x1F0000 / 64;
+    ImageBuilder image(0x1F0000);
+    const std::string high(16, '\xE9');
+    for (std::uint32_t i = 0; i < Blocks; ++i)
+        image.Put(i * 64, {.length = 64, .span = 64, .name = "b", .date = i == 0 ? "SMT" + high : high, .version = high});
+    const std::vector<std::uint8_t> bytes = image.Bytes();
+    EXPECT_EQ(RoundTrip(bytes), bytes);
+    EXPECT_GT(std::filesystem::file_size(dir.File("parts/manifest.json")), 16U * 1024 * 1024);
+}
+
 TEST_F(Edit, VerifyRecognisesEachScheme)
 {
     for (const quarnet::CheckScheme scheme : quarnet::AllCheckSchemes()) {
@@ -282,6 +314,58 @@ TEST_F(Edit, VerifyReportsACorruptedPayloadByte)
     const auto failures = Failures(quarnet::VerifyImage(WriteImage(bytes)));
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].Text, "block 2 \"maincode\" at 0x00010000: bytes 12-15 do not hold its check value");
+}
+
+// The recognition rule over the four standard blocks signed with CRC-32/MPEG-2 of the
+// payload: only blocks whose bytes 12-15 are not all zero count, and the scheme must match
+// at least two of them and more than half; then every one it does not match fails.
+struct RecognitionCase {
+    const char* What;
+    std::vector<std::uint32_t> Damaged; // positions of blocks whose payload is changed after signing
+    std::vector<std::uint32_t> Zeroed;  // positions of blocks whose bytes 12-15 are set to zero
+    bool EndsInOwnCrc = false;          // the first block's payload ends in its own CRC, so its CRC is 0
+    bool Recognised = false;
+    std::vector<std::string> Failures;
+};
+
+TEST_F(Edit, VerifyRecognisesTheSchemeByTheValuedBlocksAndFailsEachItDoesNotMatch)
+{
+    const std::string third = "block 3 \"logo\" at 0x00030000: bytes 12-15 do not hold its check value";
+    const std::string fourth = "block 4 \"rootfs\" at 0x00040000: bytes 12-15 do not hold its check value";
+    const RecognitionCase cases[] = {
+        {"intact", {}, {}, false, true, {}},
+        {"one of four damaged", {0x30000}, {}, false, true, {third}},
+        {"two of four damaged: not more than half", {0x30000, 0x40000}, {}, false, false, {}},
+        {"a zero value holds none", {}, {0x10000}, false, true, {}},
+        {"one damaged of three valued", {0x30000}, {0x10000}, false, true, {third}},
+        {"one damaged of two valued: fewer than two match", {0x30000}, {0x10000, 0x40000}, false, false, {}},
+        {"a zero value whose CRC is 0 does not count", {0x30000, 0x40000}, {0}, true, false, {}},
+    };
+    const Scheme scheme{Crc::Mpeg2, Cover::Payload, true};
+    for (const RecognitionCase& item : cases) {
+        SCOPED_TRACE(item.What);
+        auto bytes = Build(Standard());
+        if (item.EndsInOwnCrc) {
+            const std::uint32_t end = Standard()[0].Span;
+            const std::uint32_t crc = Mpeg2Bitwise(bytes.data() + 64, end - 64 - 4);
+            for (std::uint32_t i = 0; i < 4; ++i)
+                bytes[end - 4 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+            ASSERT_EQ(Mpeg2Bitwise(bytes.data() + 64, end - 64), 0U);
+        }
+        Sign(bytes, Standard(), scheme);
+        for (const std::uint32_t pos : item.Damaged)
+            bytes[pos + 64 + 10] ^= 0x01;
+        for (const std::uint32_t pos : item.Zeroed)
+            PutValue(bytes, pos, 0, true);
+        std::filesystem::remove(dir.File("image.bin"));
+        const quarnet::VerifyReport report = quarnet::VerifyImage(WriteImage(bytes));
+        EXPECT_EQ(report.Findings.back().Status == FindingStatus::Note, !item.Recognised);
+        std::vector<std::string> failures;
+        for (const auto& failure : Failures(report))
+            failures.push_back(failure.Text);
+        EXPECT_EQ(failures, item.Failures);
+        EXPECT_EQ(report.AllHold(), item.Failures.empty());
+    }
 }
 
 TEST_F(Edit, VerifySaysNoCheckValueForRandomBytes)

@@ -33,6 +33,8 @@ while IFS=$'\t' read -r line want; do
     check "$line" "$want"
 done <<'CASES'
 i	info|
+info --hea	--headers|
+info --na	--names|
 w	|
 d	diff|
 extract -C 	out|

@@ -92,6 +92,30 @@ TEST_F(ReplacementFileTest, WithoutCommitNothingChangesAndNoTemporaryFileStays)
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"out.bin"});
 }
 
+TEST_F(ReplacementFileTest, CommitNewPutsAFileOnlyWhereNothingIsAndNeverThroughALink)
+{
+    ReplacementFile fresh(Out());
+    WriteNew(fresh);
+    fresh.CommitNew();
+    EXPECT_EQ(ReadFile(Out()), NewBytes);
+
+    // An earlier file, or a link, at the name stays as it was, and no temporary file is left.
+    WriteFile(dir.File("victim.bin"), OldBytes);
+    ASSERT_EQ(::symlink("victim.bin", dir.File("link.bin").c_str()), 0);
+    for (const std::string& name : {Out(), dir.File("link.bin")}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> before = ReadFile(name);
+        ReplacementFile file(name);
+        file.Write(OldBytes.data(), 3);
+        EXPECT_THROW(file.CommitNew(), EFCreateError);
+        EXPECT_EQ(ReadFile(name), before);
+    }
+    EXPECT_EQ(ReadFile(dir.File("victim.bin")), OldBytes);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out.bin", "victim.bin", "link.bin"}));
+    EXPECT_NO_THROW(SyncNewFiles(dir.Path().string()));
+    EXPECT_THROW(SyncNewFiles(dir.File("missing")), EWriteError);
+}
+
 TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsPermissionBitsButExecute)
 {
     const Umask mask(027);

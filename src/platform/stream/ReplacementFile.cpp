@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string_view>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -223,6 +224,42 @@ void ReplacementFile::PutInPlace()
         RaiseCreateError(fileName_, errno);
     temporaryName_.clear();
     entry_.Release();
+}
+
+void ReplacementFile::CommitNew()
+{
+    try {
+        ::fchmod(handle_, mode_);
+        if (::close(std::exchange(handle_, -1)) != 0)
+            throw EWriteError(FileErrorMessage("write", fileName_, errno));
+        // A file system without RENAME_NOREPLACE (EINVAL) gets a hard link, which refuses
+        // an existing name as well, and the temporary name removed after.
+        if (::renameat2(folder_, temporaryName_.c_str(), folder_, baseName_.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL)
+                RaiseCreateError(fileName_, errno);
+            if (::linkat(folder_, temporaryName_.c_str(), folder_, baseName_.c_str(), 0) != 0)
+                RaiseCreateError(fileName_, errno);
+            ::unlinkat(folder_, temporaryName_.c_str(), 0);
+        }
+        temporaryName_.clear();
+        entry_.Release();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    Discard();
+}
+
+void SyncNewFiles(const std::string& folderName)
+{
+    const int handle = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        throw EWriteError(FileErrorMessage("write", folderName, errno));
+    const bool synced = (::syncfs(handle) == 0 || errno == EINVAL) && Sync(handle);
+    const int error = errno;
+    ::close(handle);
+    if (!synced)
+        throw EWriteError(FileErrorMessage("write", folderName, error));
 }
 
 void SetNotOnDiskWarning(NotOnDiskWarning warning)

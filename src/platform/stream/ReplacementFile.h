@@ -48,6 +48,12 @@ public:
     // folder raises nothing, returns false and tells the NotOnDiskWarning set, if any (a
     // file system that cannot sync folders, EINVAL, is no failure). Call it once.
     bool Commit();
+    // For a batch of new files, as unpack writes into a folder it found empty: puts the file
+    // in place without syncing it or the folder, and only where its name holds nothing, so
+    // no earlier file can be lost (EFCreateError "File exists" otherwise, the temporary file
+    // gone). The files are on disk only once SyncNewFiles on their folder returns; a crash
+    // before may leave any of them empty or missing. Call it once, in place of Commit.
+    void CommitNew();
 
     const std::string& FileName() const { return fileName_; }
 
@@ -63,6 +69,11 @@ private:
     mode_t mode_ = 0;
     TTemporaryFileEntry entry_;
 };
+
+// Syncs the file system holding folderName (syncfs), so every file CommitNew put there is
+// on disk, then the folder itself. Raises EWriteError naming the folder when a sync fails
+// (a file system that cannot sync, EINVAL, is no failure).
+void SyncNewFiles(const std::string& folderName);
 
 // Told when a committed file is in place but may not be on disk yet, with the message
 // "<path>" was written but may not be on disk yet: <reason>, and the path it quotes.
