@@ -25,26 +25,6 @@ bool SameChain(const DiffSide& a, const DiffSide& b)
                       [](const DiffBlock& x, const DiffBlock& y) { return x.Row.Pos == y.Row.Pos && x.Row.Span == y.Row.Span; });
 }
 
-bool SameBytes(const std::string& a, const std::string& b)
-{
-    if (SameFile(a, b))
-        return true;
-    FileStream fa = FileStream::OpenRead(a);
-    FileStream fb = FileStream::OpenRead(b);
-    if (fa.Size() != fb.Size())
-        return false;
-    constexpr std::size_t Piece = 1 << 20;
-    std::vector<std::uint8_t> pa(Piece);
-    std::vector<std::uint8_t> pb(Piece);
-    for (;;) {
-        const std::size_t ga = fa.Read(pa.data(), Piece);
-        const std::size_t gb = fb.Read(pb.data(), Piece);
-        if (ga != gb || !std::equal(pa.begin(), pa.begin() + static_cast<std::ptrdiff_t>(ga), pb.begin()))
-            return false;
-        if (ga < Piece)
-            return true;
-    }
-}
 
 void Digest(DiffSide& side, ExtractReader& reader)
 {
@@ -80,6 +60,27 @@ ExtractTally TallyExtracts(const std::string& fileName)
 }
 
 } // namespace
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    if (SameFile(a, b))
+        return true;
+    FileStream fa = FileStream::OpenRead(a);
+    FileStream fb = FileStream::OpenRead(b);
+    if (fa.Size() != fb.Size())
+        return false;
+    constexpr std::size_t Piece = 1 << 20;
+    std::vector<std::uint8_t> pa(Piece);
+    std::vector<std::uint8_t> pb(Piece);
+    for (;;) {
+        const std::size_t ga = fa.Read(pa.data(), Piece);
+        const std::size_t gb = fb.Read(pb.data(), Piece);
+        if (ga != gb || !std::equal(pa.begin(), pa.begin() + static_cast<std::ptrdiff_t>(ga), pb.begin()))
+            return false;
+        if (ga < Piece)
+            return true;
+    }
+}
 
 DiffHashing PlanDiffHashing(const std::string& fileA, const std::string& fileB)
 {

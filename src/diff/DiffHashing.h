@@ -53,4 +53,8 @@ public:
 // the plan said, as either file may have changed since.
 void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes);
 
+// Whether the two files hold the same bytes: the same file under two names, or equal
+// contents, compared a piece at a time up to the first difference.
+bool SameBytes(const std::string& a, const std::string& b);
+
 } // namespace quarnet
