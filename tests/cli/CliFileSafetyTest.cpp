@@ -27,7 +27,7 @@ const std::vector<std::uint8_t> OldBytes{1, 2, 3, 4, 5, 6, 7, 8};
 
 bool StraceWorks()
 {
-    static const bool works = ProgramOnPath("strace") && std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+    static const bool works = HaveStrace() && ProgramOnPath("strace") && std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
     return works;
 }
 

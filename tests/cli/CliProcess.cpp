@@ -120,6 +120,11 @@ CliResult RunCliUnder(const std::vector<std::string>& prefix, const std::vector<
 
 bool HaveStrace()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer the program's own runtime makes the calls strace is told to
+    // delay or fail (its fsync, close and signal handling), so the injections miss.
+    return false;
+#endif
     return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
 }
 

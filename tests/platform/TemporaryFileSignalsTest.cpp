@@ -77,8 +77,15 @@ TEST_P(TemporaryFileSignals, RemoveTheTemporaryFilesAndEndTheProgramAsTheSignalW
     EXPECT_EQ(ReadFile(Out()), OldBytes);
 }
 
+// AddressSanitizer takes SIGSEGV (and SIGBUS) for its own report, so that build tries SIGUSR1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int FaultSignal = SIGUSR1;
+#else
+constexpr int FaultSignal = SIGSEGV;
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Signals, TemporaryFileSignals,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR2, SIGSEGV, SIGABRT, SIGRTMIN + 3),
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR2, FaultSignal, SIGABRT, SIGRTMIN + 3),
                          [](const testing::TestParamInfo<int>& param) { return "Signal" + std::to_string(param.param); });
 
 TEST(TemporaryFileSignalsSetUp, AnIgnoredSignalStaysIgnored)
