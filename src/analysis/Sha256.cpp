@@ -34,4 +34,11 @@ std::string Sha256::Hex(const Digest& digest)
     return hex;
 }
 
+std::string Sha256::HexOf(std::span<const std::uint8_t> bytes)
+{
+    Sha256 sha;
+    sha.Update(bytes.data(), bytes.size());
+    return Hex(sha.Finish());
+}
+
 } // namespace quarnet

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include <nettle/sha2.h>
@@ -24,6 +25,8 @@ public:
 
     // 64 lower-case hexadecimal digits.
     static std::string Hex(const Digest& digest);
+    // The digest of bytes held whole, in those digits.
+    static std::string HexOf(std::span<const std::uint8_t> bytes);
 
 private:
     sha256_ctx context_;

@@ -42,13 +42,6 @@ void PutField(std::vector<std::uint8_t>& bytes, std::uint64_t pos, const std::st
 
 CheckedBlock Checked(const EditBlock& block) { return {block.Pos, block.Step(), block.Length}; }
 
-std::string PayloadDigest(std::span<const std::uint8_t> bytes)
-{
-    Sha256 sha;
-    sha.Update(bytes.data(), bytes.size());
-    return Sha256::Hex(sha.Finish());
-}
-
 } // namespace
 
 BuildResult BuildImage(const BuildInput& input)
@@ -191,7 +184,7 @@ void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
             fail(label + ": its texts read differently");
         const auto payload = bytes.subspan(block.Pos + HeaderSize, block.PayloadSize());
         const bool sameRoom = block.PayloadSize() == source.Header.PayloadSize();
-        if (!source.Changed && sameRoom && !source.RecordedSha256.empty() && PayloadDigest(payload) != source.RecordedSha256)
+        if (!source.Changed && sameRoom && !source.RecordedSha256.empty() && Sha256::HexOf(payload) != source.RecordedSha256)
             fail(label + ": its payload is not the one recorded");
         const std::size_t kept = std::min<std::size_t>(payload.size(), source.Payload.size());
         if (!std::equal(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(kept), source.Payload.begin()))

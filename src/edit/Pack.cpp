@@ -18,13 +18,6 @@ namespace quarnet {
 
 namespace {
 
-std::string Digest(std::span<const std::uint8_t> bytes)
-{
-    Sha256 sha;
-    sha.Update(bytes.data(), bytes.size());
-    return Sha256::Hex(sha.Finish());
-}
-
 // Refuses a manifest whose blocks are not a run of adjacent blocks from 0 to the tail.
 void CheckRun(const Manifest& manifest)
 {
@@ -84,7 +77,7 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
         total += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
-        block.Changed = Digest(block.Payload) != entry.Sha256;
+        block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
         input.Blocks.push_back(std::move(block));
     }
@@ -95,7 +88,7 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
     PackReport report = WriteBuilt(input, outFileName, std::nullopt);
     // The same bytes as unpacked: told by the digest, read back from what was written.
     const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);
-    report.Identical = written.size() == manifest.Size && Digest(written) == manifest.Sha256;
+    report.Identical = written.size() == manifest.Size && Sha256::HexOf(written) == manifest.Sha256;
     return report;
 }
 

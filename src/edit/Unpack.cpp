@@ -14,13 +14,6 @@ namespace quarnet {
 
 namespace {
 
-std::string Digest(std::span<const std::uint8_t> bytes)
-{
-    Sha256 sha;
-    sha.Update(bytes.data(), bytes.size());
-    return Sha256::Hex(sha.Finish());
-}
-
 // Each file new in the folder, synced all at once at the end: one sync per file and one of
 // the folder after each made the densest image (31,744 blocks) take minutes on a disk.
 void WriteFile(const EditFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes)
@@ -44,14 +37,14 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
 
     Manifest manifest;
     manifest.Size = bytes.size();
-    manifest.Sha256 = Digest(bytes);
+    manifest.Sha256 = Sha256::HexOf(bytes);
     manifest.CheckValue = check.Scheme;
     manifest.End = chain.End;
     manifest.TailFile = "tail.bin";
     const std::span<const std::uint8_t> all = bytes;
     const auto tail = all.subspan(chain.End);
     manifest.TailSize = tail.size();
-    manifest.TailSha256 = Digest(tail);
+    manifest.TailSha256 = Sha256::HexOf(tail);
     for (std::size_t i = 0; i < chain.Blocks.size(); ++i) {
         const EditBlock& block = chain.Blocks[i];
         ManifestBlock entry;
@@ -59,7 +52,7 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
         entry.File = IsPlainBlockName(block.Name) && block.Name.find('\0') == std::string::npos
             ? BlockFileName(block.Number, block.Name, true)
             : fmt::format("{:02}.bin", block.Number);
-        entry.Sha256 = Digest(all.subspan(block.Pos + HeaderSize, block.PayloadSize()));
+        entry.Sha256 = Sha256::HexOf(all.subspan(block.Pos + HeaderSize, block.PayloadSize()));
         entry.CheckMatches = check.Matches[i];
         manifest.Blocks.push_back(std::move(entry));
     }
