@@ -85,7 +85,7 @@ public:
 
     void Open()
     {
-        Require(front_.LoadImage(ImageFileName) == static_cast<std::int64_t>(image_.FileSize()), "the load returns a size other than the file's");
+        Require(front_.LoadImage(ImageFileName) == image_.FileSize(), "the load returns a size other than the file's");
         Require(front_.ScanLimit() == ImageLoadSize, "the load leaves ScanLimit other than ImageLoadSize");
         const bool signature = image_.At(32) == 'S' && image_.At(33) == 'M' && image_.At(34) == 'T';
         Require(front_.HasSignature() == signature, "the signature test disagrees with bytes 32 to 34");
