@@ -2,6 +2,8 @@
 
 #include "PayloadKinds.h"
 
+#include <bzlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +107,23 @@ std::vector<std::uint8_t> SixteenKinds()
         std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64), bytes.begin() + static_cast<std::ptrdiff_t>(pos + Span),
                   zeroPadded ? 0x00 : 0xFF);
         std::copy(blocks[i].second.begin(), blocks[i].second.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64));
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> Bombs()
+{
+    constexpr std::uint32_t Span = 0x2000;
+    const std::vector<char> zeros(64u << 20, 0);
+    std::vector<char> stream(4096);
+    auto size = static_cast<unsigned>(stream.size());
+    if (BZ2_bzBuffToBuffCompress(stream.data(), &size, const_cast<char*>(zeros.data()), static_cast<unsigned>(zeros.size()),
+                                 9, 0, 0) != BZ_OK)
+        throw std::runtime_error("bzip2");
+    std::vector<std::uint8_t> bytes = EvenBlocks(Span);
+    for (std::size_t pos = 0; pos < ImageSize; pos += Span) {
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64), bytes.begin() + static_cast<std::ptrdiff_t>(pos + Span), 0xFF);
+        std::copy_n(stream.begin(), size, bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64));
     }
     return bytes;
 }

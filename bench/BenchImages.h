@@ -32,6 +32,11 @@ std::vector<std::uint8_t> WhitespaceSteps();
 // by padding; the first block carries the signature.
 std::vector<std::uint8_t> SixteenKinds();
 
+// The walk's 2 MiB in 248 blocks of 8 KiB, each payload a bzip2 stream of 64 MiB of zeros
+// (about 8,000 times its block) then 0xFF: 248 distinct streams whose ends are looked for
+// until the work bound stops each, and which --unpack decodes up to --max-bytes.
+std::vector<std::uint8_t> Bombs();
+
 // Writes the bytes to a file under the temporary directory and returns its name.
 std::string WriteTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes);
 

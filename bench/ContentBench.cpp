@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ const std::vector<BenchImage>& Images()
         Prepare("densest.bin", BenchImages::DensestRecognised()),
         Prepare("worst-case.bin", BenchImages::WorstCase()),
         Prepare("worst-case-tail.bin", AllOnesWithTail()),
+        Prepare("bombs.bin", BenchImages::Bombs()),
     };
     return images;
 }
@@ -70,16 +72,24 @@ void AnalyseContentOf(benchmark::State& state)
     const BenchImage& image = Images()[static_cast<std::size_t>(state.range(0))];
     ContentSniffer::Shared(); // the database loads once per process, outside the timing
     std::size_t unsniffed = 0;
+    std::size_t unchecked = 0;
+    std::ptrdiff_t endsNotFound = 0;
     for (auto _ : state) {
         FileStream file = FileStream::OpenRead(image.fileName);
         const ContentReport report = AnalyseContent(file, image.payloads);
         unsniffed = report.Unsniffed;
+        unchecked = report.FormatsUnchecked;
+        endsNotFound = std::count_if(report.Facts.begin(), report.Facts.end(), FormatEndNotFound);
         benchmark::DoNotOptimize(report.Facts.data());
     }
     state.counters["blocks"] = static_cast<double>(image.payloads.size());
     state.counters["unsniffed"] = static_cast<double>(unsniffed);
+    // The formats of the bombs: ends looked for until the bound stopped them, and payloads
+    // not looked at once the time was up.
+    state.counters["ends_not_found"] = static_cast<double>(endsNotFound);
+    state.counters["formats_unchecked"] = static_cast<double>(unchecked);
 }
-BENCHMARK(AnalyseContentOf)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AnalyseContentOf)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MapPng(benchmark::State& state)
 {

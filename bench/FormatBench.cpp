@@ -3,12 +3,14 @@
 #include "FormatSamples.h"
 
 #include "formats/FormatEnd.h"
+#include "formats/StreamDecoder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,50 @@ BENCHMARK_CAPTURE(FindEnd, xz, FormatSamples::Xz)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(FindEnd, lzma_alone, FormatSamples::LzmaAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FindEnd, bzip2, FormatSamples::Bzip2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FindEnd, zstd, FormatSamples::Zstd)->Unit(benchmark::kMillisecond);
+
+// extract --unpack as it is, one decoding that writes and finds the end, against what it
+// was: the end found by a first decoding, then the data decoded again to be written.
+void UnpackPayload(benchmark::State& state, const std::function<Bytes(const Bytes&)>& compress, bool findEndFirst)
+{
+    const Bytes payload = Payload(compress);
+    const std::string_view format = quarnet::FindFormatEnd(payload)->Format;
+    std::uint64_t produced = 0;
+    for (auto _ : state) {
+        std::span<const std::uint8_t> data(payload);
+        if (findEndFirst)
+            data = data.first(static_cast<std::size_t>(quarnet::FindFormatEnd(payload)->End));
+        produced = quarnet::Unpack(format, data, [](std::span<const std::uint8_t> piece) { benchmark::DoNotOptimize(piece.data()); }).Produced;
+    }
+    state.counters["unpacked_bytes"] = static_cast<double>(produced);
+}
+
+BENCHMARK_CAPTURE(UnpackPayload, gzip_once, FormatSamples::Gzip, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackPayload, gzip_twice, FormatSamples::Gzip, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackPayload, xz_once, FormatSamples::Xz, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackPayload, xz_twice, FormatSamples::Xz, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackPayload, bzip2_once, FormatSamples::Bzip2, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnpackPayload, bzip2_twice, FormatSamples::Bzip2, true)->Unit(benchmark::kMillisecond);
+
+// A 2 MiB payload of streams of zeros, each unpacking to thousands of times its size: the
+// end is looked for until the output bound (about 2.2 GiB here) stops it, with no deadline
+// as extract --trim looks; info --content adds its 2 s deadline.
+void FindEndOfBomb(benchmark::State& state, const std::function<Bytes(const Bytes&)>& compress)
+{
+    const Bytes stream = compress(Bytes(64u << 20, 0));
+    Bytes payload;
+    while (payload.size() + stream.size() <= (2u << 20))
+        payload.insert(payload.end(), stream.begin(), stream.end());
+    payload.resize(2u << 20, 0xFF);
+    for (auto _ : state) {
+        const auto found = quarnet::FindFormatEnd(payload);
+        if (!found || !found->EndNotFound) {
+            state.SkipWithError("the bound did not stop it");
+            return;
+        }
+    }
+}
+BENCHMARK_CAPTURE(FindEndOfBomb, xz, FormatSamples::Xz)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(FindEndOfBomb, bzip2, FormatSamples::Bzip2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // No format: the bytes are looked at by every recogniser and fall to the padding rule.
 void FindEndOfUnknown(benchmark::State& state)

@@ -62,10 +62,14 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
                 "a payload's data size is not where its format ends");
     } else {
         Require(block.Facts.DataSize == dataSize, "a payload's data size is neither its format's end nor the padding rule's");
-        Require(!format || !formatsAllChecked || size == 0 || block.Facts.Fill,
+        // The time bound may stop a decoding that FindFormatEnd, with no deadline, finishes.
+        Require(!format || format->EndNotFound || !formatsAllChecked || size == 0 || block.Facts.Fill ||
+                    FormatEndNotFound(block.Facts),
                 "a payload whose format tells its end took the padding rule");
     }
-    if (formatsAllChecked)
+    Require(block.Facts.Format == 0 || (format && quarnet::FormatNumber(format->Format) == block.Facts.Format),
+            "a payload's format is not the one its bytes start");
+    if (formatsAllChecked && !FormatEndNotFound(block.Facts))
         Require(FindPayloadDataEnd(file, payload).Data.Size() == block.Facts.DataSize,
                 "extract --trim would cut a payload elsewhere than its data size");
     Require(size > 0 || (block.Type && *block.Type == *EmptyType()), "an empty payload is not typed as empty");

@@ -89,7 +89,7 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
                            const ContentOptions& options)
 {
     std::map<std::pair<std::uint64_t, std::uint64_t>, PayloadDataEnd> found;
-    std::optional<std::chrono::steady_clock::time_point> start;
+    DecodeDeadline deadline;
     std::size_t unchecked = 0;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         PayloadFacts& payload = facts[i];
@@ -99,16 +99,20 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
         auto known = found.find(key);
         if (known == found.end()) {
             const auto now = std::chrono::steady_clock::now();
-            if (!start)
-                start = now;
-            if (found.size() >= options.FormatLimit || now - *start >= options.FormatTime) {
+            if (!deadline)
+                deadline = now + options.FormatTime;
+            if (found.size() >= options.FormatLimit || now >= *deadline) {
                 ++unchecked;
                 continue;
             }
-            known = found.emplace(key, FindPayloadDataEnd(file, payloads[i])).first;
+            // The deadline also stops a decoding under way: one hostile stream could
+            // otherwise take many seconds on its own.
+            known = found.emplace(key, FindPayloadDataEnd(file, payloads[i], deadline)).first;
         }
         const PayloadDataEnd& end = known->second;
-        if (end.Format) {
+        if (end.Format)
+            payload.Format = quarnet::FormatNumber(end.Format->Format);
+        if (end.Format && !end.Format->EndNotFound) {
             payload.DataSize = end.Data.Size();
             payload.EndFormat = quarnet::FormatNumber(end.Format->Format);
             payload.CutShort = end.Format->Truncated;

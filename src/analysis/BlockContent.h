@@ -32,6 +32,8 @@ struct ContentOptions {
     std::chrono::steady_clock::duration SniffTime = std::chrono::seconds(2);
     // The same two limits for finding where payloads end by their formats, which decodes
     // compressed streams to their end (up to hundreds of milliseconds a megabyte for bzip2).
+    // The time also stops a stream being decoded: its format stays known, its end is not
+    // (PayloadFacts::Format without EndFormat).
     std::size_t FormatLimit = 256;
     std::chrono::steady_clock::duration FormatTime = std::chrono::seconds(2);
 };

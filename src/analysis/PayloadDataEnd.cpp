@@ -8,7 +8,7 @@
 
 namespace quarnet {
 
-PayloadDataEnd FindPayloadDataEnd(FileStream& file, const ByteRange& payload)
+PayloadDataEnd FindPayloadDataEnd(FileStream& file, const ByteRange& payload, const DecodeDeadline& deadline)
 {
     PayloadDataEnd result;
     if (payload.Size() > MaxFormatPayloadSize) {
@@ -19,7 +19,7 @@ PayloadDataEnd FindPayloadDataEnd(FileStream& file, const ByteRange& payload)
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(payload.Size()));
     const std::size_t got = bytes.empty() ? 0 : file.ReadAt(bytes.data(), bytes.size(), payload.Begin);
     bytes.resize(got); // the file shrank under us: keep what it still holds
-    const quarnet::DataEnd end = quarnet::FindDataEnd(bytes);
+    const quarnet::DataEnd end = quarnet::FindDataEnd(bytes, deadline);
     result.Data = {payload.Begin, payload.Begin + end.End};
     result.Format = end.Format;
     result.MayHaveCutData = end.MayHaveCutData;

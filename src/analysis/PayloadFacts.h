@@ -16,6 +16,10 @@ struct PayloadFacts {
     // Whose rule gave DataSize: 0 for the padding rule, else the quarnet::FormatNumber of
     // the format whose end it is (one byte, kept in the padding of this struct).
     std::uint8_t EndFormat = 0;
+    // The format the payload's first bytes are of (its FormatNumber), whether or not its end
+    // was found: nonzero with EndFormat 0 for a stream whose end the work bound kept from
+    // being found (FormatEnd::EndNotFound).
+    std::uint8_t Format = 0;
     bool CutShort = false; // the format states an end beyond the payload
     // For a compressed payload, the size it unpacks to when known (FormatEnd::UnpackedSize):
     // counted by decoding, or, when UnpackedSizeStated, as the stream's size fields state it.
@@ -43,6 +47,13 @@ inline std::string_view EndText(const PayloadFacts& facts)
 {
     const std::string_view format = FormatName(facts.EndFormat);
     return format.empty() ? "padding" : format;
+}
+
+// A stream of a known format whose end was not found within the work bound: the padding
+// rule gave its data size.
+inline bool FormatEndNotFound(const PayloadFacts& facts)
+{
+    return facts.Format != 0 && facts.EndFormat == 0;
 }
 
 } // namespace quarnet

@@ -15,6 +15,7 @@
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/WriteBudget.h"
 #include "image/WalkChain.h"
+#include "formats/FormatEnd.h"
 #include "formats/StreamDecoder.h"
 #include "cli/ClosestName.h"
 
@@ -110,7 +111,11 @@ private:
         if (trim.CutShort)
             console_.Error(fmt::format("{}: the payload ends before the end its {} data states: the data is cut short",
                                        Shown(fileName), trim.Format));
-        else if (trim.MayHaveCutData)
+        else if (trim.EndNotFound && trim.MayHaveCutData)
+            console_.Error(fmt::format("{}: its {} stream's end was not found within {} bytes unpacked per byte; the "
+                                       "trailing padding was cut (--unpack decodes it whole)",
+                                       Shown(fileName), trim.Format, MaxUnpackedPerPackedByte));
+        else if (trim.MayHaveCutData && !trim.EndNotFound)
             console_.Error(fmt::format("{}: no known format tells where the data ends; the trailing padding was cut, and "
                                        "the data's own last bytes may have been 0x00 or 0xFF among it",
                                        Shown(fileName)));

@@ -109,6 +109,8 @@ constexpr std::string_view Untyped = "-";
 std::string EndColumnText(const PayloadFacts& facts)
 {
     std::string text(EndText(facts));
+    if (FormatEndNotFound(facts))
+        text += fmt::format(" ({}: end not found)", FormatName(facts.Format));
     if (facts.HasUnpackedSize)
         text += fmt::format(" → {}{}", facts.UnpackedSize, facts.UnpackedSizeStated ? " (stated)" : "");
     if (facts.CutShort)
@@ -153,12 +155,24 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
         const BlockContent block = content.Block(i);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
         PutShownPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
-        const bool plainEnd = !block.Facts.CutShort && !block.Facts.HasUnpackedSize;
+        const bool plainEnd = !block.Facts.CutShort && !block.Facts.HasUnpackedSize && !FormatEndNotFound(block.Facts);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
                           plainEnd ? std::string_view(EndText(block.Facts)) : EndColumnText(block.Facts),
                           widths.End, block.Facts.Entropy, FillText(block.Facts));
         PutShownPadded(out, MimeOf(block), widths.Mime + Gap);
         PutShown(out, block.Type ? std::string_view(block.Type->Description) : std::string_view());
+        out.EndLine();
+    }
+    const auto endsNotFound = static_cast<std::size_t>(
+        std::count_if(content.Facts.begin(), content.Facts.end(), [](const PayloadFacts& facts) { return FormatEndNotFound(facts); }));
+    if (endsNotFound > 0) {
+        out.EndLine();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ContentOptions{}.FormatTime).count();
+        out.Print("{} \"end not found\": a compressed stream is decoded to find its end only up to {} bytes out per byte "
+                  "in, and for at most {} s in all; past that its data size is by the padding rule (extract --unpack "
+                  "decodes it whole, within --max-bytes)",
+                  endsNotFound == 1 ? "1 payload is" : fmt::format("{} payloads are", endsNotFound),
+                  MaxUnpackedPerPackedByte, seconds);
         out.EndLine();
     }
     if (content.FormatsUnchecked > 0) {

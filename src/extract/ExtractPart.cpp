@@ -4,6 +4,7 @@
 #include "analysis/PayloadDataEnd.h"
 #include "formats/FormatEnd.h"
 #include "formats/StreamDecoder.h"
+#include "formats/StreamEnds.h"
 #include "image/ExtractBlock.h"
 #include "platform/stream/FileStream.h"
 
@@ -46,9 +47,13 @@ std::vector<std::uint8_t> ReadRange(FileStream& image, const ByteRange& range)
     return bytes;
 }
 
-// Decodes the compressed data to output, naming the file by the first unpacked bytes.
-std::uint64_t UnpackTo(std::string_view format, std::span<const std::uint8_t> data, const PartRequest& request,
-                       const FileIdentity& identity, PartOutput& output)
+// Decodes the compressed payload to output, naming the file by the first unpacked bytes,
+// which are held back until then. Nothing when the library rejected the stream while they
+// were held back, before the output was opened: the bytes are then taken for no stream of
+// the format, as FindFormatEnd takes them. Raises EUnpackError for one cut short, or
+// rejected once the output has some of it.
+std::optional<Unpacked> UnpackTo(std::string_view format, std::span<const std::uint8_t> payload,
+                                 const PartRequest& request, const FileIdentity& identity, PartOutput& output)
 {
     std::vector<std::uint8_t> first;
     bool opened = false;
@@ -64,18 +69,24 @@ std::uint64_t UnpackTo(std::string_view format, std::span<const std::uint8_t> da
             output.Write(first);
         first = {};
     };
-    const std::uint64_t produced = Unpack(format, data, [&](std::span<const std::uint8_t> piece) {
-        if (opened) {
-            output.Write(piece);
-            return;
-        }
-        first.insert(first.end(), piece.begin(), piece.end());
-        if (first.size() >= NamingBytes)
+    try {
+        const Unpacked unpacked = Unpack(format, payload, [&](std::span<const std::uint8_t> piece) {
+            if (opened) {
+                output.Write(piece);
+                return;
+            }
+            first.insert(first.end(), piece.begin(), piece.end());
+            if (first.size() >= NamingBytes)
+                open();
+        });
+        if (!opened)
             open();
-    });
-    if (!opened)
-        open();
-    return produced;
+        return unpacked;
+    } catch (const EUnpackError& error) {
+        if (!opened && error.Rejected())
+            return std::nullopt;
+        throw;
+    }
 }
 
 } // namespace
@@ -148,6 +159,21 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
         return written;
     }
     const ByteRange payload = PayloadOf(pos, span, image.Size());
+    // A payload whose header is a compressed stream's is decoded once, from its first byte:
+    // the decoder finds where the data ends as it writes. A payload past
+    // MaxFormatPayloadSize is never taken for a format, so what is read stays small.
+    if (request.Unpack && payload.Size() <= MaxFormatPayloadSize) {
+        const std::vector<std::uint8_t> bytes = ReadRange(image, payload);
+        const std::string_view format = CompressedFormatOf(bytes);
+        if (!format.empty()) {
+            if (const std::optional<Unpacked> unpacked = UnpackTo(format, bytes, request, identity, output)) {
+                written.UnpackedFrom = format;
+                written.Bytes = unpacked->Produced;
+                output.Close();
+                return written;
+            }
+        }
+    }
     ByteRange range = payload;
     std::string_view format;
     // The end (and format) is looked for only when it is wanted: it costs a read of the payload.
@@ -156,15 +182,8 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
         format = end.Format ? end.Format->Format : std::string_view();
         if (request.Part == ExtractPart::TrimmedPayload || request.Unpack) {
             range = end.Data;
-            written.Trim = {format, end.Format && end.Format->Truncated, end.MayHaveCutData};
-        }
-        if (request.Unpack && IsCompressedFormat(format)) {
-            // A payload past MaxFormatPayloadSize has no format found, so this stays small.
-            const std::vector<std::uint8_t> data = ReadRange(image, range);
-            written.UnpackedFrom = format;
-            written.Bytes = UnpackTo(format, data, request, identity, output);
-            output.Close();
-            return written;
+            written.Trim = {format, end.Format && end.Format->Truncated, end.MayHaveCutData,
+                            end.Format && end.Format->EndNotFound};
         }
     }
     std::string_view extension = ".bin";

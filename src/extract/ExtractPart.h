@@ -40,6 +40,9 @@ struct TrimFinding {
     std::string_view Format; // the format whose end it is; empty: the padding rule
     bool CutShort = false;   // the format states an end beyond the payload
     bool MayHaveCutData = false; // the padding rule dropped bytes that may be the data's own
+    // Format is a stream whose end was not found within FindFormatEnd's bound: the padding
+    // rule gave the end.
+    bool EndNotFound = false;
 };
 
 // What was written of one block.
@@ -93,8 +96,12 @@ std::string_view FileExtensionFor(std::string_view format, std::span<const std::
 bool LooksLikeText(std::span<const std::uint8_t> data);
 
 // Writes the part of the block at pos of the image file to output, and returns what was
-// written. Raises EFOpenError or EReadError for the image, EUnpackError for a compressed
-// stream that cannot be decoded (corrupt or cut short), and whatever output raises.
+// written. With Unpack, a payload whose first bytes are a compressed stream's header is
+// decoded once, as it is written, up to where the decoder finds its data's end, however
+// far that is: only output's limits stop it. Raises EFOpenError or EReadError for the
+// image, EUnpackError for a compressed stream that cannot be decoded (cut short, or rejected
+// by its library after its first 64 KiB of output; one rejected sooner is written as the
+// trimmed payload, as no stream of its format), and whatever output raises.
 PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span,
                       const PartRequest& request, PartOutput& output);
 

@@ -4,20 +4,21 @@
 #include "formats/StreamEnds.h"
 
 #include <algorithm>
-#include <array>
 
 namespace quarnet {
 
-std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload)
+std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload, const DecodeDeadline& deadline)
 {
     // Formats with a magic number first; lzma-alone, which has none, last.
-    using Finder = std::optional<FormatEnd> (*)(std::span<const std::uint8_t>);
-    constexpr std::array<Finder, 11> finders{GzipEnd, XzEnd,     Bzip2End,   ZstdEnd, ElfEnd,      SquashfsEnd,
-                                             CramfsEnd, Jffs2End, JpegEnd, PngEnd, LzmaAloneEnd};
-    for (const Finder finder : finders)
+    using Decoded = std::optional<FormatEnd> (*)(std::span<const std::uint8_t>, const DecodeDeadline&);
+    for (const Decoded finder : {GzipEnd, XzEnd, Bzip2End})
+        if (auto end = finder(payload, deadline))
+            return end;
+    using Walked = std::optional<FormatEnd> (*)(std::span<const std::uint8_t>);
+    for (const Walked finder : {ZstdEnd, ElfEnd, SquashfsEnd, CramfsEnd, Jffs2End, JpegEnd, PngEnd})
         if (auto end = finder(payload))
             return end;
-    return std::nullopt;
+    return LzmaAloneEnd(payload, deadline);
 }
 
 std::uint8_t FormatNumber(std::string_view format)
@@ -42,11 +43,11 @@ std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload)
     return static_cast<std::uint64_t>(payload.rend() - data);
 }
 
-DataEnd FindDataEnd(std::span<const std::uint8_t> payload)
+DataEnd FindDataEnd(std::span<const std::uint8_t> payload, const DecodeDeadline& deadline)
 {
     DataEnd result;
-    result.Format = FindFormatEnd(payload);
-    if (result.Format) {
+    result.Format = FindFormatEnd(payload, deadline);
+    if (result.Format && !result.Format->EndNotFound) {
         result.End = result.Format->End;
         return result;
     }

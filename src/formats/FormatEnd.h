@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,7 +24,15 @@ struct FormatEnd {
     // size fields state it without decoding (zstd's frame content sizes).
     std::optional<std::uint64_t> UnpackedSize;
     bool UnpackedSizeStated = false;
+    // A compressed stream whose header is the format's and whose decoding was still going
+    // without fault when the work bound stopped it (see FindFormatEnd): the bytes are of the
+    // format, but where they end is not known. End is then their size.
+    bool EndNotFound = false;
 };
+
+// When decoding to find an end must give up, if ever: a caller that looks at many payloads
+// holds them all to one time.
+using DecodeDeadline = std::optional<std::chrono::steady_clock::time_point>;
 
 // Every name FindFormatEnd gives, in a fixed order, so that a format fits in a byte: its
 // FormatNumber is its place here plus one, and 0 stands for none.
@@ -39,13 +48,15 @@ std::string_view FormatName(std::uint8_t number);
 //
 // Cost: the header formats (ELF, squashfs, cramfs, PNG, JPEG, JFFS2) and zstd walk their
 // headers only. gzip, xz, lzma-alone and bzip2 have no size field that gives their end, so
-// their streams are decoded in full, into a 64 KiB scratch buffer that is overwritten: time
-// grows with the unpacked size (see bench/README.md), memory stays fixed (bzip2 about
-// 3.6 MiB, the LZMA dictionary at most MaxLzmaMemory). Decoding gives up (nothing found)
-// once the output passes MaxUnpackedPerPackedByte times the payload's size plus 1 MiB, so
-// a hostile stream costs time in proportion to the payload; no real deflate stream comes
-// near that ratio (deflate's limit is 1032:1).
-std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload);
+// their streams are decoded, into 64 KiB pieces that are only counted: time grows with the
+// unpacked size (see bench/README.md), memory stays fixed (bzip2 about 3.6 MiB, the LZMA
+// dictionary at most MaxLzmaMemory). The work is bounded: decoding stops once the output
+// passes MaxUnpackedPerPackedByte times the payload's size plus 1 MiB, or at the deadline,
+// whichever comes first. A stream stopped so is still of its format (its header is, and
+// nothing in it was rejected), with EndNotFound: only its end is unknown. No deflate stream
+// comes near that ratio (deflate's limit is 1032:1); xz, bzip2 and zstd streams of zeros
+// do (bzip2 reaches a million to one).
+std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload, const DecodeDeadline& deadline = {});
 
 inline constexpr std::uint64_t MaxUnpackedPerPackedByte = 1100;
 inline constexpr std::uint64_t MaxLzmaMemory = 256ull << 20;
@@ -58,12 +69,14 @@ std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload);
 // padding rule.
 struct DataEnd {
     std::uint64_t End = 0;
-    std::optional<FormatEnd> Format; // nothing: the padding rule decided
+    // Nothing: no format, the padding rule decided. With EndNotFound, the format is known
+    // and the padding rule decided all the same.
+    std::optional<FormatEnd> Format;
     // The padding rule dropped bytes with no format to tell whether the data's own last
     // bytes were among them (data may end in the padding's value): set whenever it dropped
     // any after some data; a payload that is all padding has none to lose.
     bool MayHaveCutData = false;
 };
-DataEnd FindDataEnd(std::span<const std::uint8_t> payload);
+DataEnd FindDataEnd(std::span<const std::uint8_t> payload, const DecodeDeadline& deadline = {});
 
 } // namespace quarnet

@@ -1,6 +1,7 @@
 #include "formats/StreamDecoder.h"
 
 #include "formats/FormatEnd.h"
+#include "formats/StreamEnds.h"
 
 #include <bzlib.h>
 #include <lzma.h>
@@ -19,55 +20,67 @@ constexpr std::size_t PieceSize = 64 * 1024;
 // zlib and libbz2 count their input in unsigned int.
 constexpr std::uint64_t MaxFeed = 1u << 30;
 
-const char* const CutShort = "the compressed data ends before its stream does";
+const char* const CutShortText = "the compressed data ends before its stream does";
 
-std::uint64_t Deliver(const std::vector<std::uint8_t>& piece, std::size_t size, const UnpackSink& sink)
+// Hands a piece of output on; false when the taker stops the decoding.
+bool Hand(const std::vector<std::uint8_t>& piece, std::size_t size, OneStream& result, const PieceTaker& take)
 {
-    if (size > 0)
-        sink(std::span<const std::uint8_t>(piece.data(), size));
-    return size;
+    if (size == 0)
+        return true;
+    result.Produced += size;
+    return take(std::span<const std::uint8_t>(piece.data(), size));
 }
 
-// One gzip member after another until the bytes are used up.
-std::uint64_t Gunzip(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+OneStream Rejected(std::string message)
 {
+    OneStream result;
+    result.How = OneStream::Rejected;
+    result.Message = std::move(message);
+    return result;
+}
+
+OneStream InflateMember(std::span<const std::uint8_t> bytes, const PieceTaker& take)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        throw std::bad_alloc();
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&z};
     std::vector<std::uint8_t> piece(PieceSize);
-    std::uint64_t produced = 0;
-    std::uint64_t at = 0;
-    while (at < bytes.size()) {
-        z_stream z{};
-        if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+    OneStream result;
+    std::uint64_t fed = 0;
+    for (;;) {
+        if (z.avail_in == 0 && fed < bytes.size()) {
+            const std::uint64_t size = std::min<std::uint64_t>(bytes.size() - fed, MaxFeed);
+            z.next_in = const_cast<Bytef*>(bytes.data() + fed); // zlib does not write its input
+            z.avail_in = static_cast<uInt>(size);
+            fed += size;
+        }
+        z.next_out = piece.data();
+        z.avail_out = static_cast<uInt>(piece.size());
+        const int ret = inflate(&z, Z_NO_FLUSH);
+        const bool more = Hand(piece, piece.size() - z.avail_out, result, take);
+        if (ret == Z_STREAM_END) {
+            result.How = OneStream::Ended;
+            result.End = fed - z.avail_in;
+            return result;
+        }
+        if (ret == Z_MEM_ERROR)
             throw std::bad_alloc();
-        struct End {
-            z_stream* z;
-            ~End() { inflateEnd(z); }
-        } end{&z};
-        std::uint64_t fed = at;
-        for (;;) {
-            if (z.avail_in == 0 && fed < bytes.size()) {
-                const std::uint64_t size = std::min<std::uint64_t>(bytes.size() - fed, MaxFeed);
-                z.next_in = const_cast<Bytef*>(bytes.data() + fed); // zlib does not write its input
-                z.avail_in = static_cast<uInt>(size);
-                fed += size;
-            }
-            z.next_out = piece.data();
-            z.avail_out = static_cast<uInt>(piece.size());
-            const int ret = inflate(&z, Z_NO_FLUSH);
-            produced += Deliver(piece, piece.size() - z.avail_out, sink);
-            if (ret == Z_STREAM_END) {
-                at = fed - z.avail_in;
-                break;
-            }
-            if (ret == Z_MEM_ERROR)
-                throw std::bad_alloc();
-            const bool allIn = z.avail_in == 0 && fed == bytes.size();
-            if ((ret == Z_OK || ret == Z_BUF_ERROR) && allIn && z.avail_out != 0)
-                throw EUnpackError(CutShort);
-            if (ret != Z_OK)
-                throw EUnpackError(z.msg != nullptr ? z.msg : "the deflate data is corrupt");
+        const bool allIn = z.avail_in == 0 && fed == bytes.size();
+        if ((ret == Z_OK || ret == Z_BUF_ERROR) && allIn && z.avail_out != 0) {
+            result.How = OneStream::CutShort;
+            return result;
+        }
+        if (ret != Z_OK)
+            return Rejected(z.msg != nullptr ? z.msg : "the deflate data is corrupt");
+        if (!more) {
+            result.How = OneStream::Stopped;
+            return result;
         }
     }
-    return produced;
 }
 
 std::string LzmaMessage(lzma_ret ret)
@@ -76,42 +89,53 @@ std::string LzmaMessage(lzma_ret ret)
     case LZMA_FORMAT_ERROR: return "the data is not in the expected format";
     case LZMA_OPTIONS_ERROR: return "the stream uses options this liblzma does not support";
     case LZMA_DATA_ERROR: return "the compressed data is corrupt";
-    case LZMA_BUF_ERROR: return CutShort;
     case LZMA_MEMLIMIT_ERROR: return "the stream needs more memory than the limit allows";
     case LZMA_UNSUPPORTED_CHECK: return "the stream uses an integrity check this liblzma does not support";
     default: return "liblzma error " + std::to_string(static_cast<int>(ret));
     }
 }
 
-std::uint64_t Unlzma(bool xz, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+// One xz stream, or the one stream of lzma-alone.
+OneStream LzmaStream(bool xz, std::span<const std::uint8_t> bytes, const PieceTaker& take)
 {
     lzma_stream s = LZMA_STREAM_INIT;
     struct End {
         lzma_stream* s;
         ~End() { lzma_end(s); }
     } end{&s};
-    // xz's own decoder takes streams back to back (and the padding between them).
-    const lzma_ret init = xz ? lzma_stream_decoder(&s, MaxLzmaMemory, LZMA_CONCATENATED)
-                             : lzma_alone_decoder(&s, MaxLzmaMemory);
+    const lzma_ret init = xz ? lzma_stream_decoder(&s, MaxLzmaMemory, 0) : lzma_alone_decoder(&s, MaxLzmaMemory);
     if (init == LZMA_MEM_ERROR)
         throw std::bad_alloc();
     if (init != LZMA_OK)
-        throw EUnpackError(LzmaMessage(init));
+        return Rejected(LzmaMessage(init));
     s.next_in = bytes.data();
     s.avail_in = bytes.size();
     std::vector<std::uint8_t> piece(PieceSize);
-    std::uint64_t produced = 0;
+    OneStream result;
     for (;;) {
         s.next_out = piece.data();
         s.avail_out = piece.size();
-        const lzma_ret ret = lzma_code(&s, s.avail_in == 0 ? LZMA_FINISH : LZMA_RUN);
-        produced += Deliver(piece, piece.size() - s.avail_out, sink);
-        if (ret == LZMA_STREAM_END)
-            return produced;
+        const lzma_ret ret = lzma_code(&s, LZMA_RUN);
+        const bool more = Hand(piece, piece.size() - s.avail_out, result, take);
+        if (ret == LZMA_STREAM_END) {
+            result.How = OneStream::Ended;
+            result.End = bytes.size() - s.avail_in;
+            return result;
+        }
         if (ret == LZMA_MEM_ERROR)
             throw std::bad_alloc();
+        if (ret == LZMA_BUF_ERROR || (ret == LZMA_OK && s.avail_in == 0 && s.avail_out != 0)) {
+            if (s.avail_in != 0)
+                return Rejected(LzmaMessage(ret));
+            result.How = OneStream::CutShort;
+            return result;
+        }
         if (ret != LZMA_OK)
-            throw EUnpackError(LzmaMessage(ret));
+            return Rejected(LzmaMessage(ret)); // also LZMA_MEMLIMIT_ERROR: a dictionary no real payload needs
+        if (!more) {
+            result.How = OneStream::Stopped;
+            return result;
+        }
     }
 }
 
@@ -124,53 +148,64 @@ std::string Bzip2Message(int ret)
     }
 }
 
-std::uint64_t Bunzip(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+OneStream BunzipStream(std::span<const std::uint8_t> bytes, const PieceTaker& take)
 {
+    bz_stream s{};
+    const int init = BZ2_bzDecompressInit(&s, 0, 0);
+    if (init == BZ_MEM_ERROR)
+        throw std::bad_alloc();
+    if (init != BZ_OK)
+        return Rejected(Bzip2Message(init));
+    struct End {
+        bz_stream* s;
+        ~End() { BZ2_bzDecompressEnd(s); }
+    } end{&s};
     std::vector<std::uint8_t> piece(PieceSize);
-    std::uint64_t produced = 0;
-    std::uint64_t at = 0;
-    while (at < bytes.size()) {
-        bz_stream s{};
-        const int init = BZ2_bzDecompressInit(&s, 0, 0);
-        if (init == BZ_MEM_ERROR)
+    OneStream result;
+    std::uint64_t fed = 0;
+    for (;;) {
+        if (s.avail_in == 0 && fed < bytes.size()) {
+            const std::uint64_t size = std::min<std::uint64_t>(bytes.size() - fed, MaxFeed);
+            // libbz2 does not write its input.
+            s.next_in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data() + fed));
+            s.avail_in = static_cast<unsigned>(size);
+            fed += size;
+        }
+        s.next_out = reinterpret_cast<char*>(piece.data());
+        s.avail_out = static_cast<unsigned>(piece.size());
+        const int ret = BZ2_bzDecompress(&s);
+        const bool more = Hand(piece, piece.size() - s.avail_out, result, take);
+        if (ret == BZ_STREAM_END) {
+            result.How = OneStream::Ended;
+            result.End = fed - s.avail_in;
+            return result;
+        }
+        if (ret == BZ_MEM_ERROR)
             throw std::bad_alloc();
-        if (init != BZ_OK)
-            throw EUnpackError(Bzip2Message(init));
-        struct End {
-            bz_stream* s;
-            ~End() { BZ2_bzDecompressEnd(s); }
-        } end{&s};
-        std::uint64_t fed = at;
-        for (;;) {
-            if (s.avail_in == 0 && fed < bytes.size()) {
-                const std::uint64_t size = std::min<std::uint64_t>(bytes.size() - fed, MaxFeed);
-                // libbz2 does not write its input.
-                s.next_in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data() + fed));
-                s.avail_in = static_cast<unsigned>(size);
-                fed += size;
-            }
-            s.next_out = reinterpret_cast<char*>(piece.data());
-            s.avail_out = static_cast<unsigned>(piece.size());
-            const int ret = BZ2_bzDecompress(&s);
-            produced += Deliver(piece, piece.size() - s.avail_out, sink);
-            if (ret == BZ_STREAM_END) {
-                at = fed - s.avail_in;
-                break;
-            }
-            if (ret == BZ_MEM_ERROR)
-                throw std::bad_alloc();
-            if (ret != BZ_OK)
-                throw EUnpackError(Bzip2Message(ret));
-            if (s.avail_in == 0 && fed == bytes.size() && s.avail_out != 0)
-                throw EUnpackError(CutShort);
+        if (ret != BZ_OK)
+            return Rejected(Bzip2Message(ret));
+        if (s.avail_in == 0 && fed == bytes.size() && s.avail_out != 0) {
+            result.How = OneStream::CutShort;
+            return result;
+        }
+        if (!more) {
+            result.How = OneStream::Stopped;
+            return result;
         }
     }
-    return produced;
 }
 
-// zstd's streaming decoder takes frames back to back, skippable frames included.
-std::uint64_t Unzstd(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+// zstd's streaming decoder takes frames back to back, skippable frames included; the frames'
+// end is found first from their block headers (ZstdEnd), which costs no decoding.
+Unpacked Unzstd(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
 {
+    const std::optional<FormatEnd> found = ZstdEnd(bytes);
+    if (!found) {
+        const std::size_t size = ZSTD_findFrameCompressedSize(bytes.data(), bytes.size());
+        throw EUnpackError(ZSTD_isError(size) ? ZSTD_getErrorName(size) : "the data is not a zstd frame", true);
+    }
+    if (found->Truncated)
+        throw EUnpackError(CutShortText, false);
     ZSTD_DStream* stream = ZSTD_createDStream();
     if (stream == nullptr)
         throw std::bad_alloc();
@@ -180,22 +215,60 @@ std::uint64_t Unzstd(std::span<const std::uint8_t> bytes, const UnpackSink& sink
     } end{stream};
     // The largest window a frame may ask for: what the LZMA decoders may take.
     ZSTD_DCtx_setParameter(stream, ZSTD_d_windowLogMax, 28);
-    ZSTD_inBuffer in{bytes.data(), bytes.size(), 0};
+    ZSTD_inBuffer in{bytes.data(), static_cast<std::size_t>(found->End), 0};
     std::vector<std::uint8_t> piece(PieceSize);
-    std::uint64_t produced = 0;
-    std::size_t hint = 1;
+    Unpacked result{0, found->End};
     for (;;) {
         ZSTD_outBuffer out{piece.data(), piece.size(), 0};
-        hint = ZSTD_decompressStream(stream, &out, &in);
+        const std::size_t hint = ZSTD_decompressStream(stream, &out, &in);
         if (ZSTD_isError(hint))
-            throw EUnpackError(ZSTD_getErrorName(hint));
-        produced += Deliver(piece, out.pos, sink);
+            throw EUnpackError(ZSTD_getErrorName(hint), true);
+        if (out.pos > 0) {
+            sink(std::span<const std::uint8_t>(piece.data(), out.pos));
+            result.Produced += out.pos;
+        }
         // Done when every byte is in, the last frame is complete and no output is held back.
         if (in.pos == in.size && out.pos < out.size) {
             if (hint != 0)
-                throw EUnpackError(CutShort);
-            return produced;
+                throw EUnpackError(CutShortText, false);
+            return result;
         }
+    }
+}
+
+// Streams back to back (one only for lzma-alone). The first is decoded once, to the sink; a
+// later one is first decoded into a count, within FindFormatEnd's budget, and written only
+// when that shows it whole or has not found its end (then an error in it is an error).
+Unpacked UnpackStreams(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+{
+    const PieceTaker write = [&](std::span<const std::uint8_t> piece) {
+        sink(piece);
+        return true;
+    };
+    Unpacked result;
+    for (;;) {
+        const std::span<const std::uint8_t> rest = bytes.subspan(static_cast<std::size_t>(result.End));
+        if (result.End > 0) {
+            if (format == "lzma-alone" || !StreamHeaderAt(format, bytes, result.End))
+                return result;
+            // FindFormatEnd's budget, for the whole of the data, what is left of it.
+            const std::uint64_t budget = DecodeBudget(bytes.size()) - std::min(DecodeBudget(bytes.size()), result.Produced);
+            const OneStream count = DecodeOneStream(format, rest, [&, counted = std::uint64_t{0}](std::span<const std::uint8_t> piece) mutable {
+                counted += piece.size();
+                return counted <= budget;
+            });
+            if (count.How == OneStream::Rejected)
+                return result; // not a stream of the data: where it ends
+            if (count.How == OneStream::CutShort)
+                throw EUnpackError(CutShortText, false);
+        }
+        const OneStream one = DecodeOneStream(format, rest, write);
+        result.Produced += one.Produced;
+        if (one.How == OneStream::Rejected)
+            throw EUnpackError(one.Message, true);
+        if (one.How != OneStream::Ended)
+            throw EUnpackError(CutShortText, false);
+        result.End += one.End;
     }
 }
 
@@ -206,29 +279,27 @@ bool IsCompressedFormat(std::string_view format)
     return format == "gzip" || format == "xz" || format == "lzma-alone" || format == "bzip2" || format == "zstd";
 }
 
-namespace {
-
-std::uint64_t UnpackAs(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+OneStream DecodeOneStream(std::string_view format, std::span<const std::uint8_t> bytes, const PieceTaker& take)
 {
     if (format == "gzip")
-        return Gunzip(bytes, sink);
+        return InflateMember(bytes, take);
     if (format == "xz" || format == "lzma-alone")
-        return Unlzma(format == "xz", bytes, sink);
+        return LzmaStream(format == "xz", bytes, take);
     if (format == "bzip2")
-        return Bunzip(bytes, sink);
-    if (format == "zstd")
-        return Unzstd(bytes, sink);
-    throw EUnpackError("not a compressed format");
+        return BunzipStream(bytes, take);
+    return Rejected("not a compressed format");
 }
 
-} // namespace
-
-std::uint64_t Unpack(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+Unpacked Unpack(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
 {
     try {
-        return UnpackAs(format, bytes, sink);
+        if (format == "zstd")
+            return Unzstd(bytes, sink);
+        if (!IsCompressedFormat(format))
+            throw EUnpackError("not a compressed format", true);
+        return UnpackStreams(format, bytes, sink);
     } catch (const EUnpackError& error) {
-        throw EUnpackError(std::string(format) + ": " + error.what());
+        throw EUnpackError(std::string(format) + ": " + error.what(), error.Rejected());
     }
 }
 

@@ -4,16 +4,26 @@
 #include <functional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace quarnet {
 
 // A compressed stream that its library could not decode; what() is the format's name and the
 // library's message (or, for a stream cut short, a sentence saying so): "xz: the compressed
-// data is corrupt".
+// data is corrupt". Rejected tells a stream the library refused from one that the bytes
+// ended inside.
 class EUnpackError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    EUnpackError(const std::string& what, bool rejected)
+        : std::runtime_error(what)
+        , rejected_(rejected)
+    {
+    }
+    bool Rejected() const { return rejected_; }
+
+private:
+    bool rejected_;
 };
 
 // Takes each piece of unpacked output, in order, before the next is decoded; it may raise to
@@ -23,12 +33,33 @@ using UnpackSink = std::function<void(std::span<const std::uint8_t>)>;
 // Whether Unpack decodes the format of this FormatEnd name: gzip, xz, lzma-alone, bzip2, zstd.
 bool IsCompressedFormat(std::string_view format);
 
-// Decodes `bytes`, the streams of `format` back to back that FindFormatEnd found, by the
-// format's own library, streaming: the output goes to sink in pieces of at most 64 KiB, so
-// memory stays fixed (the LZMA dictionary at most MaxLzmaMemory) whatever the output's size;
-// the caller's sink is the one place that limits it. Returns the bytes produced. Raises
-// EUnpackError when the library rejects the data or the data ends inside a stream, and
-// std::bad_alloc when the library runs out of memory.
-std::uint64_t Unpack(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink);
+// What Unpack did: the bytes it produced, and where in the bytes given the data ended.
+struct Unpacked {
+    std::uint64_t Produced = 0;
+    std::uint64_t End = 0;
+};
+
+// Decodes the data of `format` that starts at byte 0 of `bytes` by the format's own library,
+// streaming: the output goes to sink in pieces of at most 64 KiB, so memory stays fixed (the
+// LZMA dictionary at most MaxLzmaMemory) whatever the output's size; the caller's sink is the
+// one place that limits it. The data ends as FindFormatEnd says, at the end of the last of the
+// streams back to back, and what follows it (padding) is left alone: the first stream is
+// decoded once, here, whatever its size; a later one is written only once a count of its
+// output has shown it whole (a later stream the library rejects is not part of the data).
+// Raises EUnpackError when the library rejects the first stream or the bytes end inside a
+// stream, and std::bad_alloc when the library runs out of memory.
+Unpacked Unpack(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink);
+
+// One stream of gzip (a member), xz, lzma-alone or bzip2, decoded from byte 0 of the bytes
+// given: what FindFormatEnd counts (taking the output only to count it) and Unpack writes.
+struct OneStream {
+    enum Kind { Ended, CutShort, Rejected, Stopped } How = Rejected;
+    std::uint64_t End = 0;      // past the stream, when Ended
+    std::uint64_t Produced = 0; // bytes of output taken
+    std::string Message;        // the library's, when Rejected
+};
+// Takes each piece of output; false stops the decoding there (Stopped).
+using PieceTaker = std::function<bool(std::span<const std::uint8_t>)>;
+OneStream DecodeOneStream(std::string_view format, std::span<const std::uint8_t> bytes, const PieceTaker& take);
 
 } // namespace quarnet

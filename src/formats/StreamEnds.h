@@ -5,16 +5,34 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace quarnet {
 
 // The ends of compressed streams that start at byte 0, found by their own libraries.
-// Each gives nothing when the bytes do not start such a stream or the decoder rejects them
-// before their end. See FindFormatEnd for the cost.
-std::optional<FormatEnd> GzipEnd(std::span<const std::uint8_t> bytes);
-std::optional<FormatEnd> XzEnd(std::span<const std::uint8_t> bytes);
-std::optional<FormatEnd> LzmaAloneEnd(std::span<const std::uint8_t> bytes);
-std::optional<FormatEnd> Bzip2End(std::span<const std::uint8_t> bytes);
+// Each gives nothing when the bytes do not start with the format's header or the decoder
+// rejects the first stream; a stream the decoder still accepts when the work bound stops
+// it is of the format, its end not found (FormatEnd::EndNotFound). See FindFormatEnd for
+// the cost and the bound.
+std::optional<FormatEnd> GzipEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline = {});
+std::optional<FormatEnd> XzEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline = {});
+std::optional<FormatEnd> LzmaAloneEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline = {});
+std::optional<FormatEnd> Bzip2End(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline = {});
+// zstd's frames tell their sizes in their block headers: nothing is decoded.
 std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes);
+
+// Whether a stream of `format` (gzip, xz, lzma-alone, bzip2, zstd) starts at `at`, by its
+// header alone: gzip's magic and method (deflate) with no reserved flag; xz's stream
+// header with its CRC; bzip2's magic, block size and the magic of a first block or of the
+// stream's end; a zstd frame or skippable frame header; lzma-alone, which has no magic, by
+// the properties, dictionary size and size field its encoders write.
+bool StreamHeaderAt(std::string_view format, std::span<const std::uint8_t> bytes, std::uint64_t at);
+// The compressed format whose header the bytes start with, without decoding a byte of it;
+// empty when none.
+std::string_view CompressedFormatOf(std::span<const std::uint8_t> bytes);
+
+// How much output finding the end of `size` bytes of streams may decode before it gives up:
+// MaxUnpackedPerPackedByte times their size, plus 1 MiB.
+std::uint64_t DecodeBudget(std::uint64_t size);
 
 } // namespace quarnet

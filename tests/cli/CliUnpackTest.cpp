@@ -169,16 +169,26 @@ Raw Repeated(const Raw& one, std::size_t within)
     return all;
 }
 
+// Every compressed format as a bomb. The xz one is a 2 MiB image that unpacks to 14 GiB,
+// 6,900 times its size, past the ratio up to which its end is looked for: it is still xz,
+// and --unpack decodes it until the limit stops it. A small --max-bytes shows it without
+// the disk.
 TEST_F(CliTest, ExtractUnpackStopsADecompressionBombAtTheLimitAndLeavesNoFile)
 {
-    const std::vector<Payload> bombs = {
-        {"gz", Repeated(GzipOfZeros(64u << 20), 2u << 20)},
-        {"zst", Repeated(ZstdOfZeros(std::size_t{1} << 30), 2u << 20)},
+    const Raw zeros(64u << 20, 0);
+    const std::vector<std::pair<Payload, std::string>> bombs = {
+        {{"gz", Repeated(GzipOfZeros(64u << 20), 2u << 20)}, "gzip"},
+        {{"zst", Repeated(ZstdOfZeros(std::size_t{1} << 30), 2u << 20)}, "zstd"},
+        {{"xz", Repeated(FormatSamples::Xz(zeros), 2u << 20)}, "xz"},
+        {{"lzma", FormatSamples::LzmaAlone(zeros)}, "lzma-alone"},
+        {{"bz2", FormatSamples::Bzip2(zeros)}, "bzip2"},
     };
-    for (const Payload& bomb : bombs) {
+    for (const auto& [bomb, format] : bombs) {
         SCOPED_TRACE(bomb.Name);
         const std::string image = Write("bomb.bin", PayloadImage({bomb}));
         WriteFile(dir.File(bomb.Name + ".bin"), {'o', 'l', 'd'});
+        const Json info = RunJson({"info", "--content", "--json", image});
+        EXPECT_EQ(info["blocks"][0]["content"]["format"], format);
 
         const CliResult result = Run({"extract", image, bomb.Name, "--payload", "--unpack", "--max-bytes", "10M"});
 
@@ -190,6 +200,53 @@ TEST_F(CliTest, ExtractUnpackStopsADecompressionBombAtTheLimitAndLeavesNoFile)
         EXPECT_EQ(ReadFile(dir.File(bomb.Name + ".bin")), (Raw{'o', 'l', 'd'}));
         EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"bomb.bin", bomb.Name + ".bin"}));
         std::filesystem::remove(dir.File(bomb.Name + ".bin"));
+    }
+}
+
+// Streams that unpack to more than 1100 times their size, past the ratio up to which their
+// ends are looked for: info --content tells their format and that their end was not found,
+// the data size is by the padding rule, --trim says so, and --unpack decodes each whole,
+// up to where its stream ends, before the padding.
+TEST_F(CliTest, AStreamWhoseEndIsNotFoundKeepsItsFormatAndUnpacksWhole)
+{
+    const Raw zeros(8u << 20, 0);
+    struct Case {
+        std::string Name;
+        Raw Packed;
+        std::string Format;
+    };
+    const std::vector<Case> cases = {
+        {"xz", FormatSamples::Xz(zeros), "xz"},
+        {"lzma", FormatSamples::LzmaAlone(zeros), "lzma-alone"},
+        {"bz2", FormatSamples::Bzip2(zeros), "bzip2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string image = Write("image.bin", PayloadImage({{c.Name, c.Packed}}));
+
+        const Json content = RunJson({"info", "--content", "--json", image})["blocks"][0]["content"];
+        EXPECT_EQ(content["format"], c.Format);
+        EXPECT_EQ(content["data_end"], "padding");
+        EXPECT_EQ(content["data_size"], c.Packed.size());
+        EXPECT_EQ(content["unpacked_size"], nullptr);
+        const CliResult table = Run({"info", "--content", image});
+        EXPECT_NE(table.Out.find("  padding (" + c.Format + ": end not found)  "), std::string::npos) << table.Out;
+        EXPECT_NE(table.Out.find("1 payload is \"end not found\": a compressed stream is decoded to find its end only up "
+                                 "to 1100 bytes out per byte in"),
+                  std::string::npos) << table.Out;
+
+        const CliResult trimmed = Run({"extract", image, c.Name, "--payload", "--trim"});
+        EXPECT_EQ(trimmed.Status, 0) << trimmed.Err;
+        EXPECT_EQ(ReadFile(dir.File(c.Name + ".bin")), c.Packed);
+        EXPECT_EQ(trimmed.Err, "quarnet-cli: " + c.Name + ".bin: its " + c.Format + " stream's end was not found within "
+                               "1100 bytes unpacked per byte; the trailing padding was cut (--unpack decodes it whole)\n");
+
+        const CliResult unpacked = Run({"extract", image, c.Name, "--payload", "--unpack"});
+        EXPECT_EQ(unpacked.Status, 0) << unpacked.Err;
+        EXPECT_EQ(unpacked.Err, "");
+        EXPECT_EQ(unpacked.Out, "wrote " + c.Name + ".bin (" + std::to_string(zeros.size()) + " bytes)\n");
+        EXPECT_EQ(ReadFile(dir.File(c.Name + ".bin")), zeros);
+        std::filesystem::remove(dir.File(c.Name + ".bin"));
     }
 }
 
@@ -225,6 +282,34 @@ Raw RandomBytes(std::size_t size)
         b = static_cast<std::uint8_t>(x >> 24);
     }
     return bytes;
+}
+
+// A stream that its library rejects after its first 64 KiB of output: an error naming the
+// block and the library's message, and no file. One rejected sooner is taken for no stream
+// of its format, as info --content takes it, and written as --trim writes it.
+TEST_F(CliTest, ExtractUnpackOfACorruptStreamIsAnErrorOnceItsOutputHasBegun)
+{
+    const Raw original = RandomBytes(400000);
+    Raw late = FormatSamples::Gzip(original);
+    for (std::size_t i = late.size() * 3 / 4; i < late.size() * 3 / 4 + 64; ++i)
+        late[i] ^= 0x5A;
+    // zlib stores random bytes as they are, in blocks that start with their length and its
+    // complement: a changed length is refused at once.
+    Raw early = FormatSamples::Gzip(original);
+    early[11] ^= 0x5A;
+    early[12] ^= 0x5A;
+    const std::string image = Write("image.bin", PayloadImage({{"late", late}, {"early", early}}));
+
+    const CliResult result = Run({"extract", image, "late", "early", "--payload", "--unpack"});
+
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "wrote early.bin (" + std::to_string(early.size()) + " bytes)\n");
+    EXPECT_EQ(ReadFile(dir.File("early.bin")), early);
+    EXPECT_NE(result.Err.find("quarnet-cli: cannot unpack the payload of block \"late\" at 0x00000000: gzip: "),
+              std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("; no file was written\n"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("early.bin: the payload is in no compressed format"), std::string::npos) << result.Err;
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin", "early.bin"}));
 }
 
 TEST_F(CliTest, ExtractExtAutoNamesEachFileByItsContent)

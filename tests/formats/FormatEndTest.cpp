@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -167,13 +168,56 @@ TEST(FormatEndTest, Jffs2HeaderCrcIsTheKernelsSeedZeroCrc)
     EXPECT_EQ(FormatSamples::BitwiseJffs2Crc(cleanMarker.data(), cleanMarker.size()), 0xE41EB0B1u);
 }
 
-// A stream that unpacks to far more than any real payload's ratio is given up on after a
-// bounded amount of output.
-TEST(FormatEndTest, DecodingGivesUpBeyondItsOutputBudget)
+// Streams of zeros unpack to far more than 1100 times their size: decoding gives up after
+// a bounded amount of output, and the bytes are still of their format, their end not
+// found. The data then ends by the padding rule.
+TEST(FormatEndTest, AStreamPastTheOutputBudgetKeepsItsFormatWithItsEndNotFound)
 {
-    const Bytes bomb = FormatSamples::Bzip2(Bytes(16u << 20, 0x00));
-    ASSERT_LT(bomb.size() * MaxUnpackedPerPackedByte + (1u << 20), 16u << 20);
-    EXPECT_FALSE(FindFormatEnd(bomb).has_value());
+    const Bytes zeros(8u << 20, 0x00);
+    const std::vector<std::pair<std::string, Bytes>> bombs = {
+        {"xz", FormatSamples::Xz(zeros)},
+        {"lzma-alone", FormatSamples::LzmaAlone(zeros)},
+        {"bzip2", FormatSamples::Bzip2(zeros)},
+    };
+    for (const auto& [format, bomb] : bombs) {
+        SCOPED_TRACE(format);
+        ASSERT_LT(bomb.size() * MaxUnpackedPerPackedByte + (1u << 20), zeros.size());
+        for (const std::uint8_t padding : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+            const Bytes payload = With(bomb, 300, padding);
+            const auto end = FindFormatEnd(payload);
+            ASSERT_TRUE(end.has_value());
+            EXPECT_EQ(end->Format, format);
+            EXPECT_TRUE(end->EndNotFound);
+            EXPECT_FALSE(end->Truncated);
+            EXPECT_EQ(end->End, payload.size());
+            EXPECT_FALSE(end->UnpackedSize.has_value());
+            const DataEnd data = FindDataEnd(payload);
+            ASSERT_TRUE(data.Format.has_value());
+            EXPECT_TRUE(data.Format->EndNotFound);
+            EXPECT_EQ(data.End, PaddingEnd(payload));
+            EXPECT_TRUE(data.MayHaveCutData);
+        }
+    }
+}
+
+// A deadline that has passed stops each decoder at its first piece of output (the streams
+// here unpack to more than one): the format is kept, the end is not found. zstd decodes
+// nothing to find its end, so it needs no deadline.
+TEST(FormatEndTest, ADeadlineStopsTheDecodingWithTheFormatKnown)
+{
+    const Bytes text = FormatSamples::TextEndingIn(300000, 'x', 1);
+    const DecodeDeadline passed = std::chrono::steady_clock::now();
+    for (const Bytes& packed : {FormatSamples::Gzip(text), FormatSamples::Xz(text), FormatSamples::LzmaAlone(text),
+                                FormatSamples::Bzip2(text), FormatSamples::Zstd(text)}) {
+        const auto whole = FindFormatEnd(packed);
+        ASSERT_TRUE(whole.has_value());
+        SCOPED_TRACE(std::string(whole->Format));
+        const auto stopped = FindFormatEnd(packed, passed);
+        ASSERT_TRUE(stopped.has_value());
+        EXPECT_EQ(stopped->Format, whole->Format);
+        EXPECT_EQ(stopped->EndNotFound, whole->Format != "zstd");
+        EXPECT_EQ(FindDataEnd(packed, passed).End, stopped->EndNotFound ? PaddingEnd(packed) : packed.size());
+    }
 }
 
 } // namespace

@@ -35,12 +35,12 @@ Bytes Original()
 Bytes UnpackAll(std::string_view format, const Bytes& packed, std::size_t* largestPiece = nullptr)
 {
     Bytes out;
-    const std::uint64_t produced = Unpack(format, packed, [&](std::span<const std::uint8_t> piece) {
+    const Unpacked unpacked = Unpack(format, packed, [&](std::span<const std::uint8_t> piece) {
         out.insert(out.end(), piece.begin(), piece.end());
         if (largestPiece != nullptr)
             *largestPiece = std::max(*largestPiece, piece.size());
     });
-    EXPECT_EQ(produced, out.size());
+    EXPECT_EQ(unpacked.Produced, out.size());
     return out;
 }
 
@@ -77,6 +77,37 @@ TEST(StreamDecoderTest, ConcatenatedStreamsUnpackToBothOriginals)
     }
 }
 
+// Unpack is given the whole payload: it ends where FindFormatEnd says the data does, before
+// the padding, and before a later stream whose data turns to garbage, whose output never
+// reaches the sink.
+TEST(StreamDecoderTest, UnpackStopsWhereTheDataEndsAndTellsWhere)
+{
+    const Bytes first = FormatSamples::TextEndingIn(100000, 'a', 1);
+    for (const Packer& packer : Packers) {
+        SCOPED_TRACE(packer.Format);
+        const Bytes packed = packer.Pack(first);
+        Bytes garbage = packer.Pack(FormatSamples::TextEndingIn(100000, 'b', 1));
+        for (std::size_t i = garbage.size() / 3; i < garbage.size(); ++i)
+            garbage[i] = static_cast<std::uint8_t>(i * 31);
+        // zstd's frames end by their block headers, which the garbage would break.
+        std::vector<Bytes> afters = {Bytes(500, 0x00), Bytes(500, 0xFF)};
+        if (std::string_view(packer.Format) != "zstd")
+            afters.push_back(garbage);
+        for (const Bytes& after : afters) {
+            Bytes payload = packed;
+            payload.insert(payload.end(), after.begin(), after.end());
+            Bytes out;
+            const Unpacked unpacked = Unpack(packer.Format, payload, [&](std::span<const std::uint8_t> piece) {
+                out.insert(out.end(), piece.begin(), piece.end());
+            });
+            EXPECT_EQ(out, first);
+            EXPECT_EQ(unpacked.Produced, first.size());
+            EXPECT_EQ(unpacked.End, packed.size());
+            EXPECT_EQ(FindFormatEnd(payload)->End, packed.size());
+        }
+    }
+}
+
 TEST(StreamDecoderTest, AStreamCutShortOrCorruptIsAnErrorNamingItsFormat)
 {
     const Bytes original = Original();
@@ -89,11 +120,18 @@ TEST(StreamDecoderTest, AStreamCutShortOrCorruptIsAnErrorNamingItsFormat)
             ADD_FAILURE() << "a stream cut short was unpacked";
         } catch (const EUnpackError& error) {
             EXPECT_EQ(std::string(error.what()), std::string(packer.Format) + ": the compressed data ends before its stream does");
+            EXPECT_FALSE(error.Rejected());
         }
         Bytes corrupt = packed;
         for (std::size_t i = packed.size() / 3; i < packed.size() / 3 + 64; ++i)
             corrupt[i] ^= 0x5A;
-        EXPECT_THROW(UnpackAll(packer.Format, corrupt), EUnpackError);
+        try {
+            UnpackAll(packer.Format, corrupt);
+            ADD_FAILURE() << "a corrupt stream was unpacked";
+        } catch (const EUnpackError& error) {
+            EXPECT_TRUE(error.Rejected()) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind(std::string(packer.Format) + ": ", 0), 0u) << error.what();
+        }
     }
 }
 
