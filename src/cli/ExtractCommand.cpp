@@ -271,11 +271,16 @@ With --payload only the block's payload is written: the bytes after its 64-byte 
 to its span, as far as the file holds them, which is what a block carries (a kernel, a
 file system, a picture). --trim writes it only up to where its data ends, as "Data size"
 of info --content counts it: by its format (a gzip stream, a file system...), else
-without its trailing run of 0x00 or 0xFF padding.
+without its trailing run of 0x00 or 0xFF padding; standard error says when the data is
+cut short, when the padding may have held the data's own last bytes, and when a
+compressed stream's end was not found within 1100 bytes unpacked per byte.
 
 --unpack (with --payload) writes a gzip, xz, LZMA, bzip2 or zstd payload decoded by its
-own library; a payload in none of these formats is written as --trim writes it, and a
-line on standard error says it was not compressed. The bytes unpacked count against
+own library: a payload whose first bytes are such a stream's header is decoded once, up
+to where its streams end (not the padding after them), however far that is, also when
+info --content did not find that end. A payload in none of these formats is written as
+--trim writes it, and a line on standard error says it was not compressed; so is one
+whose library rejects it within its first 64 KiB of output. The bytes unpacked count against
 --max-bytes and the destination's free space as they are produced, so a stream that
 unpacks to more stops there, and its file is not kept. A stream that is corrupt or cut
 short is an error naming the block and the library's message; no part of its file is

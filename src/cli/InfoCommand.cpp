@@ -27,14 +27,24 @@ file. Only the first 0x1F0000 bytes are examined. Last comes how the walk over t
 ended: at the bound, at a header whose step is 0, or at a position it had visited.
 
 With --content, a second table tells what each block's payload holds: the bytes after its
-64-byte header up to its span, as far as the file holds them. For each: its size without
-the trailing run of 0x00 or 0xFF padding ("Data size"), its Shannon entropy in bits per
-byte (0 for one repeated value, 8 for random or encrypted bytes), whether it is all 0x00
-or all 0xFF ("Fill"), and its MIME type and description from libmagic and the magic
-database file(1) would use (MAGIC, ~/.magic, the system's), given the data without its
-padding (only its first 16 KiB, and only the bytes: nothing is unpacked). libmagic types
-at most 256 distinct payloads, for at most 2 s in all; the others show "-" and a line
-says how many. The whole file is read once.
+64-byte header up to its span, as far as the file holds them. For each: the size of its
+data ("Data size"), up to where its format ends it (gzip, xz, LZMA, bzip2 and zstd streams
+by their libraries, ELF, squashfs, cramfs, JFFS2, JPEG and PNG by their headers), else
+without the trailing run of 0x00 or 0xFF padding, and whose rule that was ("End": the
+format, or "padding"; for a compressed payload also the size it unpacks to, as in
+"gzip → 123456", marked stated when zstd's frames state it; marked cut short when the
+payload ends before its format does); its Shannon entropy in bits per byte (0 for one repeated value, 8 for
+random or encrypted bytes), whether it is all 0x00 or all 0xFF ("Fill"), and its MIME
+type and description from libmagic and the magic database file(1) would use (MAGIC,
+~/.magic, the system's), given the data without its padding (only its first 16 KiB, and
+only the bytes: nothing is unpacked). The whole file is read once.
+
+The work is bounded. Formats are looked for in at most 256 distinct payloads for at most
+2 s in all, and a compressed stream is decoded to find its end only until it has produced
+1100 bytes per byte of its payload or the 2 s are up, even within a stream: such a stream
+keeps its format, and its end shows as padding with "xz: end not found". libmagic types at
+most 256 distinct payloads, for at most 2 s in all; the others show "-". Lines under the
+table say how many payloads each limit left.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no
 blocks.
@@ -59,9 +69,13 @@ hexadecimal digits.
 "bound", "zero-step" or "repeat", and null for a file that is not recognised
 (no walk runs over it).
 With --content, each block gains "content": {"mime", "description",
-"entropy", "fill", "data_size"}, and the object ends with "untyped": the
-number of payloads libmagic did not type. "fill" is "0x00", "0xFF" or null;
-"mime" and "description" are null for an untyped payload.
+"entropy", "fill", "data_size", "data_end", "data_cut_short",
+"unpacked_size", "unpacked_size_stated", "format"}, and the object ends with
+"untyped": the number of payloads libmagic did not type. "fill" is "0x00",
+"0xFF" or null; "mime" and "description" are null for an untyped payload.
+"data_end" is the format whose end gave "data_size", or "padding";
+"unpacked_size" is null when unknown; "format" is the format of the payload's
+first bytes, or null, also set when its end was not found.
 With several images, an array of these objects.)");
     CLI::Option* jsonLines = command.add_flag("--jsonl", JsonLines, R"(each image's object (as --json writes it) compact on one line of
 its own, for any number of images)");

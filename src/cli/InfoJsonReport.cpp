@@ -43,13 +43,13 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     PutMember(json, "data_size", content.Facts.DataSize);
     PutMember(json, "data_end", EndText(content.Facts));
     PutMember(json, "data_cut_short", content.Facts.CutShort);
+    PutMember(json, "unpacked_size",
+              content.Facts.HasUnpackedSize ? std::optional(content.Facts.UnpackedSize) : std::nullopt);
+    PutMember(json, "unpacked_size_stated", content.Facts.UnpackedSizeStated);
     // The format of the payload's first bytes, also when its end was not found ("data_end"
     // then "padding").
     const std::string_view format = FormatName(content.Facts.Format);
     PutMember(json, "format", format.empty() ? std::nullopt : std::optional(format));
-    PutMember(json, "unpacked_size",
-              content.Facts.HasUnpackedSize ? std::optional(content.Facts.UnpackedSize) : std::nullopt);
-    PutMember(json, "unpacked_size_stated", content.Facts.UnpackedSizeStated);
     json.EndObject();
 }
 

@@ -73,8 +73,13 @@ TEST_F(CliTest, InfoContentJsonTypesAndMeasuresEachPayload)
         const Json content = block["content"];
         EXPECT_EQ(Names(content), (std::vector<std::string>{"mime", "description", "entropy", "fill", "data_size",
                                                              "data_end", "data_cut_short", "unpacked_size",
-                                                             "unpacked_size_stated"}));
+                                                             "unpacked_size_stated", "format"}));
         EXPECT_EQ(content["data_end"], kinds[i].end);
+        // Every end here was found: the format is the one that gave it.
+        if (kinds[i].end == "padding")
+            EXPECT_TRUE(content["format"].is_null());
+        else
+            EXPECT_EQ(content["format"], kinds[i].end);
         // The gzip stream was decoded to find its end: its unpacked size is counted, not stated.
         if (kinds[i].end == "gzip")
             EXPECT_EQ(content["unpacked_size"], 30000);
