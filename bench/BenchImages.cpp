@@ -3,6 +3,7 @@
 #include "PayloadKinds.h"
 
 #include <bzlib.h>
+#include <lzma.h>
 
 #include <algorithm>
 #include <cstring>
@@ -125,6 +126,21 @@ std::vector<std::uint8_t> Bombs()
         std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64), bytes.begin() + static_cast<std::ptrdiff_t>(pos + Span), 0xFF);
         std::copy_n(stream.begin(), size, bytes.begin() + static_cast<std::ptrdiff_t>(pos + 64));
     }
+    return bytes;
+}
+
+std::vector<std::uint8_t> XzBomb()
+{
+    const std::vector<std::uint8_t> zeros(64u << 20, 0);
+    std::vector<std::uint8_t> stream(64 * 1024);
+    std::size_t size = 0;
+    if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, zeros.data(), zeros.size(), stream.data(), &size,
+                                stream.size()) != LZMA_OK)
+        throw std::runtime_error("xz");
+    std::vector<std::uint8_t> bytes = EvenBlocks(ImageSize);
+    std::fill(bytes.begin() + 64, bytes.end(), 0xFF);
+    for (std::size_t at = 64; at + size <= bytes.size(); at += size)
+        std::copy_n(stream.begin(), size, bytes.begin() + static_cast<std::ptrdiff_t>(at));
     return bytes;
 }
 

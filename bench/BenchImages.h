@@ -36,6 +36,9 @@ std::vector<std::uint8_t> SixteenKinds();
 // (about 8,000 times its block) then 0xFF: 248 distinct streams whose ends are looked for
 // until the work bound stops each, and which --unpack decodes up to --max-bytes.
 std::vector<std::uint8_t> Bombs();
+// One block over the whole 2 MiB whose payload is xz streams of 64 MiB of zeros back to
+// back: 14 GiB unpacked, 7,000 times its size.
+std::vector<std::uint8_t> XzBomb();
 
 // Writes the bytes to a file under the temporary directory and returns its name.
 std::string WriteTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes);

@@ -41,6 +41,7 @@ int main(int argc, char* argv[])
                          WriteImage(dir + "/kinds.bin", BenchImages::SixteenKinds()) &&
                          WriteImage(dir + "/whitespace.bin", BenchImages::WhitespaceSteps()) &&
                          WriteImage(dir + "/bombs.bin", BenchImages::Bombs()) &&
+                         WriteImage(dir + "/xzbomb.bin", BenchImages::XzBomb()) &&
                          WriteHuge(dir + "/huge.bin", BenchImages::SixteenBlocks(), std::uint64_t{20} << 30);
     if (!written) {
         std::fprintf(stderr, "cannot write the images into %s\n", dir.c_str());

@@ -36,6 +36,22 @@ hyperfine --warmup 1 --min-runs 5 -N --output=null \
   "$cli info --content $images/densest.bin" \
   "$cli info --content $images/worst.bin" \
   "$cli map $images/worst.bin -o $images/worst.png"
+# Payloads by their formats: info --content and extract --payload --unpack on the 16-block
+# image, the densest, the worst case, 248 bzip2 bombs (each decoded until the bound stops
+# it) and one 2 MiB block of xz streams that unpack to 14 GiB (stopped by --max-bytes,
+# default 1 GiB, and by a small one).
+hyperfine --warmup 1 --min-runs 5 -N --output=null \
+  "$cli info --content $images/sixteen.bin" \
+  "$cli info --content $images/bombs.bin" \
+  "$cli info --content $images/xzbomb.bin" \
+  "$cli extract $images/sixteen.bin --all --payload --unpack -C $out" \
+  "$cli extract $images/kinds.bin --all --payload --unpack -C $out" \
+  "$cli extract $images/densest.bin --all --payload --unpack -C $out" \
+  "$cli extract $images/worst.bin --all --payload --unpack -C $out" \
+  "sh -c '$cli extract $images/bombs.bin --all --payload --unpack --max-files 300 -C $out || true'" \
+  "sh -c '$cli extract $images/xzbomb.bin block0 --payload --unpack -C $out || true'" \
+  "sh -c '$cli extract $images/xzbomb.bin block0 --payload --unpack --max-bytes 10M -C $out || true'" \
+  "$cli extract $images/xzbomb.bin block0 --payload --trim -C $out"
 # Bounds: libmagic on 70 KiB of whitespace in ~800 distinct payloads, and the map of a file
 # made 20 GiB by a hole (huge.bin: the 16-block image, then nothing on disk).
 hyperfine --warmup 1 --min-runs 3 -N --output=null \
