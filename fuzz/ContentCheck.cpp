@@ -62,14 +62,16 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
                 "a payload's data size is not where its format ends");
     } else {
         Require(block.Facts.DataSize == dataSize, "a payload's data size is neither its format's end nor the padding rule's");
-        // The time bound may stop a decoding that FindFormatEnd, with no deadline, finishes.
-        Require(!format || format->EndNotFound || !formatsAllChecked || size == 0 || block.Facts.Fill ||
-                    FormatEndNotFound(block.Facts),
+        Require(!format || format->EndNotFound || !formatsAllChecked || size == 0 || block.Facts.Fill,
                 "a payload whose format tells its end took the padding rule");
     }
     Require(block.Facts.Format == 0 || (format && quarnet::FormatNumber(format->Format) == block.Facts.Format),
             "a payload's format is not the one its bytes start");
-    if (formatsAllChecked && !FormatEndNotFound(block.Facts))
+    Require(block.Facts.EndFormat == 0 || block.Facts.Format == block.Facts.EndFormat,
+            "a payload's data size is by a format other than its own");
+    Require(!FormatEndNotFound(block.Facts) || format->EndNotFound,
+            "a payload's format end is not found where FindFormatEnd finds it");
+    if (formatsAllChecked)
         Require(FindPayloadDataEnd(file, payload).Data.Size() == block.Facts.DataSize,
                 "extract --trim would cut a payload elsewhere than its data size");
     Require(size > 0 || (block.Type && *block.Type == *EmptyType()), "an empty payload is not typed as empty");
@@ -89,6 +91,9 @@ void CheckContent(const LoadedImage& image, const ExpectedChain& chain, const st
     // Inputs of odd size give libmagic no time at all: the time limit's path, at no cost.
     const bool noTime = image.FileSize() % 2 == 1;
     ContentOptions options{.SniffLimit = FuzzSniffLimit};
+    // The format ends are compared with FindFormatEnd's, which has no deadline: under the
+    // sanitizers a slow run must not stop a decoding that it finishes.
+    options.FormatTime = std::chrono::hours(1);
     if (noTime)
         options.SniffTime = std::chrono::steady_clock::duration::zero();
     const ContentReport report = AnalyseContent(file, payloads, options);

@@ -168,11 +168,10 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
     if (endsNotFound > 0) {
         out.EndLine();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ContentOptions{}.FormatTime).count();
-        out.Print("{} \"end not found\": a compressed stream is decoded to find its end only up to {} bytes out per byte "
-                  "in, and for at most {} s in all; past that its data size is by the padding rule (extract --unpack "
-                  "decodes it whole, within --max-bytes)",
-                  endsNotFound == 1 ? "1 payload is" : fmt::format("{} payloads are", endsNotFound),
-                  MaxUnpackedPerPackedByte, seconds);
+        out.Print("{} {} \"end not found\": a compressed stream is decoded to find its end only up to {} bytes out "
+                  "per byte in, and for at most {} s in all; past that the data size is by the padding rule (extract "
+                  "--unpack decodes the stream whole, within --max-bytes)",
+                  endsNotFound, endsNotFound == 1 ? "payload shows" : "payloads show", MaxUnpackedPerPackedByte, seconds);
         out.EndLine();
     }
     if (content.FormatsUnchecked > 0) {
