@@ -169,13 +169,13 @@ Raw Repeated(const Raw& one, std::size_t within)
     return all;
 }
 
-// Every compressed format as a bomb. The xz one is a 2 MiB image that unpacks to 14 GiB,
-// 6,900 times its size, past the ratio up to which its end is looked for: it is still xz,
+// Every compressed format as a bomb. The xz one is a 2 MiB image that unpacks to 13 GiB,
+// 6,500 times its size, past the ratio up to which its end is looked for: it is still xz,
 // and --unpack decodes it until the limit stops it. A small --max-bytes shows it without
 // the disk.
 TEST_F(CliTest, ExtractUnpackStopsADecompressionBombAtTheLimitAndLeavesNoFile)
 {
-    const Raw zeros(64u << 20, 0);
+    const Raw zeros(16u << 20, 0);
     const std::vector<std::pair<Payload, std::string>> bombs = {
         {{"gz", Repeated(GzipOfZeros(64u << 20), 2u << 20)}, "gzip"},
         {{"zst", Repeated(ZstdOfZeros(std::size_t{1} << 30), 2u << 20)}, "zstd"},
