@@ -94,7 +94,8 @@ void UnpackPayload(benchmark::State& state, const std::function<Bytes(const Byte
         std::span<const std::uint8_t> data(payload);
         if (findEndFirst)
             data = data.first(static_cast<std::size_t>(quarnet::FindFormatEnd(payload)->End));
-        produced = quarnet::Unpack(format, data, [](std::span<const std::uint8_t> piece) { benchmark::DoNotOptimize(piece.data()); }).Produced;
+        const auto keep = [](std::span<const std::uint8_t> piece) { benchmark::DoNotOptimize(piece.data()); };
+        produced = quarnet::Unpack(format, data, keep).Produced;
     }
     state.counters["unpacked_bytes"] = static_cast<double>(produced);
 }

@@ -163,8 +163,8 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
         PutShown(out, block.Type ? std::string_view(block.Type->Description) : std::string_view());
         out.EndLine();
     }
-    const auto endsNotFound = static_cast<std::size_t>(
-        std::count_if(content.Facts.begin(), content.Facts.end(), [](const PayloadFacts& facts) { return FormatEndNotFound(facts); }));
+    const auto endsNotFound =
+        static_cast<std::size_t>(std::count_if(content.Facts.begin(), content.Facts.end(), FormatEndNotFound));
     if (endsNotFound > 0) {
         out.EndLine();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ContentOptions{}.FormatTime).count();

@@ -253,7 +253,8 @@ Unpacked UnpackStreams(std::string_view format, std::span<const std::uint8_t> by
                 return result;
             // FindFormatEnd's budget, for the whole of the data, what is left of it.
             const std::uint64_t budget = DecodeBudget(bytes.size()) - std::min(DecodeBudget(bytes.size()), result.Produced);
-            const OneStream count = DecodeOneStream(format, rest, [&, counted = std::uint64_t{0}](std::span<const std::uint8_t> piece) mutable {
+            std::uint64_t counted = 0;
+            const OneStream count = DecodeOneStream(format, rest, [&](std::span<const std::uint8_t> piece) {
                 counted += piece.size();
                 return counted <= budget;
             });
