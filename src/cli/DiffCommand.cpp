@@ -74,6 +74,7 @@ files hold the same bytes).)");
 
 int DiffCommand::Run(Console& console) const
 {
+    ProgressLine progress(console, "diff");
     // What will be hashed is known before a byte is: a hostile chain of overlapping blocks
     // can ask for terabytes from a 2 MiB image.
     const DiffHashing hashing = PlanDiffHashing(AbsoluteFileName(A), AbsoluteFileName(B));
@@ -85,7 +86,6 @@ int DiffCommand::Run(Console& console) const
     DiffSide a = ReadDiffSide(AbsoluteFileName(A));
     DiffSide b = ReadDiffSide(AbsoluteFileName(B));
     try {
-        ProgressLine progress(console, "diff");
         DigestExtracts(a, b, hashing, MaxHashed, progress);
     } catch (const EHashLimit& stop) {
         console.Error(stop.what());

@@ -386,6 +386,7 @@ PartRequest ExtractCommand::Request() const
 
 int ExtractCommand::Run(Console& console) const
 {
+    ProgressLine progress(console, "extract");
     // Bytes of a block on a terminal could drive it: they go only to a pipe or a file.
     if (ToStdout && IsTerminal(StandardStream::Output)) {
         console.Error("standard output is a terminal; extract --stdout writes binary data only to a pipe or a file "
@@ -418,7 +419,6 @@ int ExtractCommand::Run(Console& console) const
     }
     if (ToStdout)
         return WriteToStdout(console, imageFileName, image, plan, selection, budget);
-    ProgressLine progress(console, "extract");
     if (Unpack)
         progress.Stage("unpacking", 0, WorkUnit::Bytes);
     else

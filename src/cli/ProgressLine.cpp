@@ -40,6 +40,7 @@ ProgressLine::ProgressLine(Console& console, std::string command)
     : console_(console)
     , command_(std::move(command))
     , active_(IsTerminal(StandardStream::Error))
+    , sharedWithOutput_(active_ && IsTerminal(StandardStream::Output))
     , start_(Clock::now())
     , stageStart_(start_)
     , lastDraw_(start_)
@@ -78,7 +79,9 @@ void ProgressLine::Tick()
         return;
     lastDraw_ = now;
     // What standard output holds goes first, so the line comes after it on a shared terminal.
-    console_.Out.FlushQuietly();
+    // (Output to a pipe or a file keeps its own pace, and its own report of a failed write.)
+    if (sharedWithOutput_)
+        console_.Out.Flush();
     Draw(Text(now));
 }
 

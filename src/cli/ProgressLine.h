@@ -19,6 +19,8 @@ struct Console;
 // anything else is written to the terminal (Console erases it first), so no message or
 // output line is ever mixed with it. Never on standard output. Its texts are ours: the
 // command's name and the stages' descriptions, shown escaped all the same.
+// Advance and Stage raise EWriteError when standard output, on the same terminal, cannot be
+// written: what it holds goes out before the line is drawn.
 class ProgressLine final : public WorkProgress {
 public:
     ProgressLine(Console& console, std::string command);
@@ -50,6 +52,7 @@ private:
     Console& console_;
     std::string command_;
     bool active_;               // standard error is a terminal
+    bool sharedWithOutput_;     // and standard output too
     std::size_t columns_ = 80;  // its width
     Clock::time_point start_;
     Clock::time_point stageStart_;
