@@ -91,6 +91,7 @@ int DiffCommand::Run(Console& console) const
         console.Error(stop.what());
         return ExitTrouble;
     }
+    progress.Stage("writing the report", 0, WorkUnit::Blocks);
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
     const quarnet::DiffVerdict verdict = quarnet::JudgeDiff(a, b, Summarise(entries));
     if (Json)

@@ -131,6 +131,9 @@ int InfoCommand::Run(Console& console) const
             continue;
         }
         const ContentReport* shown = content ? &*content : nullptr;
+        // Half a million rows take a while to write, when the payloads are done.
+        if (Content)
+            progress.Stage("writing the report", 0, WorkUnit::Blocks);
         if (array) {
             PutInfoJsonValue(*array, *listing, shown);
         } else if (Json) {

@@ -68,8 +68,13 @@ void ProgressLine::Stage(std::string_view what, std::uint64_t total, WorkUnit un
     done_ = 0;
     unit_ = unit;
     stageStart_ = Clock::now();
-    if (active_)
-        Tick();
+    if (!active_)
+        return;
+    // A line on show tells the new stage at once: stages are few, and the last may have no
+    // counts to draw it later.
+    if (shownWidth_ > 0)
+        lastDraw_ = stageStart_ - RedrawEvery;
+    Tick();
 }
 
 void ProgressLine::Tick()
