@@ -135,7 +135,8 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
     widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         widths.Name = std::max(widths.Name, ShownWidth(listing.Name(listing.Blocks[i]).View()));
-        widths.DataSize = std::max(widths.DataSize, SizeNumber(content.Facts[i].DataSize, human).size());
+        const std::uint64_t dataSize = content.Facts[i].DataSize;
+        widths.DataSize = std::max(widths.DataSize, human ? HumanSize(dataSize).size() : DecimalWidth(dataSize));
         widths.End = std::max(widths.End, EndColumnWidth(content.Facts[i], human));
         widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
     }

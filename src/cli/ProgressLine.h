@@ -39,8 +39,8 @@ public:
     // Takes the line off the terminal; the next Advance draws it again. Never raises.
     void Erase() noexcept;
 
-    static inline std::chrono::milliseconds ShowAfter{1000};
-    static inline std::chrono::milliseconds RedrawEvery{200};
+    static constexpr std::chrono::milliseconds ShowAfter{1000};
+    static constexpr std::chrono::milliseconds RedrawEvery{200};
 
 private:
     using Clock = std::chrono::steady_clock;
