@@ -86,12 +86,14 @@ private:
 // limits of count and time; the rest keep the padding rule's. Empty payloads and filler
 // have no format. Returns how many payloads were left unchecked.
 std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& payloads, std::vector<PayloadFacts>& facts,
-                           const ContentOptions& options)
+                           const ContentOptions& options, WorkProgress& progress)
 {
+    progress.Stage("finding where data ends", payloads.size(), WorkUnit::Payloads);
     std::map<std::pair<std::uint64_t, std::uint64_t>, PayloadDataEnd> found;
     DecodeDeadline deadline;
     std::size_t unchecked = 0;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
+        progress.Advance(1);
         PayloadFacts& payload = facts[i];
         if (payload.Size == 0 || payload.Fill)
             continue;
@@ -138,14 +140,17 @@ const std::shared_ptr<const ContentType>& EmptyType()
     return type;
 }
 
-ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options)
+ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options,
+                             WorkProgress& progress)
 {
     ContentReport report;
-    report.Facts = MeasurePayloads(file, payloads);
-    report.FormatsUnchecked = FindFormatEnds(file, payloads, report.Facts, options);
+    report.Facts = MeasurePayloads(file, payloads, progress);
+    report.FormatsUnchecked = FindFormatEnds(file, payloads, report.Facts, options, progress);
+    progress.Stage("typing payloads", payloads.size(), WorkUnit::Payloads);
     report.Types.reserve(payloads.size());
     PayloadSniffer sniffer(file, options);
     for (std::size_t i = 0; i < payloads.size(); ++i) {
+        progress.Advance(1);
         const PayloadFacts& facts = report.Facts[i];
         if (facts.Size == 0)
             report.Types.push_back(EmptyType().get());

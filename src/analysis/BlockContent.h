@@ -3,6 +3,7 @@
 #include "analysis/ByteRange.h"
 #include "analysis/ContentSniffer.h"
 #include "analysis/PayloadFacts.h"
+#include "image/WorkProgress.h"
 
 #include <chrono>
 #include <cstddef>
@@ -68,8 +69,9 @@ const std::shared_ptr<const ContentType>& EmptyType();
 // each distinct one's data ends by its format (FindPayloadDataEnd: one more read of it), and
 // has libmagic type each distinct one, each up to its limits of count and time. libmagic gets
 // the payload's data without its trailing padding, as file would be given the block's
-// carved contents.
+// carved contents. Tells progress each stage: measuring, finding the ends, typing.
 // Raises EReadError, EMagicDatabaseError.
-ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options = {});
+ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& payloads, const ContentOptions& options = {},
+                             WorkProgress& progress = NoProgress());
 
 } // namespace quarnet

@@ -7,7 +7,7 @@
 
 namespace quarnet {
 
-ContentReport AnalyseListing(const ImageListing& listing, std::size_t most)
+ContentReport AnalyseListing(const ImageListing& listing, std::size_t most, WorkProgress& progress)
 {
     const std::size_t count = std::min(listing.Blocks.size(), most);
     if (count == 0)
@@ -17,7 +17,7 @@ ContentReport AnalyseListing(const ImageListing& listing, std::size_t most)
     for (std::size_t i = 0; i < count; ++i)
         payloads.push_back(PayloadOf(listing.Blocks[i].Pos, listing.Blocks[i].Span, listing.Size));
     FileStream file = FileStream::OpenRead(listing.FileName);
-    return AnalyseContent(file, payloads);
+    return AnalyseContent(file, payloads, {}, progress);
 }
 
 } // namespace quarnet

@@ -130,7 +130,7 @@ PayloadFacts FactsOf(const ByteHistogram& counts, std::uint64_t size, std::uint6
 
 } // namespace
 
-std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<ByteRange>& payloads)
+std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<ByteRange>& payloads, WorkProgress& progress)
 {
     std::vector<PayloadFacts> facts(payloads.size());
     std::vector<std::size_t> byEnd;
@@ -145,6 +145,8 @@ std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<By
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 
+    progress.Stage("measuring payloads", payloads.size(), WorkUnit::Payloads);
+    progress.Advance(payloads.size() - byEnd.size());
     ForwardCounter counter(file, std::move(cells));
     for (const std::size_t i : byEnd) {
         const ByteRange& range = payloads[i];
@@ -157,6 +159,7 @@ std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<By
         const bool trailingPadding = end == counter.Position() && end > begin && IsPadding(counter.RunByte());
         const std::uint64_t dataEnd = trailingPadding ? std::max(counter.RunBegin(), begin) : end;
         facts[i] = FactsOf(counts, end - begin, dataEnd - begin);
+        progress.Advance(1);
     }
     return facts;
 }

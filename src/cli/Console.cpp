@@ -1,5 +1,8 @@
 #include "cli/Console.h"
 
+#include "cli/ProgressLine.h"
+#include "platform/terminal/Terminal.h"
+
 #include <fmt/format.h>
 
 namespace quarnet {
@@ -12,7 +15,18 @@ void Console::Error(std::string_view message) noexcept
 void Console::ErrorLine(std::string_view line) noexcept
 {
     Out.FlushQuietly();
+    if (progress_ != nullptr)
+        progress_->Erase();
     Err.WriteQuietly(fmt::format("{}\n", line));
+}
+
+void Console::ShowProgress(ProgressLine* progress)
+{
+    progress_ = progress;
+    if (progress != nullptr && IsTerminal(StandardStream::Output))
+        Out.SetBeforeWrite([progress] { progress->Erase(); });
+    else
+        Out.SetBeforeWrite({});
 }
 
 } // namespace quarnet

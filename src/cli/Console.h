@@ -14,6 +14,8 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
 
+class ProgressLine;
+
 // Standard output for results, standard error for problems.
 struct Console {
     Output Out{1, "standard output"};
@@ -25,6 +27,13 @@ struct Console {
     void Error(std::string_view message) noexcept;
     // A line on standard error as it is.
     void ErrorLine(std::string_view line) noexcept;
+
+    // The progress line on standard error's terminal (none: nullptr), erased before a
+    // message is written, and before standard output is when that is a terminal too.
+    void ShowProgress(ProgressLine* progress);
+
+private:
+    ProgressLine* progress_ = nullptr;
 };
 
 } // namespace quarnet

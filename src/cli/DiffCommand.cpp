@@ -6,6 +6,8 @@
 #include "cli/DiffReports.h"
 #include "diff/DiffSide.h"
 #include "cli/HelpFormatter.h"
+#include "cli/PlainStyle.h"
+#include "cli/ProgressLine.h"
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/DiffVerdict.h"
 
@@ -13,7 +15,7 @@ namespace quarnet {
 
 void DiffCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli diff A B [--json] [--max-hashed SIZE]", "compare the blocks of two images by name",
+    SetHelp(command, "quarnet-cli diff A B [--json] [--max-hashed SIZE] [--human]", "compare the blocks of two images by name",
             R"(Compares the blocks of two images. Blocks are matched by name in chain order: the n-th
 block of a name in A with the n-th block of that name in B. Each pair shows both blocks'
 positions, sizes, versions and dates, and whether their extracts (the bytes extract would
@@ -31,6 +33,13 @@ than --max-hashed (1 GiB unless raised), it prints nothing and says how much it 
 have hashed. A chain of overlapping blocks can otherwise ask for terabytes from a 2 MiB
 image. The limit also holds while it hashes: should an image change meanwhile, diff stops
 before the first byte past it, prints no comparison and says so.
+
+Sizes are in bytes (with --human in K, M and G as ls -h writes them); positions are
+hexadecimal. On a terminal the digests are shortened to their first 12 hexadecimal digits
+and "…", as git shortens hashes, and what changed in a pair is cut with "…" where its
+line would pass the terminal's width; a pipe or a file gets them whole, and so does
+--json. When standard error is a terminal and hashing takes more than a second, a line
+there shows how far it has come; it is erased at the end.
 
 Two recognised images are identical when every block is paired and every pair is
 identical; a file that is not a recognised image is identical only to a file of the same
@@ -60,10 +69,12 @@ block on one side only. "occurrence" counts the blocks of that name
 from 1. "identical" is true when every block is paired and every
 pair is identical (or, when neither is a recognised image, when the
 files hold the same bytes).)");
+    command.add_flag("--human", Human, "plain sizes in K, M, G (powers of 1024) as ls -h writes them")->excludes("--json");
 }
 
 int DiffCommand::Run(Console& console) const
 {
+    ProgressLine progress(console, "diff");
     // What will be hashed is known before a byte is: a hostile chain of overlapping blocks
     // can ask for terabytes from a 2 MiB image.
     const DiffHashing hashing = PlanDiffHashing(AbsoluteFileName(A), AbsoluteFileName(B));
@@ -75,17 +86,18 @@ int DiffCommand::Run(Console& console) const
     DiffSide a = ReadDiffSide(AbsoluteFileName(A));
     DiffSide b = ReadDiffSide(AbsoluteFileName(B));
     try {
-        DigestExtracts(a, b, hashing, MaxHashed);
+        DigestExtracts(a, b, hashing, MaxHashed, progress);
     } catch (const EHashLimit& stop) {
         console.Error(stop.what());
         return ExitTrouble;
     }
+    progress.Stage("writing the report", 0, WorkUnit::Blocks);
     const std::vector<DiffEntry> entries = MatchBlocks(a, b);
     const quarnet::DiffVerdict verdict = quarnet::JudgeDiff(a, b, Summarise(entries));
     if (Json)
         PutDiffJson(console.Out, a, b, entries, verdict);
     else
-        PutDiffPlain(console.Out, a, b, entries, verdict);
+        PutDiffPlain(console.Out, a, b, entries, verdict, PlainStyle::ForStandardOutput(Human));
     return verdict.Identical ? ExitIdentical : ExitDifferent;
 }
 

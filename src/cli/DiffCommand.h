@@ -15,7 +15,7 @@ inline constexpr int ExitIdentical = 0;
 inline constexpr int ExitDifferent = 1;
 inline constexpr int ExitTrouble = 2;
 
-// quarnet-cli diff A B [--json] [--max-hashed SIZE]: the blocks of two images compared by name.
+// quarnet-cli diff A B [--json] [--max-hashed SIZE] [--human]: the blocks of two images compared by name.
 class DiffCommand : public CliCommand {
 public:
     const char* Name() const override { return "diff"; }
@@ -27,6 +27,7 @@ public:
     std::string B;
     bool Json = false;
     std::uint64_t MaxHashed = DefaultMaxHashedBytes;
+    bool Human = false; // sizes as ls -h writes them
 };
 
 } // namespace quarnet

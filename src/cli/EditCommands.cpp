@@ -5,6 +5,7 @@
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
 #include "cli/JsonDocument.h"
+#include "cli/ProgressLine.h"
 #include "cli/ShownText.h"
 #include "platform/stream/WorkingDirectory.h"
 
@@ -101,7 +102,10 @@ the first block that breaks the run. Exit status 1 then.)");
 
 int UnpackCommand::Run(Console& console) const
 {
-    const quarnet::Manifest manifest = quarnet::UnpackImage(AbsoluteFileName(ImageFile), Directory);
+    const quarnet::Manifest manifest = [&] {
+        ProgressLine progress(console, "unpack");
+        return quarnet::UnpackImage(AbsoluteFileName(ImageFile), Directory, progress);
+    }();
     console.Out.Print("wrote {} block files, {} and {} into {}", manifest.Blocks.size(), manifest.TailFile,
                       quarnet::ManifestFileName, Shown(Directory, ShowAs::Path));
     console.Out.EndLine();
@@ -135,7 +139,10 @@ with no link at their name. Exit status 1 when the image cannot be built.)");
 
 int PackCommand::Run(Console& console) const
 {
-    const quarnet::PackReport report = quarnet::PackFolder(Directory, Output);
+    const quarnet::PackReport report = [&] {
+        ProgressLine progress(console, "pack");
+        return quarnet::PackFolder(Directory, Output, progress);
+    }();
     TellWritten(console, Output, report);
     if (report.Identical) {
         console.Out.Put("identical to the unpacked image");
@@ -220,7 +227,10 @@ int VerifyCommand::Run(Console& console) const
         json->Document().Key("images");
         json->Document().StartArray();
     }
+    ProgressLine progress(console, "verify");
+    progress.Stage("checking images", ImageFiles.size(), WorkUnit::Files);
     for (const std::string& file : ImageFiles) {
+        progress.Advance(1);
         // Only reading the image is this file's own trouble; a failed write to standard
         // output ends the batch.
         std::optional<quarnet::VerifyReport> checked;

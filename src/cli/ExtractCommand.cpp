@@ -9,6 +9,8 @@
 #include "extract/ExtractPlan.h"
 #include "cli/HelpFormatter.h"
 #include "cli/HexText.h"
+#include "cli/PlainStyle.h"
+#include "cli/ProgressLine.h"
 #include "image/Image.h"
 #include "platform/stream/PlatformError.h"
 #include "cli/ShownText.h"
@@ -20,6 +22,7 @@
 #include "cli/ClosestName.h"
 
 #include "platform/stream/FileError.h"
+#include "platform/terminal/Terminal.h"
 
 #include <fmt/format.h>
 
@@ -31,7 +34,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quarnet {
 
@@ -53,14 +55,18 @@ bool IsOutOfRoom(const EPlatformError& error)
 // written. A file that cannot be written is told on standard error and the others are
 // still written, so that one bad name costs only its own file; but once the destination is
 // full (or the quota spent), no file is tried again, and one message at the end tells the
-// first failure and how many files were not written.
+// first failure and how many files were not written. Progress counts the files done, or,
+// unpacking, the bytes unpacked.
 class BlockWriter {
 public:
-    BlockWriter(Console& console, const std::string& image, const PartRequest& request, WriteBudget& budget)
+    BlockWriter(Console& console, const std::string& image, const PartRequest& request, WriteBudget& budget,
+                bool human, WorkProgress& progress)
         : console_(console)
         , image_(image)
         , request_(request)
         , budget_(budget)
+        , human_(human)
+        , progress_(progress)
     {
     }
 
@@ -72,12 +78,18 @@ public:
             ++notWritten_;
             return false;
         }
+        if (!request_.Unpack)
+            progress_.Advance(1);
         // fileName is NAME.bin: the extension is chosen once the content is known.
         PartFile file(fileName.substr(0, fileName.size() - 4), [this](const std::string& name) { budget_.StartFile(name); },
-                      [this](std::size_t bytes) { budget_.Take(bytes); });
+                      [this](std::size_t bytes) {
+                          budget_.Take(bytes);
+                          if (request_.Unpack)
+                              progress_.Advance(bytes);
+                      });
         try {
             const PartWritten written = WritePart(image_, pos, span, request_, file);
-            console_.Out.Print("wrote {} ({} bytes)", Shown(file.FileName()), written.Bytes);
+            console_.Out.Print("wrote {} ({})", Shown(file.FileName()), SizeText(written.Bytes, human_));
             console_.Out.EndLine();
             if (request_.Unpack && written.UnpackedFrom.empty())
                 console_.Error(fmt::format("{}: the payload is in no compressed format; it was written as --trim writes it",
@@ -136,6 +148,8 @@ private:
     const std::string& image_;
     PartRequest request_;
     WriteBudget& budget_;
+    bool human_;
+    WorkProgress& progress_;
     bool outOfRoom_ = false;
     std::string firstFailure_;
     std::uint64_t notWritten_ = 0;
@@ -255,7 +269,7 @@ private:
 
 void ExtractCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N]",
+    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]",
             "write blocks to NAME.bin files",
             R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
@@ -320,7 +334,11 @@ holding \, / or : are refused.
 A block that cannot be written is reported on standard error and the others are still
 written. Exit status 1 when IMAGE is not a recognised image (nothing is written), when a
 NAME matches no block, when a block could not be written or its name was refused, or when
-a limit stopped it.)");
+a limit stopped it.
+
+Sizes are in bytes; with --human in K, M and G as ls -h writes them. When standard error
+is a terminal and the work takes more than a second, a line there shows how far it has
+come (files written, or bytes unpacked, and the rate); it is erased at the end.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
@@ -341,6 +359,7 @@ a limit stopped it.)");
                "write the files into DIR instead of the working directory;\nDIR is made when missing (its parent must exist)")
         ->type_name("DIR")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    command.add_flag("--human", Human, "sizes in K, M, G (powers of 1024) as ls -h writes them");
 }
 
 void ExtractCommand::Check() const
@@ -377,8 +396,9 @@ PartRequest ExtractCommand::Request() const
 
 int ExtractCommand::Run(Console& console) const
 {
+    ProgressLine progress(console, "extract");
     // Bytes of a block on a terminal could drive it: they go only to a pipe or a file.
-    if (ToStdout && ::isatty(1) == 1) {
+    if (ToStdout && IsTerminal(StandardStream::Output)) {
         console.Error("standard output is a terminal; extract --stdout writes binary data only to a pipe or a file "
                       "(add \"| ...\" or \"> FILE\")");
         return ExitFailure;
@@ -409,7 +429,11 @@ int ExtractCommand::Run(Console& console) const
     }
     if (ToStdout)
         return WriteToStdout(console, imageFileName, image, plan, selection, budget);
-    BlockWriter writer(console, imageFileName, Request(), budget);
+    if (Unpack)
+        progress.Stage("unpacking", 0, WorkUnit::Bytes);
+    else
+        progress.Stage("writing", plan.Total.Files, WorkUnit::Files);
+    BlockWriter writer(console, imageFileName, Request(), budget, Human, progress);
     bool allWritten = true;
     try {
         if (Numbered) {

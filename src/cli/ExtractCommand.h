@@ -14,7 +14,7 @@
 
 namespace quarnet {
 
-// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N]:
+// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]:
 // what Save Block does, for many names.
 class ExtractCommand : public CliCommand {
 public:
@@ -39,6 +39,7 @@ public:
     std::uint64_t MaxBytes = DefaultMaxExtractBytes;
     std::uint64_t MaxFiles = DefaultMaxExtractFiles;
     std::optional<std::string> Directory;
+    bool Human = false; // sizes as ls -h writes them
 };
 
 } // namespace quarnet

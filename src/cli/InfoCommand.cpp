@@ -5,19 +5,22 @@
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
 #include "cli/JsonDocument.h"
+#include "cli/PlainStyle.h"
+#include "cli/ProgressLine.h"
 #include "image/ImageListing.h"
 #include "cli/InfoReports.h"
 #include "analysis/ListingContent.h"
 #include "platform/stream/WorkingDirectory.h"
 
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace quarnet {
 
 void InfoCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli info IMAGE... [--content] [--json | --jsonl]\nquarnet-cli info IMAGE... [--content] --headers\nquarnet-cli info IMAGE --names",
+    SetHelp(command, "quarnet-cli info IMAGE... [--content] [--json | --jsonl]\nquarnet-cli info IMAGE... [--content] [--headers] [--human]\nquarnet-cli info IMAGE --names",
             "the file's size, signature, device and blocks",
             R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
 signature "SMT" is at bytes 32 to 34, the CPU and type told by the second block's name,
@@ -48,6 +51,12 @@ table say how many payloads each limit left.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no
 blocks.
+
+Sizes are in bytes (with --human in K, M and G as ls -h writes them); positions, spans and
+lengths, the header's own fields, are hexadecimal. On a terminal the content table fits
+its width: a description too long for the row is cut with "…". A pipe or a file gets
+every text whole, and so does --json. When standard error is a terminal and --content
+takes more than a second, a line there shows how far it has come; it is erased at the end.
 
 Several images are reported one after another, each starting with its "File" line and
 separated by a blank line (with --json, as one array; with --jsonl, one line each). A file
@@ -90,6 +99,9 @@ name as an empty line); nothing for a file that is not an image)")
         ->excludes(headers);
     headers->excludes(json);
     headers->excludes(jsonLines);
+    command.add_flag("--human", Human, "plain sizes in K, M, G (powers of 1024) as ls -h writes them")
+        ->excludes(json)
+        ->excludes(jsonLines);
 }
 
 void InfoCommand::Check() const
@@ -110,9 +122,15 @@ int InfoCommand::Run(Console& console) const
         array.emplace(console.Out);
         array->Document().StartArray();
     }
+    const PlainStyle style = PlainStyle::ForStandardOutput(Human);
+    ProgressLine progress(console, "info");
+    if (!Content)
+        progress.Stage("reading images", ImageFiles.size(), WorkUnit::Files);
     int status = ExitSuccess;
     bool first = true;
     for (const std::string& file : ImageFiles) {
+        if (!Content)
+            progress.Advance(1);
         // Only reading the image is this file's own trouble; a failed write to standard
         // output ends the batch.
         std::optional<ImageListing> listing;
@@ -120,13 +138,16 @@ int InfoCommand::Run(Console& console) const
         try {
             listing.emplace(ListImage(AbsoluteFileName(file)));
             if (Content)
-                content = AnalyseListing(*listing);
+                content = AnalyseListing(*listing, std::numeric_limits<std::size_t>::max(), progress);
         } catch (const std::exception& error) {
             console.Error(ErrorText(error));
             status = ExitFailure;
             continue;
         }
         const ContentReport* shown = content ? &*content : nullptr;
+        // Half a million rows take a while to write, when the payloads are done.
+        if (Content)
+            progress.Stage("writing the report", 0, WorkUnit::Blocks);
         if (array) {
             PutInfoJsonValue(*array, *listing, shown);
         } else if (Json) {
@@ -136,7 +157,7 @@ int InfoCommand::Run(Console& console) const
         } else {
             if (!first)
                 console.Out.EndLine();
-            PutInfoPlain(console.Out, *listing, shown, Headers ? HeaderWords::Shown : HeaderWords::Hidden);
+            PutInfoPlain(console.Out, *listing, shown, Headers ? HeaderWords::Shown : HeaderWords::Hidden, style);
         }
         first = false;
     }

@@ -7,7 +7,7 @@
 
 namespace quarnet {
 
-// quarnet-cli info IMAGE... [--content] [--json | --jsonl] [--headers] (or IMAGE --names): what opening
+// quarnet-cli info IMAGE... [--content] [--json | --jsonl] [--headers] [--human] (or IMAGE --names): what opening
 // each IMAGE in the window shows, and more. A file that cannot be read is told on standard
 // error and the others still reported; the status is 1 then.
 class InfoCommand : public CliCommand {
@@ -23,6 +23,7 @@ public:
     bool Content = false; // what each block's payload holds
     bool Headers = false; // the plain table shows header bytes 0-3 and 12-15
     bool Names = false;   // only the blocks' names, one a line
+    bool Human = false;   // sizes as ls -h writes them
 };
 
 } // namespace quarnet

@@ -4,6 +4,7 @@
 #include "cli/HexText.h"
 #include "cli/InfoReports.h"
 #include "cli/Output.h"
+#include "cli/PlainStyle.h"
 #include "cli/ShownText.h"
 #include "image/WalkChain.h"
 
@@ -106,22 +107,22 @@ constexpr std::string_view Untyped = "-";
 
 // The format whose end gave the data size, marked when the data is cut short, and for a
 // compressed payload the size it unpacks to: "gzip → 123456", "zstd → 4096 (stated)".
-std::string EndColumnText(const PayloadFacts& facts)
+std::string EndColumnText(const PayloadFacts& facts, bool human)
 {
     std::string text(EndText(facts));
     if (FormatEndNotFound(facts))
         text += fmt::format(" ({}: end not found)", FormatName(facts.Format));
     if (facts.HasUnpackedSize)
-        text += fmt::format(" → {}{}", facts.UnpackedSize, facts.UnpackedSizeStated ? " (stated)" : "");
+        text += fmt::format(" → {}{}", SizeNumber(facts.UnpackedSize, human), facts.UnpackedSizeStated ? " (stated)" : "");
     if (facts.CutShort)
         text += " (cut short)";
     return text;
 }
 
 // Its width in columns: the arrow is one column of three bytes.
-std::size_t EndColumnWidth(const PayloadFacts& facts)
+std::size_t EndColumnWidth(const PayloadFacts& facts, bool human)
 {
-    const std::size_t size = EndColumnText(facts).size();
+    const std::size_t size = EndColumnText(facts, human).size();
     return facts.HasUnpackedSize ? size - 2 : size;
 }
 
@@ -130,24 +131,29 @@ std::string_view MimeOf(const BlockContent& content)
     return content.Type ? std::string_view(content.Type->Mime) : Untyped;
 }
 
-ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& content)
+ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& content, bool human)
 {
     ContentWidths widths;
     widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         widths.Name = std::max(widths.Name, ShownWidth(listing.Name(listing.Blocks[i]).View()));
-        widths.DataSize = std::max(widths.DataSize, DecimalWidth(content.Facts[i].DataSize));
-        widths.End = std::max(widths.End, EndColumnWidth(content.Facts[i]));
+        const std::uint64_t dataSize = content.Facts[i].DataSize;
+        widths.DataSize = std::max(widths.DataSize, human ? HumanSize(dataSize).size() : DecimalWidth(dataSize));
+        widths.End = std::max(widths.End, EndColumnWidth(content.Facts[i], human));
         widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
     }
     return widths;
 }
 
 // One row per block: what its payload holds. The texts from libmagic are shown as texts
-// from the image are, since they may quote its bytes.
-void PutContentTable(Output& out, const ImageListing& listing, const ContentReport& content)
+// from the image are, since they may quote its bytes. Fitted to a width, the description
+// takes what the row leaves of it.
+void PutContentTable(Output& out, const ImageListing& listing, const ContentReport& content, const PlainStyle& style)
 {
-    const ContentWidths widths = MeasureContent(listing, content);
+    const ContentWidths widths = MeasureContent(listing, content, style.Human);
+    // Every column before the description is as wide on every row.
+    const std::size_t before = widths.Index + Gap + widths.Name + Gap + widths.DataSize + Gap + widths.End + Gap + 7 +
+                               Gap + 4 + Gap + widths.Mime + Gap;
     out.Print("{:>{}}  {:<{}}{:>{}}  {:<{}}  Entropy  Fill  {:<{}}Description", "#", widths.Index, "Name",
               widths.Name + Gap, "Data size", widths.DataSize, "End", widths.End, "Type", widths.Mime + Gap);
     out.EndLine();
@@ -156,11 +162,25 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
         PutShownPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
         const bool plainEnd = !block.Facts.CutShort && !block.Facts.HasUnpackedSize && !FormatEndNotFound(block.Facts);
-        out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
-                          plainEnd ? std::string_view(EndText(block.Facts)) : EndColumnText(block.Facts),
-                          widths.End, block.Facts.Entropy, FillText(block.Facts));
+        // Most rows show the format's name alone: no text is made for them.
+        std::string endText;
+        std::string_view end = EndText(block.Facts);
+        if (!plainEnd) {
+            endText = EndColumnText(block.Facts, style.Human);
+            end = endText;
+        }
+        if (style.Human)
+            out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), HumanSize(block.Facts.DataSize),
+                              widths.DataSize, end, widths.End, block.Facts.Entropy, FillText(block.Facts));
+        else
+            out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
+                              end, widths.End, block.Facts.Entropy, FillText(block.Facts));
         PutShownPadded(out, MimeOf(block), widths.Mime + Gap);
-        PutShown(out, block.Type ? std::string_view(block.Type->Description) : std::string_view());
+        const std::string_view description = block.Type ? std::string_view(block.Type->Description) : std::string_view();
+        if (style.Fits())
+            PutShownCut(out, description, style.Columns - std::min(style.Columns, before));
+        else
+            PutShown(out, description);
         out.EndLine();
     }
     const auto endsNotFound =
@@ -194,10 +214,11 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
 
 } // namespace
 
-void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content, HeaderWords words)
+void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content, HeaderWords words,
+                  const PlainStyle& style)
 {
     PutField(out, "File", Shown(listing.FileName, ShowAs::Path));
-    PutField(out, "Size", fmt::format("{} bytes", listing.Size));
+    PutField(out, "Size", SizeText(listing.Size, style.Human));
     if (!listing.Signature) {
         PutField(out, "Signature", "no: bytes 32 to 34 do not hold \"SMT\", so no blocks are listed");
         return;
@@ -216,7 +237,7 @@ void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport*
     if (content == nullptr)
         return;
     out.EndLine();
-    PutContentTable(out, listing, *content);
+    PutContentTable(out, listing, *content, style);
 }
 
 void PutInfoNames(Output& out, const ImageListing& listing)

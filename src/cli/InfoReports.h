@@ -2,6 +2,7 @@
 
 namespace quarnet {
 
+struct PlainStyle;
 class JsonDocument;
 class Output;
 struct ContentReport;
@@ -12,8 +13,10 @@ enum class HeaderWords { Hidden, Shown };
 
 // What info prints: for people, aligned, and as one JSON object for scripts (which always
 // holds the header words). With content (info --content), what each block's payload holds too.
-void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content = nullptr,
-                  HeaderWords words = HeaderWords::Hidden);
+// The plain report takes its sizes and its width from style: fitted, libmagic's descriptions
+// are cut with "…" so that each row of the content table keeps to its line.
+void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport* content, HeaderWords words,
+                  const PlainStyle& style);
 void PutInfoJson(Output& out, const ImageListing& listing, const ContentReport* content = nullptr);
 // The same object as the next value of a document (info --json over several images puts
 // them in one array), or compact on one line of its own (info --jsonl).

@@ -10,6 +10,7 @@
 #include "image/ImageListing.h"
 #include "analysis/ListingContent.h"
 #include "cli/ListingMap.h"
+#include "cli/ProgressLine.h"
 #include "map/MapLayout.h"
 #include "map/MapModule.h"
 #include "platform/stream/PlatformError.h"
@@ -69,10 +70,12 @@ void MapCommand::Check() const
 int MapCommand::Run(Console& console) const
 {
     const std::string image = AbsoluteFileName(ImageFile);
+    ProgressLine progress(console, "map");
     const ImageListing listing = ListImage(image);
     // The legend tells what the payloads of its first blocks hold; a hostile chain has
     // two million blocks past those.
-    const ContentReport content = AnalyseListing(listing, MapLayout::MostLegendRows);
+    const ContentReport content = AnalyseListing(listing, MapLayout::MostLegendRows, progress);
+    progress.Stage("drawing", 0, WorkUnit::Blocks);
     ImageMap map = MapOfListing(listing, content, PlotColumns);
     // A picture goes to forums and bug trackers: its title names the file, not the folders
     // it lies in, which may tell the user's name.
@@ -81,6 +84,7 @@ int MapCommand::Run(Console& console) const
     // The picture never takes the place of the image it shows, under any name.
     if (const std::optional<FileIdentity> shown = IdentityOfName(image))
         RefuseOutputThatIsImage(*shown, Output);
+    progress.Stage("writing", 0, WorkUnit::Bytes);
     WriteWhole(Output, picture);
     console.Out.Print("wrote {} ({} bytes)", Shown(Output, ShowAs::Path), picture.size());
     console.Out.EndLine();

@@ -29,6 +29,10 @@ void Output::PutSpaces(std::size_t count)
 
 int Output::WriteBuffer() noexcept
 {
+    if (buffer_.size() == 0)
+        return 0;
+    if (beforeWrite_)
+        beforeWrite_();
     const int error = WriteAll(handle_, buffer_.data(), buffer_.size());
     buffer_.clear();
     return error;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,10 @@ public:
         FlushWhenFull();
     }
 
+    // Called before buffered text is written out: to take a progress line off a terminal
+    // this output shares. Must not raise.
+    void SetBeforeWrite(std::function<void()> beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
+
     // Writes out what is buffered. Raises EWriteError when the system refuses it.
     void Flush();
     // As Flush, but reports a failure by returning false; what could not be written is dropped.
@@ -89,6 +94,7 @@ private:
     std::string name_;
     fmt::memory_buffer buffer_;
     std::size_t heldSpaces_ = 0;
+    std::function<void()> beforeWrite_;
 };
 
 } // namespace quarnet

@@ -66,6 +66,33 @@ std::string Quoted(std::string_view bytes, ShowAs as)
     return '"' + Text(bytes, as, true) + '"';
 }
 
+std::size_t PutShownCut(Output& out, std::string_view bytes, std::size_t width)
+{
+    if (ShownWidth(bytes) <= width)
+        return PutShown(out, bytes);
+    if (width == 0)
+        return 0;
+    // Plain runs may be cut anywhere (they are printable ASCII); an escape goes whole or not at all.
+    std::size_t room = width - 1;
+    bool full = false;
+    ForEachPiece(bytes, ShowAs::ImageText, false, [&](std::string_view piece) {
+        if (full)
+            return;
+        const bool escape = piece.size() > 1 && piece[0] == '\\';
+        if (piece.size() > room) {
+            if (!escape)
+                out.Put(piece.substr(0, room));
+            room = escape ? room : 0;
+            full = true;
+            return;
+        }
+        out.Put(piece);
+        room -= piece.size();
+    });
+    out.Put("…");
+    return width - room;
+}
+
 void PutShownPadded(Output& out, std::string_view bytes, std::size_t width)
 {
     const std::size_t shown = PutShown(out, bytes);

@@ -23,6 +23,11 @@ std::size_t QuotedWidth(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 std::size_t PutQuoted(Output& out, std::string_view bytes, ShowAs as = ShowAs::ImageText);
 std::string Quoted(std::string_view bytes, ShowAs as = ShowAs::ImageText);
 
+// Bytes from an image shown in at most width columns: when the shown text is wider, as much
+// of it as leaves one column for "…", which follows; an escape is never split. Nothing in 0
+// columns.
+std::size_t PutShownCut(Output& out, std::string_view bytes, std::size_t width);
+
 // Bytes from an image shown or quoted as above, in a column of the given width: the spaces
 // after them are held back as Output holds padding.
 void PutShownPadded(Output& out, std::string_view bytes, std::size_t width);

@@ -101,15 +101,17 @@ std::optional<std::string> RefuseToHash(const DiffHashing& plan, std::uint64_t m
            "), more than the limit of " + std::to_string(maxBytes) + " bytes (--max-hashed raises the limit)";
 }
 
-void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes)
+void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes, WorkProgress& progress)
 {
     std::uint64_t hashed = 0;
-    const ExtractReader::BeforeHash count = [&hashed, maxBytes](std::size_t bytes) {
+    progress.Stage("hashing extracts", plan.Total(), WorkUnit::Bytes);
+    const ExtractReader::BeforeHash count = [&hashed, maxBytes, &progress](std::size_t bytes) {
         if (bytes > maxBytes - hashed)
             throw EHashLimit("diff stopped after hashing " + std::to_string(hashed) +
                              " bytes of extracts: the next would pass the limit of " + std::to_string(maxBytes) +
                              " bytes (--max-hashed raises the limit); an image changed since diff planned");
         hashed += bytes;
+        progress.Advance(bytes);
     };
     if (!plan.SameBytes || !SameChain(a, b) || a.Blocks.empty()) {
         Digest(a, count);

@@ -3,6 +3,7 @@
 #include "platform/stream/PlatformError.h"
 
 #include "diff/DiffSide.h"
+#include "image/WorkProgress.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,8 +51,9 @@ public:
 // bytes over the same chain, B's digests are A's only when every byte hashed for A was
 // read the same from B at the time; otherwise B is hashed itself. Every byte hashed counts
 // against maxBytes as it is: raises EHashLimit before the first byte past it, whatever
-// the plan said, as either file may have changed since.
-void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes);
+// the plan said, as either file may have changed since. Tells progress the bytes hashed.
+void DigestExtracts(DiffSide& a, DiffSide& b, const DiffHashing& plan, std::uint64_t maxBytes,
+                    WorkProgress& progress = NoProgress());
 
 // Whether the two files hold the same bytes: the same file under two names, or equal
 // contents, compared a piece at a time up to the first difference.

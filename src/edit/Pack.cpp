@@ -60,7 +60,7 @@ PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, c
 
 } // namespace
 
-PackReport PackFolder(const std::string& folderName, const std::string& outFileName)
+PackReport PackFolder(const std::string& folderName, const std::string& outFileName, WorkProgress& progress)
 {
     const EditFolder folder = EditFolder::Open(folderName);
     const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize);
@@ -71,7 +71,9 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
     input.End = manifest.End;
     input.Scheme = manifest.CheckValue;
     std::uint64_t total = manifest.End;
+    progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
     for (const ManifestBlock& entry : manifest.Blocks) {
+        progress.Advance(1);
         BuildBlock block;
         block.Header = entry.Block;
         block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
@@ -85,6 +87,7 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
     if (std::uint64_t{input.End} + input.Tail.size() > MaxEditImageSize)
         throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
 
+    progress.Stage("writing the image", 0, WorkUnit::Bytes);
     PackReport report = WriteBuilt(input, outFileName, std::nullopt);
     // The same bytes as unpacked: told by the digest, read back from what was written.
     const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);

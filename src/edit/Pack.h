@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/WorkProgress.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +22,8 @@ struct PackReport {
 // Builds the image that folder's manifest.json and files describe into outFileName
 // (BuildImage's rules), reads it back (CheckBuiltImage) and only then writes it, through
 // ReplacementFile. Raises EEditError for a manifest or files that cannot give an image.
-PackReport PackFolder(const std::string& folder, const std::string& outFileName);
+// Tells progress the block files read.
+PackReport PackFolder(const std::string& folder, const std::string& outFileName, WorkProgress& progress = NoProgress());
 
 // Which block replace takes: the one block of a name, or a chain number.
 struct BlockChoice {

@@ -25,7 +25,7 @@ void WriteFile(const EditFolder& folder, const std::string& name, std::span<cons
 
 } // namespace
 
-Manifest UnpackImage(const std::string& imageFileName, const std::string& folderName)
+Manifest UnpackImage(const std::string& imageFileName, const std::string& folderName, WorkProgress& progress)
 {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(imageFileName, MaxEditImageSize);
     Image image;
@@ -58,12 +58,16 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
     }
 
     const EditFolder folder = EditFolder::CreateEmpty(folderName);
-    for (const ManifestBlock& entry : manifest.Blocks)
+    progress.Stage("writing block files", manifest.Blocks.size(), WorkUnit::Files);
+    for (const ManifestBlock& entry : manifest.Blocks) {
         WriteFile(folder, entry.File, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()));
+        progress.Advance(1);
+    }
     WriteFile(folder, manifest.TailFile, tail);
     const std::string text = ManifestText(manifest);
     WriteFile(folder, std::string(ManifestFileName),
               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    progress.Stage("syncing the files to disk", 0, WorkUnit::Files);
     SyncNewFiles(folderName);
     return manifest;
 }

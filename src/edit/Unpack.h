@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/Manifest.h"
+#include "image/WorkProgress.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ namespace quarnet {
 // its payload; tail.bin, the file after the chain's end; and manifest.json. The whole image
 // is read and its chain checked before anything is written: a chain that is not a run of
 // adjacent blocks ending at the bound is refused (EEditError), naming the first block that
-// breaks it. Returns the manifest written.
-Manifest UnpackImage(const std::string& imageFileName, const std::string& folder);
+// breaks it. Tells progress the files written. Returns the manifest written.
+Manifest UnpackImage(const std::string& imageFileName, const std::string& folder, WorkProgress& progress = NoProgress());
 
 } // namespace quarnet

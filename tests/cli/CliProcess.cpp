@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <stdexcept>
 #include <thread>
 #include <sys/wait.h>
@@ -104,7 +106,94 @@ CliResult Run(const std::vector<std::string>& prefix, const std::vector<std::str
     return result;
 }
 
+// Reads the open handles until each ends; a pseudo-terminal's master ends with EIO once
+// every holder of its other side is gone.
+void ReadAll(std::vector<std::pair<int, std::string*>> sources)
+{
+    std::vector<pollfd> fds;
+    for (const auto& [handle, text] : sources)
+        fds.push_back({handle, POLLIN, 0});
+    std::size_t open = fds.size();
+    char piece[65536];
+    while (open > 0) {
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("poll failed");
+        }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            const ssize_t got = ::read(fds[i].fd, piece, sizeof piece);
+            if (got > 0) {
+                sources[i].second->append(piece, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
 } // namespace
+
+std::optional<TerminalResult> RunCliOnTerminal(const std::vector<std::string>& arguments,
+                                               const std::filesystem::path& workingDir, const TerminalRun& run)
+{
+    int master = -1;
+    int slave = -1;
+    termios raw {};
+    ::cfmakeraw(&raw);
+    winsize size {};
+    size.ws_row = 24;
+    size.ws_col = run.Columns;
+    if (::openpty(&master, &slave, nullptr, &raw, &size) != 0)
+        return std::nullopt;
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    const Pipe out = MakePipe();
+    const Pipe err = MakePipe();
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("COLUMNS=") && !variable.starts_with("LINES="))
+            environment.emplace_back(variable);
+    }
+    environment.insert(environment.end(), run.Environment.begin(), run.Environment.end());
+    std::vector<std::string> command(run.Prefix);
+    command.emplace_back(QUARNET_CLI_PATH);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        if (::dup2(run.OutputOnTerminal ? slave : out.Write, 1) < 0 || ::dup2(run.ErrorOnTerminal ? slave : err.Write, 2) < 0 ||
+            ::chdir(workingDir.c_str()) != 0)
+            ::_exit(126);
+        ::close(slave);
+        std::vector<char*> argv;
+        for (std::string& argument : command)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    ::close(out.Write);
+    ::close(err.Write);
+    TerminalResult result;
+    ReadAll({{out.Read, &result.Out}, {err.Read, &result.Err}, {master, &result.Terminal}});
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result;
+}
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& workingDir,
                  const std::optional<std::string>& stdoutFile)

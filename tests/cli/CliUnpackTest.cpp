@@ -429,39 +429,15 @@ TEST_F(CliTest, ExtractStdoutWritesTheOneBlockNamedAndNothingElse)
 TEST_F(CliTest, ExtractStdoutRefusesATerminal)
 {
     const std::string image = Write("image.bin", PayloadImage({{"boot", RandomBytes(500)}}));
-    int master = -1;
-    int slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    const std::optional<TerminalResult> result =
+        RunCliOnTerminal({"extract", image, "boot", "--stdout"}, dir.Path(), TerminalRun::Output());
+    if (!result)
         GTEST_SKIP() << "no pseudo-terminal here";
-    int errPipe[2];
-    ASSERT_EQ(::pipe(errPipe), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(slave, 1);
-        ::dup2(errPipe[1], 2);
-        ::close(master);
-        ::execl(QUARNET_CLI_PATH, QUARNET_CLI_PATH, "extract", image.c_str(), "boot", "--stdout", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(slave);
-    ::close(errPipe[1]);
-    std::string err;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;)
-        err.append(buffer, static_cast<std::size_t>(got));
-    ::close(errPipe[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(result->Status, 1);
+    EXPECT_EQ(result->Err, "quarnet-cli: standard output is a terminal; extract --stdout writes binary data only to a pipe or a "
+                           "file (add \"| ...\" or \"> FILE\")\n");
     // What reached the terminal: nothing.
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    const ssize_t shown = ::read(master, buffer, sizeof buffer);
-    ::close(master);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(err, "quarnet-cli: standard output is a terminal; extract --stdout writes binary data only to a pipe or a "
-                   "file (add \"| ...\" or \"> FILE\")\n");
-    EXPECT_LE(shown, 0);
+    EXPECT_EQ(result->Terminal, "");
 }
 
 } // namespace

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"InfoJsonAfter", {"info", "a.bin", "--json"}, {"info", true, false, {}, {"a.bin"}}},
         ParseCase{"InfoJsonBefore", {"info", "--json", "a.bin"}, {"info", true, false, {}, {"a.bin"}}},
         ParseCase{"InfoHelpWithoutImage", {"info", "--help"}, Shows("help"), "Usage: quarnet-cli info IMAGE... [--content] [--json | --jsonl]"},
-        ParseCase{"HelpOverUnknownOption", {"diff", "--frob", "-h"}, Shows("help"), "Usage: quarnet-cli diff A B [--json] [--max-hashed SIZE]"},
+        ParseCase{"HelpOverUnknownOption", {"diff", "--frob", "-h"}, Shows("help"), "Usage: quarnet-cli diff A B [--json] [--max-hashed SIZE] [--human]"},
         ParseCase{"DashIsAnOperand", {"info", "-"}, {"info", false, false, {}, {"-"}}},
         ParseCase{"InfoImages", {"info", "a", "--json", "b"}, {"info", true, false, {}, {"a", "b"}}},
         ParseCase{"ExtractNames", {"extract", "a.bin", "boot", "", "maincode"},

@@ -46,6 +46,9 @@ extract fw.bin --payload --ext 	bin|auto|
 extract fw.bin --ext a	auto|
 extract fw.bin --ext auto m	maincode|
 extract fw.bin --st	--stdout|
+info --hu	--human|
+diff fw.bin fw.bin --hu	--human|
+extract fw.bin boot --hu	--human|
 CASES
 # Images of 10 and 100 blocks, whose block numbers take two and three digits.
 for count in 10 100; do
