@@ -5,6 +5,13 @@
 
 namespace quarnet {
 
+namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack.
+constexpr DWORD DiskQuotaExceeded = 1295;
+
+} // namespace
+
 int ErrnoOfSystemError(unsigned long code)
 {
     switch (code) {
@@ -25,7 +32,7 @@ int ErrnoOfSystemError(unsigned long code)
         return EEXIST;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case DiskQuotaExceeded:
         return ENOSPC;
     case ERROR_DIRECTORY:
         return ENOTDIR;
