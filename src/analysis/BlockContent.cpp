@@ -148,6 +148,10 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
     report.FormatsUnchecked = FindFormatEnds(file, payloads, report.Facts, options, progress);
     progress.Stage("typing payloads", payloads.size(), WorkUnit::Payloads);
     report.Types.reserve(payloads.size());
+    if (!ContentSniffer::HasTypeDatabase()) {
+        report.Types.assign(payloads.size(), nullptr);
+        return report;
+    }
     PayloadSniffer sniffer(file, options);
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         progress.Advance(1);

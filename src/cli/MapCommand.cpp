@@ -69,6 +69,10 @@ void MapCommand::Check() const
 
 int MapCommand::Run(Console& console) const
 {
+    if (!MapDrawingAvailable()) {
+        console.Error("map is not available in this build: it draws with cairo, which this build (Windows) has not");
+        return ExitUsage;
+    }
     const std::string image = AbsoluteFileName(ImageFile);
     ProgressLine progress(console, "map");
     const ImageListing listing = ListImage(image);

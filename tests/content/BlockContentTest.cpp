@@ -45,6 +45,8 @@ std::vector<Kind> Kinds()
 
 TEST(BlockContentTest, EachKindOfPayloadIsTypedAndMeasured)
 {
+    if (!ContentSniffer::HasTypeDatabase())
+        GTEST_SKIP() << "this build has no type database";
     const std::vector<Kind> kinds = Kinds();
     std::vector<std::pair<std::string, std::uint32_t>> chain;
     for (const Kind& kind : kinds)
@@ -83,6 +85,8 @@ TEST(BlockContentTest, EachKindOfPayloadIsTypedAndMeasured)
 // distinct payloads keep their measures but get no type, and the report counts them.
 TEST(BlockContentTest, SniffLimitCountsDistinctPayloads)
 {
+    if (!ContentSniffer::HasTypeDatabase())
+        GTEST_SKIP() << "this build has no type database";
     std::vector<std::uint8_t> bytes = PayloadKinds::Random(0x8000, 3);
     TempDir dir;
     WriteFile(dir.File("r.bin"), bytes);
@@ -102,6 +106,8 @@ TEST(BlockContentTest, SniffLimitCountsDistinctPayloads)
 // when its time is up, and what is left is counted as the count limit's remainder is.
 TEST(BlockContentTest, SniffTimeBoundsTheTypingOfAnImage)
 {
+    if (!ContentSniffer::HasTypeDatabase())
+        GTEST_SKIP() << "this build has no type database";
     TempDir dir;
     ImageBuilder::WhitespaceSteps().WriteTo(dir.File("w.bin"));
     const ImageListing listing = ListImage(dir.File("w.bin"));
@@ -127,8 +133,32 @@ TEST(BlockContentTest, SniffTimeBoundsTheTypingOfAnImage)
     }
 }
 
+// A build without libmagic measures every payload and types none, not even the empty or
+// filled ones that need no libmagic: no type is shown for some payloads only.
+TEST(BlockContentTest, WithoutATypeDatabaseEveryPayloadIsMeasuredAndNoneTyped)
+{
+    if (ContentSniffer::HasTypeDatabase())
+        GTEST_SKIP() << "this build has a type database";
+    TempDir dir;
+    std::vector<std::uint8_t> bytes(0x300, 0x41);
+    std::fill(bytes.begin() + 0x100, bytes.begin() + 0x200, 0x00);
+    WriteFile(dir.File("e.bin"), bytes);
+    FileStream file = FileStream::OpenRead(dir.File("e.bin"));
+    const ContentReport report =
+        AnalyseContent(file, {PayloadOf(0, 64, 64), PayloadOf(0x100, 0x100, 0x300), PayloadOf(0x200, 0x100, 0x300)});
+    ASSERT_EQ(report.Types.size(), 3u);
+    for (const ContentType* type : report.Types)
+        EXPECT_EQ(type, nullptr);
+    EXPECT_EQ(report.Facts[0].Size, 0u);
+    EXPECT_EQ(report.Facts[1].Fill, std::optional<std::uint8_t>(0x00));
+    EXPECT_EQ(report.Facts[2].DataSize, 0xC0u);
+    EXPECT_EQ(report.Unsniffed, 0u);
+}
+
 TEST(BlockContentTest, EmptyPayloadIsEmpty)
 {
+    if (!ContentSniffer::HasTypeDatabase())
+        GTEST_SKIP() << "this build has no type database";
     TempDir dir;
     WriteFile(dir.File("e.bin"), std::vector<std::uint8_t>(100, 0x41));
     FileStream file = FileStream::OpenRead(dir.File("e.bin"));

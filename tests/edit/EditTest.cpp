@@ -252,9 +252,12 @@ TEST_F(Edit, ReplaceRefusesAnAmbiguousNameWithTheNumbersAndTheImageAsOutput)
     }
     EXPECT_THROW(quarnet::ReplaceBlock(Request(image, "", 4, dir.File("payload.bin"), image)),
                  EFCreateError);
-    symlink(image.c_str(), dir.File("link.bin").c_str());
-    EXPECT_THROW(quarnet::ReplaceBlock(Request(image, "", 4, dir.File("payload.bin"), dir.File("link.bin"))),
-                 EFCreateError);
+    std::error_code noLinks; // Wine may make none
+    std::filesystem::create_symlink(image, dir.File("link.bin"), noLinks);
+    if (!noLinks) {
+        EXPECT_THROW(quarnet::ReplaceBlock(Request(image, "", 4, dir.File("payload.bin"), dir.File("link.bin"))),
+                     EFCreateError);
+    }
 }
 
 TEST(CheckValue, Mpeg2CrcIsTheBitwiseOneForEveryLengthAndSplit)
@@ -279,6 +282,9 @@ TEST(CheckValue, Mpeg2CrcIsTheBitwiseOneForEveryLengthAndSplit)
 // manifest escapes as \u00XX: its manifest (about 19 MiB) is one pack reads back.
 TEST_F(Edit, PackReadsBackTheLargestManifestUnpackWrites)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "31744 block files take many minutes under Wine";
+#endif
     constexpr std::uint32_t Blocks = 0x1F0000 / 64;
     ImageBuilder image(0x1F0000);
     const std::string high(16, '\xE9');
@@ -433,13 +439,15 @@ TEST_F(Edit, PackRefusesWhatTheFolderMustNotHold)
     Put(dir.File("parts/manifest.json"), manifest);
     // A link at a block file's name is refused, and so is a FIFO, which is never opened.
     std::rename(dir.File("parts/03-logo.bin").c_str(), dir.File("logo.bin").c_str());
-    symlink(dir.File("logo.bin").c_str(), dir.File("parts/03-logo.bin").c_str());
+    std::error_code noLinks;
+    std::filesystem::create_symlink(dir.File("logo.bin"), dir.File("parts/03-logo.bin"), noLinks);
     EXPECT_THROW(quarnet::PackFolder(dir.File("parts"), dir.File("out.bin")), EFOpenError);
     std::remove(dir.File("parts/03-logo.bin").c_str());
+#ifndef _WIN32
     mkfifo(dir.File("parts/03-logo.bin").c_str(), 0600);
     EXPECT_THROW(quarnet::PackFolder(dir.File("parts"), dir.File("out.bin")), EFOpenError);
-    struct stat info {};
-    EXPECT_NE(stat(dir.File("out.bin").c_str(), &info), 0);
+#endif
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
 }
 
 } // namespace

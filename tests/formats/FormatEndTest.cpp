@@ -52,6 +52,9 @@ TEST(FormatEndTest, DataMadeInCodeEndsAtItsOwnLengthWhateverPaddingFollows)
 
 TEST(FormatEndTest, DataMadeByTheFormatsToolsEndsAtItsOwnLength)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the tools are Debian's programs";
+#endif
     std::vector<std::string> missing;
     const auto samples = FormatSamples::FromTools(missing);
     for (const auto& sample : samples)

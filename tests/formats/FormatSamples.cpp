@@ -224,7 +224,7 @@ Bytes Gzip(const Bytes& data)
     z_stream z{};
     if (deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2");
-    Bytes out(deflateBound(&z, data.size()) + 32);
+    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 32);
     z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
     z.next_out = out.data();

@@ -104,6 +104,9 @@ TEST_F(ImageLoad, AFailedOpenBeforeAnyLoadKeepsTheScanLimitAtZero)
 
 TEST_F(ImageLoad, AReadFailureIsRaised)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file that opens and then fails every read";
+#endif
     // A namespace's file opens as a regular file of the nsfs, but every read of it fails.
     // (/proc/self/mem, which failed the same way, is refused as a kernel pseudo-file now.)
     try {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# quarnet-cli.exe under Wine beside the Linux quarnet-cli, whole processes timed with
+# hyperfine (apt-get install hyperfine): start-up alone (--version), info and extract --all
+# on a 16-block image (16 blocks of 128 KiB) and on a dense one (31,744 blocks of 64 bytes;
+# extract takes its last block there).
+# The Wine server is kept running between runs (wineserver -p), as it is on a desktop.
+#   bench/windows_bench.sh [BUILD_DIR] [WINDOWS_BUILD_DIR]
+#   (defaults: build and build-windows/build, as ./test.sh and scripts/build-windows make them)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+linux="$(realpath "${1:-build}")/bin/quarnet-cli"
+windows="$(realpath "${2:-build-windows/build}")/bin/quarnet-cli.exe"
+export WINEPREFIX="$(realpath "${2:-build-windows/build}")/wine" WINEDEBUG=-all
+work="$(mktemp -d)"
+trap 'wineserver -k || true; rm -rf "$work"' EXIT
+make_image="$here/../tests/install/make-image.sh"
+blocks=(); for i in $(seq 1 16); do blocks+=("b$i:131072"); done
+"$make_image" "${blocks[@]}" > "$work/sixteen.bin"
+blocks=(); for i in $(seq 1 31744); do blocks+=("b$i:64"); done
+"$make_image" "${blocks[@]}" > "$work/dense.bin"
+mkdir -p "$work/linux" "$work/windows"
+wineserver -p
+wine "$windows" --version >/dev/null # the prefix made and the server up before timing
+cd "$work"
+hyperfine --warmup 3 --min-runs 20 -N --output=null \
+  "$linux --version" "wine $windows --version" \
+  "$linux info sixteen.bin" "wine $windows info sixteen.bin" \
+  "$linux info dense.bin" "wine $windows info dense.bin" \
+  "$linux extract sixteen.bin --all -C linux" "wine $windows extract sixteen.bin --all -C windows"
+# One block of the dense image: the extraction walk reads the file again at all its 31,744 steps.
+hyperfine --warmup 1 --min-runs 10 -N --output=null \
+  "$linux extract dense.bin b31744 -C linux" "wine $windows extract dense.bin b31744 -C windows"

@@ -1,0 +1,196 @@
+// The Win32 streams: what the POSIX tests check with modes, FIFOs and symbolic links, checked
+// with Windows' own means. Run under Wine in CI.
+#include "image/ExtractBlock.h"
+#include "platform/stream/FileIdentity.h"
+#include "platform/stream/FileStream.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+using namespace quarnet;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::string ReadText(const std::string& fileName)
+{
+    const std::vector<std::uint8_t> bytes = ReadFile(fileName);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Only the named file is left in the folder: no temporary file beside it.
+std::vector<std::string> Names(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+template <typename Error, typename Action>
+std::string MessageOf(Action action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "no error raised";
+    return {};
+}
+
+TEST(Win32FileStream, ReadsSeeksAndReadsAtAnOffsetWithoutMovingThePosition)
+{
+    TempDir dir;
+    WriteFile(dir.File("f.bin"), Bytes("0123456789"));
+    FileStream stream = FileStream::OpenRead(dir.File("f.bin"));
+    EXPECT_EQ(stream.Size(), 10u);
+    char buffer[4] = {};
+    stream.Seek(2);
+    EXPECT_EQ(stream.Read(buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "234");
+    EXPECT_EQ(stream.ReadAt(buffer, 4, 8), 2u); // the file ends first
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(stream.Read(buffer, 1), 1u);
+    EXPECT_EQ(buffer[0], '5');
+}
+
+TEST(Win32FileStream, RefusesFoldersDevicesAndMissingFilesAsPosixWords)
+{
+    TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.Path().string(), "Is a directory"},
+        {"NUL", "Not a regular file"},
+        {dir.File("missing.bin"), "No such file or directory"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const std::string message = MessageOf<EFOpenError>([&] { FileStream::OpenRead(name); });
+        EXPECT_TRUE(message.starts_with("Cannot open file \"")) << message;
+        EXPECT_TRUE(message.ends_with("\". " + reason)) << message;
+    }
+}
+
+TEST(Win32FileStream, KeepsOthersFromChangingTheFileWhileItIsOpen)
+{
+    TempDir dir;
+    WriteFile(dir.File("f.bin"), Bytes("image"));
+    FileStream stream = FileStream::OpenRead(dir.File("f.bin"));
+    const std::wstring name = dir.Path().wstring() + L"\\f.bin";
+    HANDLE writer = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE)
+        ::CloseHandle(writer);
+    EXPECT_FALSE(::DeleteFileW(name.c_str()));
+}
+
+TEST(Win32FileIdentity, TellsTheSameFileByNameAndByHandle)
+{
+    TempDir dir;
+    WriteFile(dir.File("a.bin"), Bytes("a"));
+    WriteFile(dir.File("b.bin"), Bytes("b"));
+    FileStream a = FileStream::OpenRead(dir.File("a.bin"));
+    EXPECT_TRUE(IdentityOfName(dir.File("a.bin"))->SameFile(IdentityOfHandle(a.Handle())));
+    EXPECT_FALSE(IdentityOfName(dir.File("b.bin"))->SameFile(IdentityOfHandle(a.Handle())));
+    EXPECT_FALSE(IdentityOfName(dir.File("none.bin")));
+}
+
+TEST(Win32ReplacementFile, ReplacesTheEarlierFileOnlyOnceCompleteAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    WriteFile(dir.File("out.bin"), Bytes("earlier"));
+    {
+        ReplacementFile file(dir.File("out.bin"));
+        file.Write("new", 3);
+        EXPECT_EQ(ReadText(dir.File("out.bin")), "earlier");
+        EXPECT_EQ(Names(dir).size(), 2u); // the temporary file beside it
+        EXPECT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadText(dir.File("out.bin")), "new");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"out.bin"});
+}
+
+TEST(Win32ReplacementFile, WithoutCommitOrOnAFailedMoveKeepsTheEarlierFileAndNoTemporaryFile)
+{
+    TempDir dir;
+    WriteFile(dir.File("out.bin"), Bytes("earlier"));
+    {
+        ReplacementFile file(dir.File("out.bin"));
+        file.Write("lost", 4);
+    }
+    EXPECT_EQ(ReadText(dir.File("out.bin")), "earlier");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"out.bin"});
+    {
+        ReplacementFile file(dir.File("out.bin"));
+        file.Write("lost", 4);
+        // Someone holds the file open without sharing it: the move over it fails.
+        const std::wstring name = dir.Path().wstring() + L"\\out.bin";
+        HANDLE holder = ::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_THROW(file.Commit(), EFCreateError);
+        ::CloseHandle(holder);
+    }
+    EXPECT_EQ(ReadText(dir.File("out.bin")), "earlier");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"out.bin"});
+}
+
+TEST(Win32ReplacementFile, RefusesAFolderAndAReadOnlyFileAndChangesNothing)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "folder");
+    WriteFile(dir.File("kept.bin"), Bytes("kept"));
+    const std::wstring kept = dir.Path().wstring() + L"\\kept.bin";
+    ::SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.File("folder"), "Is a directory"},
+        {dir.File("kept.bin"), "Permission denied"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const std::string message = MessageOf<EFCreateError>([&] { ReplacementFile file(name); });
+        EXPECT_TRUE(message.ends_with(reason)) << message;
+    }
+    ::SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadText(dir.File("kept.bin")), "kept");
+    EXPECT_EQ(Names(dir).size(), 2u);
+}
+
+// A symbolic link at the name is replaced by the new file; its target is never opened.
+TEST(Win32ReplacementFile, ReplacesALinkAtTheNameAndNeverWritesItsTarget)
+{
+    TempDir dir;
+    WriteFile(dir.File("target.bin"), Bytes("target"));
+    const std::wstring link = dir.Path().wstring() + L"\\link.bin";
+    const std::wstring target = dir.Path().wstring() + L"\\target.bin";
+    if (!::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "no symbolic links here (error " << ::GetLastError() << ")";
+    ReplacementFile file(dir.File("link.bin"));
+    file.Write("new", 3);
+    file.Commit();
+    EXPECT_EQ(ReadText(dir.File("target.bin")), "target");
+    EXPECT_EQ(ReadText(dir.File("link.bin")), "new");
+    const DWORD attributes = ::GetFileAttributesW(link.c_str());
+    EXPECT_EQ(attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+}
+
+TEST(Win32ExtractBlock, WritesNoFileForANameWindowsWouldTurnIntoADevice)
+{
+    TempDir dir;
+    WriteFile(dir.File("image.bin"), std::vector<std::uint8_t>(256, 0x5A));
+    WorkingDirectory inside(dir.Path());
+    EXPECT_FALSE(ExtractBlock(dir.File("image.bin"), 0, 64, "CON"));
+    EXPECT_FALSE(ExtractBlock(dir.File("image.bin"), 0, 64, "name."));
+    EXPECT_TRUE(ExtractBlock(dir.File("image.bin"), 0, 64, "plain"));
+    EXPECT_EQ(ReadFile(dir.File("plain.bin")).size(), 64u);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# quarnet-cli.exe under Wine against the Linux quarnet-cli, on the same crafted images:
+# info, extract, diff and verify must give the same standard output, standard error, exit
+# status and files, byte for byte, once the folder's path is put aside (each program shows
+# it its own way) and the "\r" of Windows' line ends dropped.
+#   CompareCli.sh LINUX_CLI WINDOWS_CLI [WINEPREFIX]
+set -uo pipefail
+linux="$(realpath "$1")"
+windows="$(realpath "$2")"
+WINEPREFIX="$(realpath -m "${3:-${WINEPREFIX:-$HOME/.wine}}")"
+export WINEPREFIX WINEDEBUG=-all
+here="$(cd "$(dirname "$0")" && pwd)"
+make_image="$here/../install/make-image.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# The folder's path as each program shows it, "/tmp/x/linux" and "Z:\\tmp\\x\\windows" (a
+# backslash is shown as "\\"), with the separator after it, becomes "<DIR>/".
+plain() { # FILE SIDE DIR
+  if [ "$2" = windows ]; then
+    tr -d '\r' < "$1" | DIR="$3" perl -pe 's/\Q$ENV{DIR}\E(\\\\)?/<DIR>\//g'
+  else
+    DIR="$3" perl -pe 's/\Q$ENV{DIR}\E\/?/<DIR>\//g' < "$1"
+  fi
+}
+
+# run NAME ARGS...: runs both programs in fresh twin folders holding the images, then
+# compares what they printed, their status and the files they left.
+run() {
+  local name=$1; shift
+  local side
+  for side in linux windows; do
+    rm -rf "$work/$side"; mkdir -p "$work/$side"
+    cp "$work"/images/*.bin "$work/$side/"
+  done
+  (cd "$work/linux" && "$linux" "$@" > "$work/linux.out" 2> "$work/linux.err"; echo $? > "$work/linux.status")
+  (cd "$work/windows" && wine "$windows" "$@" > "$work/windows.out" 2> "$work/windows.err"; echo $? > "$work/windows.status")
+  local ok=yes
+  # Each side ran in a folder of its own name: the comparison sees both as the same folder.
+  local windows_dir
+  windows_dir="$(winepath -w "$work/windows" 2>/dev/null | tr -d '\r' | sed 's/\\/\\\\/g')"
+  for stream in out err; do
+    if ! diff <(plain "$work/linux.$stream" linux "$work/linux") <(plain "$work/windows.$stream" windows "$windows_dir") \
+         > "$work/diff"; then
+      echo "FAIL $name: standard $stream differs (< Linux, > Windows)"; cat "$work/diff"; ok=no
+    fi
+  done
+  if [ "$(cat "$work/linux.status")" != "$(cat "$work/windows.status")" ]; then
+    echo "FAIL $name: exit status $(cat "$work/linux.status") on Linux, $(cat "$work/windows.status") on Windows"; ok=no
+  fi
+  if ! diff -r "$work/linux" "$work/windows" > "$work/diff"; then
+    echo "FAIL $name: the files left differ"; cat "$work/diff"; ok=no
+  fi
+  [ "$ok" = yes ] && echo "ok   $name" || failures=$((failures + 1))
+}
+
+mkdir -p "$work/images"
+"$make_image" boot:256 maincode:4096 'logo:320' rootfs:1024 > "$work/images/fw.bin"
+"$make_image" boot:256 maincode:4096 'logo:512' user:640 rootfs:1024 > "$work/images/fw2.bin"
+# Names with bytes that are shown escaped, and names that make no file name anywhere. (Names
+# that only Windows refuses, and bytes that Windows takes through its code page, are
+# Windows' own: tests/platform/FileNamesTest.cpp.)
+"$make_image" 'boot:256' 'a/b:128' '..:128' "$(printf 'x\\y')":128 "$(printf 'caf\xe9')":128 'tail:128' > "$work/images/odd.bin"
+"$make_image" 'boot:256' 'a/b:128' "$(printf 'x\\y')":128 'c:d:128' 'tail:128' > "$work/images/paths.bin"
+head -c 100 "$work/images/fw.bin" > "$work/images/short.bin"
+head -c 3000 /dev/urandom > "$work/images/noise.bin"
+
+run "info" info fw.bin
+run "info of several" info fw.bin fw2.bin odd.bin
+run "info --json" info --json fw.bin odd.bin
+run "info --jsonl" info --jsonl fw.bin fw2.bin
+run "info of a short file" info short.bin
+run "info of noise" info noise.bin
+run "info of a missing file" info missing.bin
+run "info with an unknown option" info --bogus fw.bin
+run "extract --all" extract fw.bin --all
+run "extract --all --numbered -C" extract fw2.bin --all --numbered -C out
+run "extract of names that are paths" extract paths.bin --all
+run "extract one block" extract fw.bin logo
+run "extract a missing name" extract fw.bin lgo
+run "extract --payload --trim" extract fw.bin --all --payload --trim
+run "diff of two images" diff fw.bin fw2.bin
+run "diff --json" diff --json fw.bin fw2.bin
+run "diff of one image with itself" diff fw.bin fw.bin
+run "diff with a missing file" diff fw.bin missing.bin
+run "verify" verify fw.bin fw2.bin
+run "verify --json" verify --json odd.bin short.bin
+
+echo "$failures comparison(s) failed"
+[ "$failures" -eq 0 ]
