@@ -1,0 +1,106 @@
+#include "platform/win32ui/WindowText.h"
+
+#include "platform/window/VisibleText.h"
+
+#include <windows.h>
+
+#include <limits>
+
+namespace quarnet {
+
+namespace {
+
+std::wstring Decode(UINT codePage, DWORD flags, std::string_view bytes, bool& wellFormed)
+{
+    wellFormed = true;
+    if (bytes.empty())
+        return {};
+    // The streams hold no text anywhere near 2 GiB; longer bytes are cut there.
+    const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max() / 2));
+    const int units = MultiByteToWideChar(codePage, flags, bytes.data(), length, nullptr, 0);
+    if (units <= 0) {
+        wellFormed = false;
+        return {};
+    }
+    std::wstring text(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(codePage, flags, bytes.data(), length, text.data(), units);
+    return text;
+}
+
+} // namespace
+
+std::wstring Utf16(std::string_view utf8)
+{
+    bool wellFormed = true;
+    return Decode(CP_UTF8, 0, utf8, wellFormed);
+}
+
+std::string Utf8(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max() / 4));
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return {};
+    std::string result(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
+    return result;
+}
+
+std::wstring ImageText(std::string_view bytes)
+{
+    bool wellFormed = true;
+    return VisibleText(Decode(CP_ACP, 0, bytes, wellFormed));
+}
+
+std::wstring MessageText(std::string_view bytes)
+{
+    bool wellFormed = true;
+    std::wstring text = Decode(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, wellFormed);
+    if (!wellFormed)
+        text = Decode(CP_ACP, 0, bytes, wellFormed);
+    return VisibleText(std::move(text));
+}
+
+std::wstring VisibleText(std::wstring text)
+{
+    for (wchar_t& character : text)
+        character = static_cast<wchar_t>(VisibleCharacter(static_cast<char16_t>(character)));
+    return text;
+}
+
+std::wstring QuoteMnemonics(std::wstring_view text)
+{
+    std::wstring quoted;
+    quoted.reserve(text.size());
+    for (const wchar_t character : text) {
+        quoted += character;
+        if (character == L'&')
+            quoted += L'&';
+    }
+    return quoted;
+}
+
+std::wstring WithoutMnemonics(std::wstring_view caption)
+{
+    std::wstring text;
+    text.reserve(caption.size());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == L'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == L'&')
+                ++i;
+            else
+                continue;
+        }
+        text += caption[i];
+    }
+    return text;
+}
+
+std::wstring NumberText(std::uint64_t number)
+{
+    return std::to_wstring(number);
+}
+
+} // namespace quarnet
