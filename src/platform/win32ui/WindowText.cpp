@@ -4,26 +4,24 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace quarnet {
 
 namespace {
 
-std::wstring Decode(UINT codePage, DWORD flags, std::string_view bytes, bool& wellFormed)
+std::wstring Decode(UINT codePage, std::string_view bytes)
 {
-    wellFormed = true;
     if (bytes.empty())
         return {};
-    // The streams hold no text anywhere near 2 GiB; longer bytes are cut there.
+    // No text of the program comes anywhere near 1 GiB; longer bytes are cut there.
     const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), std::numeric_limits<int>::max() / 2));
-    const int units = MultiByteToWideChar(codePage, flags, bytes.data(), length, nullptr, 0);
-    if (units <= 0) {
-        wellFormed = false;
+    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
+    if (units <= 0)
         return {};
-    }
     std::wstring text(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(codePage, flags, bytes.data(), length, text.data(), units);
+    MultiByteToWideChar(codePage, 0, bytes.data(), length, text.data(), units);
     return text;
 }
 
@@ -31,36 +29,30 @@ std::wstring Decode(UINT codePage, DWORD flags, std::string_view bytes, bool& we
 
 std::wstring Utf16(std::string_view utf8)
 {
-    bool wellFormed = true;
-    return Decode(CP_UTF8, 0, utf8, wellFormed);
+    return Decode(CP_UTF8, utf8);
 }
 
-std::string Utf8(std::wstring_view text)
+std::wstring AnsiText(std::string_view bytes)
+{
+    return Decode(CP_ACP, bytes);
+}
+
+std::string AnsiBytes(std::wstring_view text)
 {
     if (text.empty())
         return {};
     const int length = static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max() / 4));
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0)
         return {};
     std::string result(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
     return result;
 }
 
 std::wstring ImageText(std::string_view bytes)
 {
-    bool wellFormed = true;
-    return VisibleText(Decode(CP_ACP, 0, bytes, wellFormed));
-}
-
-std::wstring MessageText(std::string_view bytes)
-{
-    bool wellFormed = true;
-    std::wstring text = Decode(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, wellFormed);
-    if (!wellFormed)
-        text = Decode(CP_ACP, 0, bytes, wellFormed);
-    return VisibleText(std::move(text));
+    return VisibleText(AnsiText(bytes));
 }
 
 std::wstring VisibleText(std::wstring text)

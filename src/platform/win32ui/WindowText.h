@@ -11,24 +11,24 @@ namespace quarnet {
 // The window's texts are the system's: UTF-16.
 using TText = std::wstring;
 
-// Text written in UTF-8, such as the design's own words or a file name of the streams.
+// Text written in UTF-8: the design's own words.
 std::wstring Utf16(std::string_view utf8);
-// The file streams' name of a file the system named in UTF-16.
-std::string Utf8(std::wstring_view text);
+
+// The program holds file names, as an image holds its texts, as bytes of the system's ANSI
+// code page, as a program that hands its bytes to the system's file calls does; these turn
+// the system's UTF-16 into those bytes (a character the code page lacks becomes "?") and back.
+std::string AnsiBytes(std::wstring_view text);
+std::wstring AnsiText(std::string_view bytes);
 
 inline std::wstring DesignText(std::string_view utf8)
 {
     return Utf16(utf8);
 }
 
-// Bytes from an image as the window shows them: read in the system's ANSI code page, as a
-// program that hands bytes to the system does, with control bytes as their pictures, so a
-// text always stays on one line.
+// Bytes from an image (or a message that quotes them, or a file name) as the window shows
+// them: read in the ANSI code page, with control bytes as their pictures, so a text always
+// stays on one line.
 std::wstring ImageText(std::string_view bytes);
-
-// Bytes of a message that may hold both a UTF-8 file name and an image's bytes: UTF-8 when
-// they are well-formed UTF-8, else the ANSI code page; control characters as their pictures.
-std::wstring MessageText(std::string_view bytes);
 
 // Every character as the window shows it (VisibleCharacter).
 std::wstring VisibleText(std::wstring text);
