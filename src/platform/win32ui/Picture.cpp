@@ -4,7 +4,7 @@
 
 #include <wincodec.h>
 
-#include <cwctype>
+#include <cctype>
 
 namespace quarnet {
 
@@ -42,8 +42,10 @@ void Check(HRESULT result, std::string_view name)
 std::wstring ResourceName(std::string_view picture)
 {
     std::wstring name;
-    for (const char character : picture)
-        name += static_cast<wchar_t>(std::towupper(static_cast<unsigned char>(character)));
+    for (const char character : picture) {
+        const auto code = static_cast<unsigned char>(character);
+        name += std::isalnum(code) ? static_cast<wchar_t>(std::toupper(code)) : L'_';
+    }
     return name;
 }
 

@@ -8,8 +8,9 @@
 namespace quarnet {
 
 // Pictures of the program's resources, named as their files in resources/: the program's
-// resource script (Project1.rc) holds each under that name, a picture as RCDATA in its own
-// format, an icon as ICON.
+// resource script (Project1.rc) holds each under that name in capitals, with "_" for every
+// character other than a letter or digit ("logo.jpg" is LOGO_JPG); a picture as RCDATA in its
+// own format, an icon as ICON.
 std::wstring ResourceName(std::string_view picture);
 
 // A picture decoded by the system's imaging component (WIC), as a bitmap of the screen's

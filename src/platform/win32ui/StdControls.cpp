@@ -31,12 +31,57 @@ LRESULT CALLBACK ButtonKeys(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     return DefSubclassProc(handle, message, wParam, lParam);
 }
 
-// The group box passes its children's notifications on to them.
+// The group box passes its children's notifications on to them, lets its parent choose their
+// colours, and fills its inside with the parent's background, which the parent, clipping its
+// children, leaves unpainted.
 LRESULT CALLBACK GroupNotifications(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
-    if (message == WM_COMMAND && TWinControl::RouteCommand(wParam, lParam))
-        return 0;
+    switch (message) {
+    case WM_COMMAND:
+        if (TWinControl::RouteCommand(wParam, lParam))
+            return 0;
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return SendMessageW(GetParent(handle), message, wParam, lParam);
+    case WM_ERASEBKGND: {
+        RECT area{};
+        GetClientRect(handle, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    default:
+        break;
+    }
     return DefSubclassProc(handle, message, wParam, lParam);
+}
+
+// The picture unscaled at the top-left corner, the rest of the place in the parent's
+// background; the system's SS_BITMAP would size the control to the picture, and Wine's
+// stretches the picture to the control.
+LRESULT CALLBACK PictureAtCorner(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR picture)
+{
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message != WM_PAINT)
+        return DefSubclassProc(handle, message, wParam, lParam);
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(handle, &paint);
+    RECT area{};
+    GetClientRect(handle, &area);
+    auto* brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(handle), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(handle)));
+    FillRect(dc, &area, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    BITMAP size{};
+    if (picture && GetObjectW(reinterpret_cast<HBITMAP>(picture), sizeof(size), &size)) {
+        HDC source = CreateCompatibleDC(dc);
+        const HGDIOBJ before = SelectObject(source, reinterpret_cast<HBITMAP>(picture));
+        BitBlt(dc, 0, 0, size.bmWidth, size.bmHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, before);
+        DeleteDC(source);
+    }
+    EndPaint(handle, &paint);
+    return 0;
 }
 
 } // namespace
@@ -117,7 +162,7 @@ TGroupBox::TGroupBox(const std::wstring& title, TWinControl* parent)
 TImage::TImage(TWinControl* parent)
     : TWinControl(parent)
 {
-    CreateHandle(L"STATIC", L"", SS_BITMAP);
+    CreateHandle(L"STATIC", L"", SS_LEFT);
 }
 
 TImage::~TImage()
@@ -129,12 +174,11 @@ TImage::~TImage()
 void TImage::LoadPicture(std::string_view name)
 {
     HBITMAP picture = LoadBitmapPicture(name);
-    SendMessageW(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    SetWindowSubclass(Handle(), PictureAtCorner, 0, reinterpret_cast<DWORD_PTR>(picture));
     if (picture_)
         DeleteObject(static_cast<HBITMAP>(picture_));
     picture_ = picture;
-    // The control fits itself to the picture; it keeps its design size instead.
-    Place();
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 } // namespace quarnet

@@ -63,7 +63,7 @@ public:
     TGroupBox(const std::wstring& title, TWinControl* parent);
 };
 
-// An image control (STATIC, SS_BITMAP): a picture of the program's resources, drawn unscaled
+// An image control (STATIC): a picture of the program's resources, drawn unscaled
 // at its top-left corner; the rest of its place shows the parent's background.
 class TImage : public TWinControl {
 public:
