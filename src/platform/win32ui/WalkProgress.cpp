@@ -60,6 +60,12 @@ void TWalkProgress::Check()
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
+        // Esc cancels wherever the keyboard is: the window that had it when the box came
+        // up may keep it, disabled as it is, where no window manager moves it to the box.
+        if (box_ && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+            cancelled_ = true;
+            continue;
+        }
         if (box_ && IsDialogMessageW(box_, &message))
             continue;
         TranslateMessage(&message);
@@ -116,6 +122,7 @@ void TWalkProgress::ShowBox()
     if (owner_)
         EnableWindow(owner_, FALSE);
     ShowWindow(box_, SW_SHOW);
+    SetActiveWindow(box_);
     SetFocus(cancel);
 }
 
