@@ -21,6 +21,27 @@ HWND BoxOwner()
     return active;
 }
 
+// Places the dialog, once it is made, on the screen of the window that owns it: centred
+// across, its top at one third of the height the dialog leaves free.
+UINT_PTR CALLBACK PlaceOpenDialog(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != CDN_INITDONE)
+        return 0;
+    HWND dialog = GetParent(hook);
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof(screen);
+    RECT frame{};
+    if (!GetWindowRect(dialog, &frame) || !GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &screen))
+        return 0;
+    const RECT& area = screen.rcMonitor;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + std::max(0L, area.bottom - area.top - height) / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
 } // namespace
 
 TOpenDialog::TOpenDialog(TComponent* owner)
@@ -53,7 +74,8 @@ bool TOpenDialog::Execute()
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = chosen.data();
     dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
+    dialog.lpfnHook = PlaceOpenDialog;
     if (!GetOpenFileNameW(&dialog))
         return false;
     fileName_ = chosen.c_str();
