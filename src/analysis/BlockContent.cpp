@@ -140,6 +140,10 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
     report.Facts = MeasurePayloads(file, payloads);
     report.FormatsUnchecked = FindFormatEnds(file, payloads, report.Facts, options);
     report.Types.reserve(payloads.size());
+    if (!ContentSniffer::HasTypeDatabase()) {
+        report.Types.assign(payloads.size(), nullptr);
+        return report;
+    }
     PayloadSniffer sniffer(file, options);
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         const PayloadFacts& facts = report.Facts[i];

@@ -24,6 +24,11 @@ constexpr std::size_t RegexReach = 2048;
 
 } // namespace
 
+bool ContentSniffer::HasTypeDatabase()
+{
+    return true;
+}
+
 ContentSniffer& ContentSniffer::Shared()
 {
     static ContentSniffer sniffer;

@@ -35,6 +35,9 @@ public:
     // The one sniffer of the process; its database is loaded on first use.
     // Raises EMagicDatabaseError.
     static ContentSniffer& Shared();
+    // False in a build without libmagic (the Windows build): there no payload has a type,
+    // and the programs say so once rather than show a type for some payloads only.
+    static bool HasTypeDatabase();
 
     ContentSniffer();
     ~ContentSniffer();

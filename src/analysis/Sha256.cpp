@@ -4,24 +4,6 @@
 
 namespace quarnet {
 
-Sha256::Sha256()
-{
-    sha256_init(&context_);
-}
-
-void Sha256::Update(const void* data, std::size_t size)
-{
-    if (size > 0) // data may be null then
-        sha256_update(&context_, size, static_cast<const std::uint8_t*>(data));
-}
-
-Sha256::Digest Sha256::Finish()
-{
-    Digest digest{};
-    sha256_digest(&context_, digest.size(), digest.data()); // also starts the next hash
-    return digest;
-}
-
 std::string Sha256::Hex(const Digest& digest)
 {
     // Called twice per block of a diff: a plain loop costs a fifth of what fmt::join does.

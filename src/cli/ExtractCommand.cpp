@@ -10,7 +10,9 @@
 #include "cli/HelpFormatter.h"
 #include "cli/HexText.h"
 #include "image/Image.h"
+#include "platform/stream/FileNames.h"
 #include "platform/stream/PlatformError.h"
+#include "platform/stream/StandardOutput.h"
 #include "cli/ShownText.h"
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/WriteBudget.h"
@@ -29,23 +31,19 @@
 #include <unordered_set>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace quarnet {
 
 namespace {
 
 std::string RefusalText(std::string_view name, std::uint32_t pos)
 {
-    return fmt::format("refused the block {} at {}: a name holding \\, / or : cannot be a file name", Quoted(name),
-                       Hex32{pos});
+    return fmt::format("refused the block {} at {}: {}", Quoted(name), Hex32{pos}, FileNameRefusal(name));
 }
 
 // A write that failed for want of room: no later file can succeed.
 bool IsOutOfRoom(const EPlatformError& error)
 {
-    return error.ErrorNumber() == ENOSPC || error.ErrorNumber() == EDQUOT;
+    return IsOutOfRoomError(error.ErrorNumber());
 }
 
 // Writes block files one by one, each byte counted against the budget before it is
@@ -175,17 +173,6 @@ bool WritePlanned(Console& console, BlockWriter& writer, const ExtractPlan& plan
     return allWritten;
 }
 
-// Makes the folder -C names when it is missing: one level, with mkdir, which never follows
-// a link at the name (a dangling one leaves the name taken, and changing to it fails).
-void MakeFolder(const std::string& dir)
-{
-    if (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST)
-        return;
-    const int error = errno;
-    const std::string path = ExpandFileName(dir);
-    throw EPlatformError(FileErrorText{"Cannot create directory \"" + path + "\". " + ReasonText(error), path});
-}
-
 // The distinct names of the image's blocks, in chain order, from the image as loaded.
 std::vector<std::string> NamesOf(Image& image)
 {
@@ -229,10 +216,11 @@ public:
     void Open(std::string_view, const FileIdentity& image) override
     {
         // "extract IMAGE NAME --stdout >> IMAGE" would change the image in place.
-        struct stat out {};
-        if (::fstat(1, &out) == 0 && out.st_dev == image.Device && out.st_ino == image.Inode)
+        const std::optional<FileIdentity> out = IdentityOfStandardOutput();
+        if (out && out->SameFile(image))
             throw EFCreateError(FileErrorMessage("write", "standard output", std::string_view("it is the image being read")));
         budget_.StartFile("standard output");
+        MakeStandardOutputBinary();
     }
     void Write(std::span<const std::uint8_t> bytes) override
     {
@@ -368,7 +356,7 @@ PartRequest ExtractCommand::Request() const
 int ExtractCommand::Run(Console& console) const
 {
     // Bytes of a block on a terminal could drive it: they go only to a pipe or a file.
-    if (ToStdout && ::isatty(1) == 1) {
+    if (ToStdout && StandardOutputIsTerminal()) {
         console.Error("standard output is a terminal; extract --stdout writes binary data only to a pipe or a file "
                       "(add \"| ...\" or \"> FILE\")");
         return ExitFailure;
@@ -383,7 +371,7 @@ int ExtractCommand::Run(Console& console) const
     }
     // Made only once there is something to put in it.
     if (Directory) {
-        MakeFolder(*Directory);
+        MakeDirectory(*Directory);
         ChangeDirectory(*Directory);
     }
     BlockSelection selection = All ? BlockSelection::Everything() : BlockSelection::Named(Names);

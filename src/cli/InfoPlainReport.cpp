@@ -169,6 +169,11 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
                   ContentOptions{}.FormatLimit, seconds);
         out.EndLine();
     }
+    if (!ContentSniffer::HasTypeDatabase()) {
+        out.EndLine();
+        out.Print("this build of quarnet-cli has no type database (libmagic): no payload has a type (\"-\")");
+        out.EndLine();
+    }
     if (content.Unsniffed > 0) {
         out.EndLine();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ContentOptions{}.SniffTime).count();

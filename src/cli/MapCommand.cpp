@@ -68,6 +68,10 @@ void MapCommand::Check() const
 
 int MapCommand::Run(Console& console) const
 {
+    if (!MapDrawingAvailable()) {
+        console.Error("map is not available in this build: it draws with cairo, which this build (Windows) has not");
+        return ExitUsage;
+    }
     const std::string image = AbsoluteFileName(ImageFile);
     const ImageListing listing = ListImage(image);
     // The legend tells what the payloads of its first blocks hold; a hostile chain has

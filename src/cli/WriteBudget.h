@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/stream/FolderRoom.h"
 #include "platform/stream/PlatformError.h"
 
 #include "extract/ExtractPlan.h"
@@ -19,17 +20,6 @@ inline constexpr std::uint64_t DefaultMaxExtractBytes = std::uint64_t{1} << 30;
 // The most files one extract writes unless --max-files says otherwise: more than any real
 // image has blocks, far fewer than a dense chain of tiny blocks asks for.
 inline constexpr std::uint64_t DefaultMaxExtractFiles = 10000;
-
-// What the destination folder's file system has room for, read once (statvfs): its block
-// size (f_frsize, else f_bsize) and the blocks and files (inodes) free to the user. A file
-// system that does not tell sets no bound.
-struct FolderRoom {
-    std::uint64_t BlockSize = 0;
-    std::optional<std::uint64_t> FreeBytes;
-    std::optional<std::uint64_t> FreeFiles;
-
-    static FolderRoom Of(const char* folder);
-};
 
 // A write stopped at a limit; what() is the whole message.
 class EWriteLimit : public EPlatformError {

@@ -41,7 +41,7 @@ bool IsEmptyFolder(int handle)
 
 } // namespace
 
-EditFolder::EditFolder(int handle, std::string path)
+EditFolder::EditFolder(FileHandle handle, std::string path)
     : handle_(handle)
     , path_(std::move(path))
 {
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     if (S_ISLNK(before.st_mode))
         throw EFOpenError(FileErrorMessage("open", shown, std::string_view("Is a symbolic link")));
     if (!S_ISREG(before.st_mode))
-        throw EFOpenError(FileErrorMessage("open", shown, NonRegularFileReason(before.st_mode)));
+        throw EFOpenError(FileErrorMessage("open", shown, NonRegularFileReason(S_ISDIR(before.st_mode))));
     const int handle = openat(handle_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0)
         throw EFOpenError(FileErrorMessage("open", shown, errno));

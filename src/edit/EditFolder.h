@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/stream/FileHandle.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,7 +9,8 @@
 namespace quarnet {
 
 // The folder unpack writes and pack reads, held open so every file is found in the same
-// folder, whatever happens to its name meanwhile.
+// folder, whatever happens to its name meanwhile (on Windows, held open so that it cannot
+// be renamed or removed meanwhile: its files are reached by the folder's name).
 class EditFolder {
 public:
     // Opens an existing folder. Raises EFOpenError.
@@ -33,9 +36,9 @@ public:
     std::vector<std::uint8_t> ReadFile(const std::string& name, std::uint64_t limit) const;
 
 private:
-    EditFolder(int handle, std::string path);
+    EditFolder(FileHandle handle, std::string path);
 
-    int handle_ = -1;
+    FileHandle handle_ = NoFileHandle;
     std::string path_;
 };
 

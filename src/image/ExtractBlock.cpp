@@ -2,6 +2,7 @@
 
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileIdentity.h"
+#include "platform/stream/FileNames.h"
 #include "platform/stream/FileStream.h"
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
@@ -58,8 +59,7 @@ void RefuseOutputThatIsImage(const FileIdentity& image, const std::string& outpu
 
 bool IsPlainBlockName(std::string_view name)
 {
-    constexpr std::string_view Refused("\\/:\0", 4);
-    return name.find_first_of(Refused) == std::string_view::npos;
+    return FileNameRefusal(name).empty();
 }
 
 std::uint32_t ExtractBlockTo(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, const std::string& outputFileName,

@@ -19,8 +19,8 @@ using BeforeWrite = std::function<void(std::size_t)>;
 // user's way to it), so an output that is the image under any name is refused.
 void RefuseOutputThatIsImage(const FileIdentity& image, const std::string& outputFileName);
 
-// Whether a block's name can become a file name: it holds no '\', '/', ':' or zero byte,
-// so it names a file in the destination folder and never a path.
+// Whether a block's name can become a file name in the destination folder, never a path nor
+// anything the system would take for another file (FileNameRefusal says why not).
 bool IsPlainBlockName(std::string_view name);
 
 // Copies span bytes of the image file from pos on (fewer when the file ends sooner) into

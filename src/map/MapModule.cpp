@@ -33,6 +33,11 @@ RenderMapEntry LoadRenderMapEntry()
 
 } // namespace
 
+bool MapDrawingAvailable()
+{
+    return true;
+}
+
 std::vector<std::uint8_t> RenderMapInModule(const ImageMap& map, MapFormat format)
 {
     static const RenderMapEntry entry = LoadRenderMapEntry();

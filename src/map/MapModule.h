@@ -34,4 +34,7 @@ public:
 // module cannot be loaded.
 std::vector<std::uint8_t> RenderMapInModule(const ImageMap& map, MapFormat format);
 
+// False in a build without the module (no cairo: the Windows build), where map cannot draw.
+bool MapDrawingAvailable();
+
 } // namespace quarnet

@@ -3,14 +3,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <string>
 #include <stdexcept>
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quarnet-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
+    // A new folder of a fresh name, made by this call alone (create_directory is false for
+    // one that exists), as mkdtemp makes it, on every system.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto name = std::filesystem::temp_directory_path() / ("quarnet-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(name))
+            path_ = name;
+    }
+    if (path_.empty())
         throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
 }
 
 TempDir::~TempDir()

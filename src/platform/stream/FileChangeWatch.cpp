@@ -126,7 +126,7 @@ FileChangeWatch::~FileChangeWatch()
     ::close(notify_);
 }
 
-bool FileChangeWatch::Follow(int handle)
+bool FileChangeWatch::Follow(FileHandle handle)
 {
     if (fileWatch_ >= 0)
         ::inotify_rm_watch(notify_, fileWatch_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/stream/FileHandle.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -19,7 +21,8 @@ extern std::atomic<std::uint32_t> FileChangeNotices;
 class FileChangeWatch {
 public:
     // None when notices cannot be trusted for this name: a link along it, a file system
-    // that other machines can change (only local ones are trusted), or no notices at all.
+    // that other machines can change (only local ones are trusted), or no notices at all
+    // (Windows, whose change notices tell of a folder only after the fact: always none).
     static std::unique_ptr<FileChangeWatch> For(const std::string& fileName);
     ~FileChangeWatch();
     FileChangeWatch(const FileChangeWatch&) = delete;
@@ -27,7 +30,7 @@ public:
 
     // Watches the open file from now on, in place of the file watched before.
     // False when the system refuses; the watch can then no longer be trusted.
-    bool Follow(int handle);
+    bool Follow(FileHandle handle);
     // True when something may have changed since the last Rearm.
     bool Changed() const { return FileChangeNotices.load(std::memory_order_relaxed) != seen_; }
     // Forgets the notices so far. Look at the file again after this, not before.

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace quarnet {
 
@@ -16,13 +15,17 @@ std::string TrimReasonText(std::string text);
 // The system's text for an errno value, trimmed.
 std::string ReasonText(int errorNumber);
 
-// Why a file of this type cannot be read or replaced as a file: "Is a directory" or
-// "Not a regular file".
-std::string NonRegularFileReason(mode_t mode);
+// Why something that is not a regular file cannot be read or replaced as one: "Is a
+// directory" or "Not a regular file".
+std::string NonRegularFileReason(bool directory);
 
-// Writes all count bytes to the handle, going on after a signal interrupts a write. 0 on
-// success, else the errno of the failure (ENOSPC for a write that makes no progress).
-int WriteAll(int handle, const void* bytes, std::size_t count) noexcept;
+// Writes all count bytes to the C library's file descriptor (standard output is 1), going
+// on after a signal interrupts a write. 0 on success, else the errno of the failure (ENOSPC
+// for a write that makes no progress).
+int WriteAll(int descriptor, const void* bytes, std::size_t count) noexcept;
+
+// Whether an errno value says the disk or the user's quota of it is full.
+bool IsOutOfRoomError(int errorNumber);
 
 // The absolute, lexically normalised form of a file name, as error messages show it.
 std::string ExpandFileName(const std::string& fileName);

@@ -21,7 +21,7 @@ std::optional<FileIdentity> IdentityOfName(const std::string& fileName)
     return FromStat(info);
 }
 
-FileIdentity IdentityOfHandle(int handle)
+FileIdentity IdentityOfHandle(FileHandle handle)
 {
     struct stat info {};
     ::fstat(handle, &info);

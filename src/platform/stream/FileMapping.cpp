@@ -51,7 +51,7 @@ void InstallBusHandler()
 
 } // namespace
 
-FileMapping::FileMapping(int handle, std::size_t length)
+FileMapping::FileMapping(FileHandle handle, std::size_t length)
 {
     InstallBusHandler();
     void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, handle, 0);

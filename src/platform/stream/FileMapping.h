@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/stream/FileHandle.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -12,7 +14,7 @@ namespace quarnet {
 class FileMapping {
 public:
     // Maps [0, length) of the open file; Valid() is false when the system refuses.
-    FileMapping(int handle, std::size_t length);
+    FileMapping(FileHandle handle, std::size_t length);
     FileMapping(FileMapping&& other) noexcept;
     FileMapping& operator=(FileMapping&& other) noexcept;
     FileMapping(const FileMapping&) = delete;
@@ -27,6 +29,7 @@ public:
 private:
     const std::uint8_t* bytes_ = nullptr;
     std::size_t length_ = 0;
+    void* section_ = nullptr; // Windows: the file mapping object the view belongs to
 };
 
 } // namespace quarnet

@@ -57,7 +57,7 @@ FileStream FileStream::OpenRead(const std::string& fileName)
 {
     struct stat info {};
     if (::stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        RaiseOpenError(fileName, NonRegularFileReason(info.st_mode));
+        RaiseOpenError(fileName, NonRegularFileReason(S_ISDIR(info.st_mode)));
     struct statfs system {};
     if (::statfs(fileName.c_str(), &system) == 0 && IsKernelPseudoFileSystem(system))
         RaiseOpenError(fileName, KernelPseudoFileReason);
@@ -68,7 +68,7 @@ FileStream FileStream::OpenRead(const std::string& fileName)
     if (::fstat(handle, &info) != 0 || ::fstatfs(handle, &system) != 0)
         reason = ReasonText(errno);
     else if (!S_ISREG(info.st_mode))
-        reason = NonRegularFileReason(info.st_mode);
+        reason = NonRegularFileReason(S_ISDIR(info.st_mode));
     else if (IsKernelPseudoFileSystem(system))
         reason = KernelPseudoFileReason;
     if (!reason.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/stream/FileHandle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,13 +37,13 @@ public:
     // a failure.
     void Close();
 
-    int Handle() const { return handle_; }
+    FileHandle Handle() const { return handle_; }
     const std::string& FileName() const { return fileName_; }
 
 private:
-    FileStream(int handle, std::string fileName);
+    FileStream(FileHandle handle, std::string fileName);
 
-    int handle_ = -1;
+    FileHandle handle_ = NoFileHandle;
     std::string fileName_;
 };
 

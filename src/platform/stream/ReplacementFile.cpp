@@ -75,7 +75,7 @@ mode_t ModeForName(int folder, const std::string& baseName, const std::string& f
     if (S_ISLNK(info.st_mode))
         return NoExecute & ~CurrentUmask();
     if (!S_ISREG(info.st_mode))
-        RaiseCreateError(fileName, NonRegularFileReason(info.st_mode));
+        RaiseCreateError(fileName, NonRegularFileReason(S_ISDIR(info.st_mode)));
     // A file the user may not write is kept, as writing into it in place would be refused.
     // One that no one may write is kept from a privileged user too: someone protected it.
     if (::faccessat(folder, baseName.c_str(), W_OK, AT_EACCESS) != 0)

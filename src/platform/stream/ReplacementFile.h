@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/stream/FileHandle.h"
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/TemporaryFileSignals.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 
 namespace quarnet {
 
@@ -28,6 +29,13 @@ namespace quarnet {
 //
 // Only the final name is guarded: a symbolic link there is replaced by the new file, its
 // target never opened. The folder itself is reached as given, links included.
+//
+// On Windows the same holds with the system's means: the temporary file is made with
+// CREATE_NEW, flushed (FlushFileBuffers) and moved over the name with MoveFileExW
+// (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); a symbolic link or junction at the
+// name is looked at as itself (FILE_FLAG_OPEN_REPARSE_POINT) and replaced; a read-only file
+// is refused as a file the user may not write is. There are no permission bits to carry
+// over, no folder to sync, and no signals (RemoveTemporaryFilesOnSignals does nothing).
 class ReplacementFile {
 public:
     // Refuses, raising EFCreateError naming fileName, when the name holds something the
@@ -64,9 +72,9 @@ private:
     std::string fileName_;
     std::string baseName_;
     std::string temporaryName_;
-    int folder_ = -1;
-    int handle_ = -1;
-    mode_t mode_ = 0;
+    FileHandle folder_ = NoFileHandle;
+    FileHandle handle_ = NoFileHandle;
+    std::uint32_t mode_ = 0;
     TTemporaryFileEntry entry_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarnet {
@@ -24,6 +25,15 @@ std::string AbsoluteFileName(const std::string& fileName)
         kept /= *element;
     }
     return kept.string();
+}
+
+void MakeDirectory(const std::string& dir)
+{
+    if (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST)
+        return;
+    const int error = errno;
+    const std::string path = ExpandFileName(dir);
+    throw EPlatformError(FileErrorText{"Cannot create directory \"" + path + "\". " + ReasonText(error), path});
 }
 
 void ChangeDirectory(const std::string& dir)

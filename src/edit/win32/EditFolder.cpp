@@ -1,0 +1,139 @@
+#include "edit/EditFolder.h"
+
+#include "edit/EditError.h"
+#include "platform/stream/FileError.h"
+#include "platform/stream/FileNames.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/win32/SystemErrors.h"
+#include "platform/stream/win32/WideNames.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <utility>
+#include <windows.h>
+
+namespace quarnet {
+
+namespace {
+
+// Held without FILE_SHARE_DELETE: no one renames or removes the folder while it is open.
+HANDLE HoldFolder(const std::string& path)
+{
+    return ::CreateFileW(WideFileName(path).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool IsEmptyFolder(const std::string& path)
+{
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = ::FindFirstFileW(WideFileName(path + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool empty = true;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") {
+            empty = false;
+            break;
+        }
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return empty;
+}
+
+} // namespace
+
+EditFolder::EditFolder(FileHandle handle, std::string path)
+    : handle_(handle)
+    , path_(std::move(path))
+{
+}
+
+EditFolder::EditFolder(EditFolder&& other) noexcept
+    : handle_(std::exchange(other.handle_, NoFileHandle))
+    , path_(std::move(other.path_))
+{
+}
+
+EditFolder::~EditFolder()
+{
+    if (handle_ != NoFileHandle)
+        ::CloseHandle(handle_);
+}
+
+EditFolder EditFolder::Open(const std::string& path)
+{
+    HANDLE handle = HoldFolder(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw EFOpenError(FileErrorMessage("open", path, LastSystemErrno()));
+    return EditFolder(handle, path);
+}
+
+EditFolder EditFolder::CreateEmpty(const std::string& path)
+{
+    if (!::CreateDirectoryW(WideFileName(path).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        throw EFCreateError(FileErrorMessage("create", path, LastSystemErrno()));
+    HANDLE handle = HoldFolder(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw EFCreateError(FileErrorMessage("create", path, LastSystemErrno()));
+    EditFolder folder(handle, path);
+    if (!IsEmptyFolder(path))
+        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
+    return folder;
+}
+
+std::string EditFolder::PathOf(const std::string& name) const
+{
+    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + name : path_ + "\\" + name;
+}
+
+std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
+{
+    const std::string shown = PathOf(name);
+    if (name.empty() || name == "." || name == ".." || !FileNameRefusal(name).empty())
+        throw EEditError(fmt::format("\"{}\" is not a file name inside the folder", name));
+    // Opened as itself: a link or junction is refused, never followed; a device never opens
+    // as a file on a disk.
+    HANDLE handle = ::CreateFileW(WideFileName(shown).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw EFOpenError(FileErrorMessage("open", shown, LastSystemErrno()));
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::string reason;
+    if (!::GetFileInformationByHandle(handle, &info))
+        reason = ReasonText(LastSystemErrno());
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        reason = "Is a symbolic link";
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ::GetFileType(handle) != FILE_TYPE_DISK)
+        reason = NonRegularFileReason((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    if (!reason.empty()) {
+        ::CloseHandle(handle);
+        throw EFOpenError(FileErrorMessage("open", shown, reason));
+    }
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (size > limit) {
+        ::CloseHandle(handle);
+        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit));
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD read = 0;
+        if (!::ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &read, nullptr)) {
+            const int error = LastSystemErrno();
+            ::CloseHandle(handle);
+            throw EReadError(FileErrorMessage("read", shown, error));
+        }
+        if (read == 0)
+            break;
+        got += read;
+    }
+    ::CloseHandle(handle);
+    if (got > size)
+        throw EEditError(fmt::format("\"{}\" grew while it was read", shown));
+    bytes.resize(got);
+    return bytes;
+}
+
+} // namespace quarnet

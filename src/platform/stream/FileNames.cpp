@@ -1,0 +1,13 @@
+#include "platform/stream/FileNames.h"
+
+namespace quarnet {
+
+std::string FileNameRefusal(std::string_view name)
+{
+    constexpr std::string_view Refused("\\/:\0", 4);
+    if (name.find_first_of(Refused) != std::string_view::npos)
+        return "a name holding \\, / or : cannot be a file name";
+    return {};
+}
+
+} // namespace quarnet

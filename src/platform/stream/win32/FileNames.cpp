@@ -1,0 +1,59 @@
+#include "platform/stream/FileNames.h"
+
+#include "platform/stream/win32/WideNames.h"
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+
+namespace quarnet {
+
+namespace {
+
+// The names Windows keeps for devices in every folder, whatever extension follows.
+bool IsDeviceName(std::wstring_view name)
+{
+    const std::wstring_view stem = name.substr(0, name.find(L'.'));
+    std::wstring upper(stem);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); });
+    // Trailing spaces before the extension name the device too ("CON .bin").
+    while (!upper.empty() && upper.back() == L' ')
+        upper.pop_back();
+    static constexpr std::array<std::wstring_view, 4> Fixed{L"CON", L"PRN", L"AUX", L"NUL"};
+    if (std::find(Fixed.begin(), Fixed.end(), upper) != Fixed.end())
+        return true;
+    // COM1 to COM9 and LPT1 to LPT9; Windows also takes the superscript digits ¹ ² ³.
+    if (upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT"))) {
+        const wchar_t digit = upper[3];
+        return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+    }
+    return false;
+}
+
+} // namespace
+
+std::string FileNameRefusal(std::string_view name)
+{
+    constexpr std::string_view Refused("\\/:\0", 4);
+    if (name.find_first_of(Refused) != std::string_view::npos)
+        return "a name holding \\, / or : cannot be a file name";
+    // In the code page, not byte by byte: a byte of a double-byte character may be '\'.
+    const std::optional<std::wstring> wide = WideFromCodePage(name);
+    if (!wide)
+        return "a name that is not text of the system's code page cannot be a file name on Windows";
+    for (const wchar_t c : *wide) {
+        if (c < 0x20)
+            return "a name holding a control character cannot be a file name on Windows";
+        if (c == L'\\' || c == L'/' || c == L':')
+            return "a name holding \\, / or : cannot be a file name";
+        if (std::wstring_view(L"<>\"|?*").find(c) != std::wstring_view::npos)
+            return "a name holding <, >, \", |, ? or * cannot be a file name on Windows";
+    }
+    if (!wide->empty() && (wide->back() == L' ' || wide->back() == L'.'))
+        return "a name ending in a space or a dot cannot be a file name on Windows, which drops them";
+    if (IsDeviceName(*wide))
+        return "a name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows";
+    return {};
+}
+
+} // namespace quarnet

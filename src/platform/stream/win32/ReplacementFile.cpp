@@ -1,0 +1,189 @@
+#include "platform/stream/ReplacementFile.h"
+
+#include "platform/stream/FileError.h"
+#include "platform/stream/PlatformError.h"
+#include "platform/stream/win32/SystemErrors.h"
+#include "platform/stream/win32/WideNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <utility>
+#include <windows.h>
+
+namespace quarnet {
+
+namespace {
+
+constexpr int TemporaryNameTries = 64;
+
+[[noreturn]] void RaiseCreateError(const std::string& fileName, std::string_view reason)
+{
+    throw EFCreateError(FileErrorMessage("create", fileName, reason));
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& fileName, int errorNumber)
+{
+    throw EFCreateError(FileErrorMessage("create", fileName, errorNumber));
+}
+
+// The folder part keeps its separator ("C:\", "dir\"), so the temporary name is that plus a
+// plain name; an empty one is the working directory.
+std::pair<std::string, std::string> SplitFolder(const std::string& fileName)
+{
+    const std::size_t at = fileName.find_last_of("\\/:");
+    if (at == std::string::npos)
+        return {{}, fileName};
+    return {fileName.substr(0, at + 1), fileName.substr(at + 1)};
+}
+
+// Refuses a name that holds what the new file must not replace. The name is looked at as
+// itself: a symbolic link or junction there is a reparse point, opened as such and never
+// followed, and it is replaced like a file.
+void RefuseUnreplaceable(const std::string& fileName, const std::string& baseName)
+{
+    if (baseName.empty())
+        RaiseCreateError(fileName, EISDIR);
+    HANDLE handle = ::CreateFileW(WideFileName(fileName).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return;
+        RaiseCreateError(fileName, ErrnoOfSystemError(error));
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info);
+    const DWORD type = ::GetFileType(handle);
+    const int error = known ? 0 : LastSystemErrno();
+    ::CloseHandle(handle);
+    if (!known)
+        RaiseCreateError(fileName, error);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        RaiseCreateError(fileName, NonRegularFileReason(true));
+    if (type != FILE_TYPE_DISK)
+        RaiseCreateError(fileName, NonRegularFileReason(false));
+    // Someone made it read-only: it is kept, as POSIX keeps a file no one may write.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        RaiseCreateError(fileName, EACCES);
+}
+
+std::string RandomSuffix()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device random;
+    std::string suffix;
+    for (int i = 0; i < 12; ++i)
+        suffix += Letters[random() % (sizeof Letters - 1)];
+    return suffix;
+}
+
+NotOnDiskWarning NotOnDiskWarningSink = nullptr;
+
+} // namespace
+
+ReplacementFile::ReplacementFile(std::string fileName)
+    : fileName_(std::move(fileName))
+{
+    auto [folderName, baseName] = SplitFolder(fileName_);
+    baseName_ = std::move(baseName);
+    RefuseUnreplaceable(fileName_, baseName_);
+    // CREATE_NEW refuses any name that exists, links included, so the file is our own.
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        std::string name = folderName + ".quarnet-" + RandomSuffix() + ".tmp";
+        HANDLE handle = ::CreateFileW(WideFileName(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            handle_ = handle;
+            temporaryName_ = std::move(name);
+            return;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            RaiseCreateError(fileName_, LastSystemErrno());
+    }
+    RaiseCreateError(fileName_, EEXIST);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    Discard();
+}
+
+void ReplacementFile::Discard() noexcept
+{
+    if (handle_ != NoFileHandle)
+        ::CloseHandle(std::exchange(handle_, NoFileHandle));
+    if (!temporaryName_.empty())
+        ::DeleteFileW(WideFileName(std::exchange(temporaryName_, {})).c_str());
+}
+
+void ReplacementFile::Write(const void* buffer, std::size_t count)
+{
+    const auto* at = static_cast<const unsigned char*>(buffer);
+    while (count > 0) {
+        DWORD put = 0;
+        const auto piece = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+        if (!::WriteFile(handle_, at, piece, &put, nullptr))
+            throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+        if (put == 0)
+            throw EWriteError(FileErrorMessage("write", fileName_, ENOSPC));
+        at += put;
+        count -= put;
+    }
+}
+
+bool ReplacementFile::Commit()
+{
+    try {
+        PutInPlace();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    Discard();
+    return true;
+}
+
+// MOVEFILE_WRITE_THROUGH returns only once the move is on disk: nothing is left to sync.
+void ReplacementFile::PutInPlace()
+{
+    if (!::FlushFileBuffers(handle_))
+        throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+    if (!::CloseHandle(std::exchange(handle_, NoFileHandle)))
+        throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+    if (!::MoveFileExW(WideFileName(temporaryName_).c_str(), WideFileName(fileName_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        RaiseCreateError(fileName_, LastSystemErrno());
+    temporaryName_.clear();
+}
+
+// Each new file is flushed here, so SyncNewFiles has nothing left to do; the move refuses
+// a name that exists.
+void ReplacementFile::CommitNew()
+{
+    try {
+        if (!::FlushFileBuffers(handle_) || !::CloseHandle(std::exchange(handle_, NoFileHandle)))
+            throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+        if (!::MoveFileExW(WideFileName(temporaryName_).c_str(), WideFileName(fileName_).c_str(), MOVEFILE_WRITE_THROUGH))
+            RaiseCreateError(fileName_, LastSystemErrno());
+        temporaryName_.clear();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    Discard();
+}
+
+void SyncNewFiles(const std::string&)
+{
+}
+
+void SetNotOnDiskWarning(NotOnDiskWarning warning)
+{
+    NotOnDiskWarningSink = warning;
+}
+
+} // namespace quarnet

@@ -1,0 +1,27 @@
+#include "platform/stream/StandardOutput.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace quarnet {
+
+bool StandardOutputIsTerminal()
+{
+    return ::_isatty(1) != 0;
+}
+
+std::optional<FileIdentity> IdentityOfStandardOutput()
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(1));
+    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
+        return std::nullopt;
+    return IdentityOfHandle(handle);
+}
+
+void MakeStandardOutputBinary()
+{
+    ::_setmode(1, _O_BINARY);
+}
+
+} // namespace quarnet

@@ -1,0 +1,65 @@
+#include "platform/stream/FileNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quarnet;
+
+namespace {
+
+using namespace std::string_literals;
+
+struct NameCase {
+    std::string Name;
+    std::string Why; // a word the refusal must hold; empty when the name is fine
+};
+
+void ExpectRefusals(const std::vector<NameCase>& cases)
+{
+    for (const NameCase& c : cases) {
+        const std::string refusal = FileNameRefusal(c.Name);
+        if (c.Why.empty())
+            EXPECT_EQ(refusal, "") << c.Name;
+        else
+            EXPECT_NE(refusal.find(c.Why), std::string::npos) << c.Name << ": " << refusal;
+    }
+}
+
+TEST(FileNameRefusal, RefusesWhatWouldMakeTheNameAPathEverywhere)
+{
+    ExpectRefusals({
+        {"kernel", ""},
+        {"boot-1.2_x", ""},
+        {"\xe9t\xe9", ""}, // bytes of a code page or of UTF-8, not checked text
+        {"a/b", "\\, / or :"},
+        {"..\\up", "\\, / or :"},
+        {"C:", "\\, / or :"},
+        {"stream:data", "\\, / or :"},
+        {"nul\0byte"s, "\\, / or :"},
+    });
+}
+
+#ifdef _WIN32
+TEST(FileNameRefusal, RefusesWhatWindowsCannotHoldOrWouldTurnIntoAnotherFile)
+{
+    ExpectRefusals({
+        {"tab\there", "control character"},
+        {"\x01start", "control character"},
+        {"end\x1f", "control character"},
+        {"a<b", "<, >"}, {"a>b", "<, >"}, {"say\"hi\"", "<, >"}, {"a|b", "<, >"}, {"what?", "<, >"}, {"all*", "<, >"},
+        {"trailing ", "ending in a space or a dot"},
+        {"trailing.", "ending in a space or a dot"},
+        {"...", "ending in a space or a dot"},
+        {" leading", ""},
+        {"in.side", ""},
+        {"CON", "device"}, {"con", "device"}, {"Prn", "device"}, {"AUX", "device"}, {"nul", "device"},
+        {"COM1", "device"}, {"com9", "device"}, {"LPT1", "device"}, {"lpt9", "device"},
+        {"CON.txt", "device"}, {"nul.tar.gz", "device"}, {"AUX .x", "device"},
+        {"COM0", ""}, {"COM10", ""}, {"LPT", ""}, {"CONSOLE", ""}, {"XCON", ""}, {"con-fig", ""},
+    });
+}
+#endif
+
+} // namespace
