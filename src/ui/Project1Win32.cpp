@@ -1,5 +1,5 @@
 // The program entry on Windows: the application object, the main form and the message loop.
-#include "platform/win32ui/WindowText.h"
+#include "platform/stream/win32/WideNames.h"
 #include "ui/StartOptions.h"
 #include "ui/Unit1.h"
 
@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int i = 0; wide && i < count; ++i)
-        arguments.push_back(AnsiBytes(wide[i]));
+        arguments.push_back(CodePageFromWide(wide[i]));
     if (wide)
         LocalFree(wide);
     std::vector<const char*> argv;

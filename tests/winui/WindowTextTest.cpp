@@ -47,12 +47,10 @@ TEST(WindowTextTest, MarksAreLeftOutOfAMessageBox)
     EXPECT_EQ(WithoutMnemonics(L"end&"), L"end");
 }
 
-TEST(WindowTextTest, FileNamesGoThroughTheAnsiCodePageAndBack)
+TEST(WindowTextTest, DesignTextsAreUtf8)
 {
-    const std::string name = "Z:\\images\\sample image (1).bin";
-    EXPECT_EQ(AnsiText(name), L"Z:\\images\\sample image (1).bin");
-    EXPECT_EQ(AnsiBytes(AnsiText(name)), name);
     EXPECT_EQ(DesignText("File(*.bin)|*.bin"), L"File(*.bin)|*.bin");
+    EXPECT_EQ(DesignText("Ok  \xc3\xa9"), L"Ok  \u00e9");
 }
 
 TEST(WindowTextTest, NumbersArePlainDecimals)

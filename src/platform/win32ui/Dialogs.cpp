@@ -1,5 +1,6 @@
 #include "platform/win32ui/Dialogs.h"
 
+#include "platform/stream/win32/WideNames.h"
 #include "platform/win32ui/Application.h"
 
 #include <windows.h>
@@ -49,6 +50,11 @@ TOpenDialog::TOpenDialog(TComponent* owner)
 {
 }
 
+std::string TOpenDialog::FileNameBytes() const
+{
+    return CodePageFromWide(fileName_);
+}
+
 std::wstring TOpenDialog::FileTitle() const
 {
     const std::size_t last = fileName_.find_last_of(L"\\/:");
@@ -84,7 +90,7 @@ bool TOpenDialog::Execute()
 
 void TOpenDialog::Choose(const std::string& fileNameBytes)
 {
-    const std::wstring name = AnsiText(fileNameBytes);
+    const std::wstring name = WideFileName(fileNameBytes);
     const DWORD length = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
     std::wstring full(length, L'\0');
     LPWSTR filePart = nullptr;

@@ -22,7 +22,7 @@ public:
     std::wstring FileName() const { return fileName_; }
     void SetFileName(const std::wstring& fileName) { fileName_ = fileName; }
     // The file name as the file streams take it, in the ANSI code page.
-    std::string FileNameBytes() const { return AnsiBytes(fileName_); }
+    std::string FileNameBytes() const;
     // The file's name without its folder (what follows the last "\", "/" or ":"), as a
     // caption shows it, "&" as a mnemonic mark.
     std::wstring FileTitle() const;

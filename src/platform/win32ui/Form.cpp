@@ -1,5 +1,6 @@
 #include "platform/win32ui/Form.h"
 
+#include "platform/stream/win32/WideNames.h"
 #include "platform/win32ui/Application.h"
 #include "platform/win32ui/Picture.h"
 
@@ -167,7 +168,7 @@ void TForm::TakeDrop(void* dropped)
         name.resize(DragQueryFileW(drop, 0, name.data(), length + 1));
         const DWORD attributes = GetFileAttributesW(name.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            droppedFileName_ = AnsiBytes(name);
+            droppedFileName_ = CodePageFromWide(name);
             // The handler may bring up a box; it waits until the drop is over.
             PostMessageW(Handle(), DroppedMessage, 0, 0);
         }

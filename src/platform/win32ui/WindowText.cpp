@@ -32,27 +32,9 @@ std::wstring Utf16(std::string_view utf8)
     return Decode(CP_UTF8, utf8);
 }
 
-std::wstring AnsiText(std::string_view bytes)
-{
-    return Decode(CP_ACP, bytes);
-}
-
-std::string AnsiBytes(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(std::min<std::size_t>(text.size(), std::numeric_limits<int>::max() / 4));
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return {};
-    std::string result(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), length, result.data(), bytes, nullptr, nullptr);
-    return result;
-}
-
 std::wstring ImageText(std::string_view bytes)
 {
-    return VisibleText(AnsiText(bytes));
+    return VisibleText(Decode(CP_ACP, bytes));
 }
 
 std::wstring VisibleText(std::wstring text)

@@ -14,11 +14,6 @@ using TText = std::wstring;
 // Text written in UTF-8: the design's own words.
 std::wstring Utf16(std::string_view utf8);
 
-// The program holds file names, as an image holds its texts, as bytes of the system's ANSI
-// code page, as a program that hands its bytes to the system's file calls does; these turn
-// the system's UTF-16 into those bytes (a character the code page lacks becomes "?") and back.
-std::string AnsiBytes(std::wstring_view text);
-std::wstring AnsiText(std::string_view bytes);
 
 inline std::wstring DesignText(std::string_view utf8)
 {
@@ -26,8 +21,10 @@ inline std::wstring DesignText(std::string_view utf8)
 }
 
 // Bytes from an image (or a message that quotes them, or a file name) as the window shows
-// them: read in the ANSI code page, with control bytes as their pictures, so a text always
-// stays on one line.
+// them: read in the ANSI code page, as the program holds file names too
+// (platform/stream/win32/WideNames.h), with control bytes as their pictures, so a text
+// always stays on one line. Bytes that are no text of the code page show as the system's
+// default character.
 std::wstring ImageText(std::string_view bytes);
 
 // Every character as the window shows it (VisibleCharacter).
