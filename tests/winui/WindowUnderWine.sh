@@ -168,6 +168,20 @@ for place in "8 8 201 33" "136 224 121 33" "16 184 113 25"; do
     fail "button at $x,$y is wider than $w"
 done
 
+# The block list at 16,150, 113 x 21 when closed: its edges inside, the background around.
+for place in "15 160" "16 149" "20 149" "20 171" "129 160"; do
+  read -r x y <<<"$place"
+  [[ $(pixel "$layout" "$x" "$y") == "$background" ]] || fail "something drawn at $x,$y just outside the block list"
+done
+(($(ink "$layout" 16 150 113 21) > 2 * (113 + 21))) || fail "nothing drawn in the block list's place"
+
+# Labels: each one's text in its 13-pixel row, over the panel or list it names.
+for place in "48 80 39" "176 80 22" "296 80 24" "56 130 27" "168 128 35" "296 128 23"; do
+  read -r x y w <<<"$place"
+  (($(ink "$layout" $((x - 1)) "$y" $((w + 12)) 13) > 10)) || fail "no label text at $x,$y"
+  (($(ink "$layout" $((x - 1)) $((y - 3)) $((w + 12)) 3) == 0)) || fail "the label at $x,$y reaches above its row"
+done
+
 # The logo: drawn from 248,0, 133 x 63 of the control's 137 x 65, the rest the background.
 logo=$(brightness "$layout" 250 10)
 ((logo < 300)) || fail "no dark logo at 250,10"
