@@ -20,7 +20,7 @@ LRESULT CALLBACK ButtonKeys(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_GETDLGCODE && lParam) {
         const auto* key = reinterpret_cast<const MSG*>(lParam);
         if (key->message == WM_KEYDOWN && key->wParam == VK_RETURN && plain)
-            return DLGC_WANTMESSAGE;
+            return DefSubclassProc(handle, message, wParam, lParam) | DLGC_WANTMESSAGE;
     }
     if (message == WM_KEYDOWN && wParam == VK_RETURN && plain) {
         const bool repeated = (lParam & (1 << 30)) != 0;
