@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <new>
+
 namespace quarnet {
 
 namespace {
@@ -54,17 +56,41 @@ void TComboBox::Place()
 
 void TComboBox::Add(std::string_view rawBytes)
 {
-    const std::wstring shown = ImageText(rawBytes);
-    const LRESULT added = SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-    if (added == CB_ERR || added == CB_ERRSPACE)
+    if (Count() >= MaxCount)
         throw EOutOfResources("Unable to insert a line");
     entries_.emplace_back(rawBytes);
+    if (updates_ == 0 && !ShowPending())
+        throw EOutOfResources("Unable to insert a line");
+}
+
+bool TComboBox::ShowPending() noexcept
+{
+    const std::size_t pending = entries_.size() - shown_;
+    if (pending == 0)
+        return true;
+    // Room for the entries and their texts, which are mostly short names.
+    SendMessageW(Handle(), CB_INITSTORAGE, pending, static_cast<LPARAM>(pending * 34));
+    for (; shown_ < entries_.size(); ++shown_) {
+        try {
+            const std::wstring text = ImageText(entries_[shown_]);
+            const LRESULT added = SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            if (added == CB_ERR || added == CB_ERRSPACE)
+                break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    if (shown_ == entries_.size())
+        return true;
+    entries_.resize(shown_);
+    return false;
 }
 
 void TComboBox::Clear()
 {
     SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
     entries_.clear();
+    shown_ = 0;
 }
 
 void TComboBox::BeginUpdate()
@@ -76,6 +102,7 @@ void TComboBox::BeginUpdate()
 void TComboBox::EndUpdate()
 {
     if (--updates_ == 0) {
+        ShowPending();
         SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
         InvalidateRect(Handle(), nullptr, TRUE);
     }

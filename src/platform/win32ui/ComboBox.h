@@ -2,7 +2,9 @@
 
 #include "platform/win32ui/WinControl.h"
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +23,17 @@ public:
     explicit TComboBox(TWinControl* parent);
 
     // Adds an entry at the end; the choice stays as it was. Raises EOutOfResources ("Unable
-    // to insert a line") when the list takes no more.
+    // to insert a line") when the list holds MaxCount entries, or the system's list takes
+    // no more.
     void Add(std::string_view rawBytes);
     void Clear();
+    static constexpr int MaxCount = std::numeric_limits<int>::max();
 
-    // Between BeginUpdate and EndUpdate the list is not redrawn; entries added show at the end.
+    // Between BeginUpdate and EndUpdate, entries added are kept but reach the system's list
+    // all at once when the update ends, in storage made for them in one go: the system's list
+    // grows its storage a few entries at a time, which for half a million entries takes
+    // minutes. Count, Item and the limit of Add see every entry at once. Should the system's
+    // list take no more, the entries it did not take are dropped.
     void BeginUpdate();
     void EndUpdate();
 
@@ -64,7 +72,11 @@ protected:
     void Place() override;
 
 private:
+    // Hands the entries from shown_ on to the system's list; false when it took not all.
+    bool ShowPending() noexcept;
+
     std::vector<std::string> entries_;
+    std::size_t shown_ = 0;
     int updates_ = 0;
 };
 
