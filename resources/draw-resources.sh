@@ -4,6 +4,7 @@
 #   logo.jpg              133 x 63 logo shown at the window's top right
 #   quarnet-window.png    32 x 25 window icon, 256 colours
 #   quarnet.png           32 x 32 application icon, 256 colours
+#   quarnet-window.ico, quarnet.ico   the two icons as the Windows program's resources take them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,5 +43,8 @@ convert -size 133x63 gradient:'#16324d-#2c6d8c' \
   -fill '#7fd0e8' -draw 'rectangle 47,38 127,38' \
   -strip -quality 92 -sampling-factor 1x1 logo.jpg
 
+convert quarnet.png -colors 256 quarnet.ico
+convert quarnet-window.png -colors 256 quarnet-window.ico
+
 rm -f chip-32.png chip-25.png chip-logo.png
-identify logo.jpg quarnet.png quarnet-window.png
+identify logo.jpg quarnet.png quarnet-window.png quarnet.ico quarnet-window.ico

@@ -1,27 +1,10 @@
 #include "ui/Unit1.h"
 
-#include "platform/qt/Button.h"
-#include "platform/qt/CaptionText.h"
-#include "platform/qt/ComboBox.h"
-#include "platform/qt/ConnectHandler.h"
 #include "image/DeviceTable.h"
 #include "image/ExtractBlock.h"
-#include "platform/qt/GroupBox.h"
-#include "platform/qt/ImageText.h"
 #include "image/Text16.h"
-#include "platform/qt/MessageForm.h"
-#include "platform/qt/OpenDialog.h"
-#include "platform/qt/Panel.h"
 #include "image/WalkChain.h"
-#include "platform/qt/WalkProgress.h"
 
-#include <QFileInfo>
-#include <QFont>
-#include <QIcon>
-#include <QLabel>
-#include <QPalette>
-#include <QPixmap>
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -31,48 +14,40 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// "MS Sans Serif" at 11 pixels (8 points at 96 dpi); where it is missing, Qt takes the
-// nearest sans font at the same height.
-QFont WindowFont(bool bold = false)
+// "MS Sans Serif" at 11 pixels (8 points at 96 dpi); where it is missing, the system takes
+// the nearest sans font at the same height.
+TFont WindowFont(bool bold = false)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
+    return TFont{"MS Sans Serif", 11, bold};
 }
 
-// A label keeps its place; it grows to the right when the font's text is wider than the
-// room the window's design gives it.
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height)
+TLabel* MakeLabel(TWinControl* parent, std::string_view caption, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(left, top, std::max(width, label->sizeHint().width()), height);
+    auto* label = new TLabel(parent);
+    label->SetCaption(DesignText(caption));
+    label->SetBounds(left, top, width, height);
     return label;
 }
 
-TPanel* MakePanel(QWidget* parent, int left, int top)
+TPanel* MakePanel(TWinControl* parent, int left, int top)
 {
     auto* panel = new TPanel(parent);
-    panel->setFont(WindowFont(true));
-    panel->setGeometry(left, top, 113, 17);
+    panel->SetFont(WindowFont(true));
+    panel->SetBounds(left, top, 113, 17);
     return panel;
 }
 
 // A text from an image as a panel or a box shows it: every byte a character on one line,
 // and "&" drawn as itself.
-QString Literal(std::string_view bytes)
+TText Literal(std::string_view bytes)
 {
     return QuoteMnemonics(ImageText(bytes));
 }
 
-TButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+TButton* MakeButton(TWinControl* parent, std::string_view caption, int left, int top, int width, int height)
 {
-    auto* button = new TButton(caption, parent);
-    button->setGeometry(left, top, width, height);
+    auto* button = new TButton(DesignText(caption), parent);
+    button->SetBounds(left, top, width, height);
     return button;
 }
 
@@ -117,76 +92,62 @@ private:
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : TForm(parent)
-    , OpenDialog1(new TOpenDialog(this))
-    , GroupBox2(new TGroupBox(QStringLiteral("Info File"), this))
-    , Label1(MakeLabel(GroupBox2, QStringLiteral("File Size"), 40, 16, 39, 13))
-    , Label8(MakeLabel(GroupBox2, QStringLiteral("Type"), 288, 16, 24, 13))
-    , Label2(MakeLabel(GroupBox2, QStringLiteral("CPU"), 168, 16, 22, 13))
-    , Label9(MakeLabel(GroupBox2, QStringLiteral("Version"), 160, 64, 35, 13))
-    , Label10(MakeLabel(GroupBox2, QStringLiteral("Date"), 288, 64, 23, 13))
+TForm1::TForm1()
+    : OpenDialog1(new TOpenDialog(this))
+    , GroupBox2(new TGroupBox(DesignText("Info File"), this))
+    , Label1(MakeLabel(GroupBox2, "File Size", 40, 16, 39, 13))
+    , Label8(MakeLabel(GroupBox2, "Type", 288, 16, 24, 13))
+    , Label2(MakeLabel(GroupBox2, "CPU", 168, 16, 22, 13))
+    , Label9(MakeLabel(GroupBox2, "Version", 160, 64, 35, 13))
+    , Label10(MakeLabel(GroupBox2, "Date", 288, 64, 23, 13))
     , ComboBox1(new TComboBox(GroupBox2))
-    , Label4(MakeLabel(GroupBox2, QStringLiteral("Block"), 48, 66, 27, 13))
-    , BitBtn2(MakeButton(GroupBox2, QStringLiteral("Save Block"), 8, 120, 113, 25))
-    , BitBtn1(MakeButton(this, QStringLiteral("Open"), 8, 8, 201, 33))
+    , Label4(MakeLabel(GroupBox2, "Block", 48, 66, 27, 13))
+    , BitBtn2(MakeButton(GroupBox2, "Save Block", 8, 120, 113, 25))
+    , BitBtn1(MakeButton(this, "Open", 8, 8, 201, 33))
     , Panel1(MakePanel(GroupBox2, 8, 32))
     , Panel2(MakePanel(GroupBox2, 128, 32))
     , Panel3(MakePanel(GroupBox2, 248, 32))
     , Panel4(MakePanel(GroupBox2, 248, 88))
     , Panel5(MakePanel(GroupBox2, 128, 88))
-    , Image1(new QLabel(this))
-    , Button1(MakeButton(this, QStringLiteral("Exit"), 136, 224, 121, 33))
+    , Image1(new TImage(this))
+    , Button1(MakeButton(this, "Exit", 136, 224, 121, 33))
 {
-    setWindowTitle(QStringLiteral("3Quarnet V1 by the Quarnet developers"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/quarnet/quarnet-window.png")));
-    setFont(WindowFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    setPalette(colours);
-    setAutoFillBackground(true);
-    setFixedSize(384, 257);
-    move(266, 221);
+    SetCaption(DesignText("3Quarnet V1 by the Quarnet developers"));
+    SetSingleBorder();
+    SetIcon("quarnet-window.png");
+    SetFont(WindowFont());
+    SetColor(TColor::BtnFace);
+    SetClientBounds(266, 221, 384, 257);
 
-    OpenDialog1->SetFilter(QStringLiteral("File(*.bin)|*.bin"));
+    OpenDialog1->SetFilter(DesignText("File(*.bin)|*.bin"));
     SetAcceptFiles(true);
     PlaceControls();
-    SetTabOrder();
+    // The block list comes first, then Save Block in the same group, then Open and Exit.
+    SetTabOrder({ComboBox1, BitBtn2, BitBtn1, Button1});
     ConnectHandlers();
 }
 
 void TForm1::PlaceControls()
 {
-    GroupBox2->setGeometry(8, 64, 377, 161);
-    ComboBox1->setGeometry(8, 86, 113, 21);
-    Image1->setGeometry(248, 0, 137, 65);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/quarnet/logo.jpg")));
-}
-
-void TForm1::SetTabOrder()
-{
-    // The block list comes first, then Save Block in the same group, then Open and Exit.
-    setTabOrder(ComboBox1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn1);
-    setTabOrder(BitBtn1, Button1);
+    GroupBox2->SetBounds(8, 64, 377, 161);
+    ComboBox1->SetBounds(8, 86, 113, 21);
+    Image1->SetBounds(248, 0, 137, 65);
+    Image1->LoadPicture("logo.jpg");
 }
 
 void TForm1::ConnectHandlers()
 {
-    ConnectHandler(this, &TForm::Created, this, &TForm1::FormCreate);
-    ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    ConnectHandler(ComboBox1, &TComboBox::Change, this, &TForm1::ComboBox1Change);
-    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    ConnectHandler(this, &TForm::FileDropped, this, &TForm1::FormDragDrop);
+    OnCreate = [this] { FormCreate(); };
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    ComboBox1->OnChange = [this] { ComboBox1Change(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    OnDragDrop = [this] { FormDragDrop(); };
 }
 
 void TForm1::FormCreate()
 {
-    ShowMessage(QStringLiteral("Quarnet V1 by the Quarnet developers\rhttps://quarnet.example.org"));
+    ShowMessage(DesignText("Quarnet V1 by the Quarnet developers\rhttps://quarnet.example.org"));
 }
 
 // Open: chooses an image, shows its size and, when it is recognised, lists its blocks and
@@ -215,10 +176,10 @@ void TForm1::OpenChosenFile()
     ImageFileName = OpenDialog1->FileNameBytes();
     ComboBox1->Clear();
     ForgetShownFile();
-    Panel1->SetCaption(QString::number(LoadedImage.LoadImage(ImageFileName)));
+    Panel1->SetCaption(NumberText(LoadedImage.LoadImage(ImageFileName)));
     if (!LoadedImage.HasSignature())
         return;
-    BitBtn1->setText(QuoteMnemonics(VisibleText(QFileInfo(OpenDialog1->FileName()).fileName())));
+    BitBtn1->SetCaption(QuoteMnemonics(OpenDialog1->FileTitle()));
     ListBlocks();
     ShowDevice();
 }
@@ -233,7 +194,7 @@ void TForm1::BitBtn2Click()
     const std::string chosen = ComboBox1->Text();
     std::optional<std::pair<std::uint32_t, std::uint32_t>> last; // position and span
     {
-        TWalkProgress progress(this, QStringLiteral("Looking for the blocks to save..."));
+        TWalkProgress progress(this, DesignText("Looking for the blocks to save..."));
         WalkChain(LoadedImage, Reload::EachStepFrom(ImageFileName), [&](const BlockHeader& header) {
             progress.Step();
             if (header.Name == chosen)
@@ -248,7 +209,7 @@ void TForm1::BitBtn2Click()
 void TForm1::ComboBox1Change()
 {
     const std::string chosen = ComboBox1->Text();
-    TWalkProgress progress(this, QStringLiteral("Looking for the block..."));
+    TWalkProgress progress(this, DesignText("Looking for the block..."));
     TFoundTexts found(LoadedImage, Panel4, Panel5, progress);
     WalkChain(LoadedImage, Reload::EachStepFrom(ImageFileName), [&](const BlockHeader& header) {
         progress.Step();
@@ -262,8 +223,8 @@ void TForm1::ComboBox1Change()
 void TForm1::ForgetShownFile()
 {
     for (TPanel* panel : {Panel1, Panel2, Panel3, Panel4, Panel5})
-        panel->SetCaption(QString());
-    BitBtn1->setText(QStringLiteral("Open"));
+        panel->SetCaption(TText());
+    BitBtn1->SetCaption(DesignText("Open"));
 }
 
 void TForm1::ListBlocks()
@@ -286,7 +247,7 @@ void TForm1::ShowDevice()
 void TForm1::SaveBlock(std::uint32_t pos, std::uint32_t span, std::string_view name)
 {
     if (ExtractBlock(ImageFileName, pos, span, name))
-        ShowMessage(QStringLiteral("Ok  ") + Literal(name) + QStringLiteral(".bin"));
+        ShowMessage(DesignText("Ok  ") + Literal(name) + DesignText(".bin"));
 }
 
 // Exit.

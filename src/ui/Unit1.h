@@ -1,39 +1,30 @@
 #pragma once
 
-#include "platform/qt/Form.h"
 #include "image/Image.h"
+#include "platform/window/Window.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-class QLabel;
-
 namespace quarnet {
 
-class TButton;
-class TComboBox;
-class TGroupBox;
-class TOpenDialog;
-class TPanel;
-
 // The main window: the image's file size, CPU and type, its list of blocks and the chosen
-// block's version and date, with the commands Open, Save Block and Exit.
+// block's version and date, with the commands Open, Save Block and Exit. It is built from the
+// window layer alone, so it is the same window on every platform.
 class TForm1 : public TForm {
-    Q_OBJECT
-
 public:
     // The window owns every component.
     TOpenDialog* OpenDialog1;
-    // No visual-styles switch is needed: Qt draws the controls in the desktop's style.
+    // No visual-styles switch is needed: the platform draws the controls in the system's style.
     TGroupBox* GroupBox2;
-    QLabel* Label1;
-    QLabel* Label8;
-    QLabel* Label2;
-    QLabel* Label9;
-    QLabel* Label10;
+    TLabel* Label1;
+    TLabel* Label8;
+    TLabel* Label2;
+    TLabel* Label9;
+    TLabel* Label10;
     TComboBox* ComboBox1;
-    QLabel* Label4;
+    TLabel* Label4;
     TButton* BitBtn2;
     TButton* BitBtn1;
     TPanel* Panel1;
@@ -41,7 +32,7 @@ public:
     TPanel* Panel3;
     TPanel* Panel4;
     TPanel* Panel5;
-    QLabel* Image1;
+    TImage* Image1;
     TButton* Button1;
 
     // The file last chosen in the open dialog, as the file system's bytes. Every command
@@ -50,7 +41,7 @@ public:
     // The image last loaded; a file that fails to open leaves it as it was.
     Image LoadedImage;
 
-    explicit TForm1(QWidget* parent = nullptr);
+    TForm1();
 
     void BitBtn1Click();
     void BitBtn2Click();
@@ -65,7 +56,6 @@ public:
 
 private:
     void PlaceControls();
-    void SetTabOrder();
     void ConnectHandlers();
 
     void OpenChosenFile();

@@ -1,7 +1,7 @@
 // The block list: raw byte entries, a choice the program sets without a change event,
 // and a change event for every choice the user makes.
 #include "platform/qt/ComboBox.h"
-#include "platform/qt/OutOfResources.h"
+#include "platform/window/OutOfResources.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>

@@ -1,5 +1,7 @@
 #include "platform/qt/Button.h"
 
+#include "platform/qt/ConnectHandler.h"
+
 #include <QKeyEvent>
 
 namespace quarnet {
@@ -8,6 +10,10 @@ TButton::TButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent)
 {
     setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            RunHandler(OnClick);
+    });
 }
 
 void TButton::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <functional>
 
 class QKeyEvent;
 
@@ -14,6 +15,12 @@ class TButton : public QPushButton {
 
 public:
     explicit TButton(const QString& caption, QWidget* parent = nullptr);
+
+    void SetCaption(const QString& caption) { setText(caption); }
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+    // The click event, run as an event handler.
+    std::function<void()> OnClick;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,7 +1,8 @@
 #include "platform/qt/ComboBox.h"
 
 #include "platform/qt/ByteListModel.h"
-#include "platform/qt/OutOfResources.h"
+#include "platform/qt/ConnectHandler.h"
+#include "platform/window/OutOfResources.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -82,6 +83,10 @@ TComboBox::TComboBox(QWidget* parent)
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!programChange_)
             emit Change();
+    });
+    connect(this, &TComboBox::Change, this, [this] {
+        if (OnChange)
+            RunHandler(OnChange);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,11 @@ public:
 
     // The chosen entry's bytes, or empty when none is chosen.
     std::string Text() const;
+
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+    // The change event, run as an event handler each time Change is signalled.
+    std::function<void()> OnChange;
 
 signals:
     void Change();

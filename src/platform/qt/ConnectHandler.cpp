@@ -1,8 +1,8 @@
 #include "platform/qt/ConnectHandler.h"
 
-#include "platform/qt/Abort.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ErrorBox.h"
+#include "platform/window/Abort.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,18 +1,15 @@
 #include "platform/qt/ErrorBox.h"
 
 #include "platform/qt/DisplayText.h"
+#include "platform/window/ErrorBoxText.h"
 
 #include <QMessageBox>
-#include <string>
 
 namespace quarnet {
 
 QString ErrorBoxText(std::string_view message)
 {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-        text += '.';
-    return DisplayText(text);
+    return DisplayText(ErrorBoxBytes(message));
 }
 
 void ShowErrorBox(const QString& caption, const QString& text)

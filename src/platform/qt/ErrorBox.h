@@ -5,8 +5,7 @@
 
 namespace quarnet {
 
-// The text the error box shows for an error message: the message with a period appended,
-// unless it is empty or its last byte is "." or below it (a space, for instance).
+// The text the error box shows for an error message (ErrorBoxBytes), as Qt's text.
 QString ErrorBoxText(std::string_view message);
 
 // The error box: caption, error icon, the text as plain text and one OK button. Returns

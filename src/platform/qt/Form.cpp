@@ -1,12 +1,15 @@
 #include "platform/qt/Form.h"
 
 #include "platform/qt/Application.h"
+#include "platform/qt/ConnectHandler.h"
 #include "platform/qt/DroppedFile.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QIcon>
+#include <QPalette>
 #include <QMetaObject>
 #include <optional>
 
@@ -17,9 +20,49 @@ TForm::TForm(QWidget* parent)
 {
 }
 
+void TForm::SetIcon(std::string_view picture)
+{
+    setWindowIcon(QIcon(PicturePath(picture)));
+}
+
+void TForm::SetColor(TColor colour)
+{
+    QPalette colours = palette();
+    switch (colour) {
+    case TColor::BtnFace:
+        colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+        break;
+    }
+    setPalette(colours);
+    setAutoFillBackground(true);
+}
+
+void TForm::SetSingleBorder()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+}
+
+void TForm::SetClientBounds(int left, int top, int width, int height)
+{
+    setFixedSize(width, height);
+    move(left, top);
+}
+
+void TForm::SetTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* before = nullptr;
+    for (QWidget* control : controls) {
+        if (before)
+            setTabOrder(before, control);
+        before = control;
+    }
+}
+
 void TForm::DoCreate()
 {
-    emit Created();
+    if (OnCreate)
+        RunHandler(OnCreate);
 }
 
 void TForm::closeEvent(QCloseEvent* event)
@@ -56,7 +99,13 @@ void TForm::dropEvent(QDropEvent* event)
     droppedFileName_ = *file;
     // The handler may bring up a box; it waits until the drop has been answered to the
     // program the file came from.
-    QMetaObject::invokeMethod(this, &TForm::FileDropped, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (OnDragDrop)
+                RunHandler(OnDragDrop);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace quarnet

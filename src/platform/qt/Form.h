@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/qt/WindowDesign.h"
+
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class QCloseEvent;
 class QDragEnterEvent;
@@ -20,17 +25,26 @@ public:
 
     void Close() { close(); }
 
-    // Raises the creation event; the application does this once the form is built.
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    void SetIcon(std::string_view picture);
+    void SetFont(const TFont& font) { setFont(QtFont(font)); }
+    void SetColor(TColor colour);
+    // A border that cannot be resized, with the system menu and minimise, but no maximise.
+    void SetSingleBorder();
+    // The window's place on the screen and the size of its inside.
+    void SetClientBounds(int left, int top, int width, int height);
+    // The order in which Tab goes through the controls, from the first.
+    void SetTabOrder(std::initializer_list<QWidget*> controls);
+
+    // The creation event, which the application raises once the form is built (DoCreate).
+    std::function<void()> OnCreate;
     void DoCreate();
 
     // With this on, the form takes a drop of one local file anywhere on it and then raises
-    // FileDropped, once the drop itself is over. Other drops are refused.
+    // OnDragDrop, once the drop itself is over. Other drops are refused.
     void SetAcceptFiles(bool accept) { setAcceptDrops(accept); }
     const std::string& DroppedFileName() const { return droppedFileName_; }
-
-signals:
-    void Created();
-    void FileDropped();
+    std::function<void()> OnDragDrop;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -15,6 +15,8 @@ class TGroupBox : public QGroupBox {
 public:
     explicit TGroupBox(const QString& title, QWidget* parent = nullptr);
 
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

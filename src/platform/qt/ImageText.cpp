@@ -1,15 +1,8 @@
 #include "platform/qt/ImageText.h"
 
+#include "platform/window/VisibleText.h"
+
 namespace quarnet {
-
-namespace {
-
-constexpr char16_t FirstControlPicture = u'\u2400';
-constexpr char16_t DeletePicture = u'\u2421';
-constexpr char16_t SoftHyphen = u'\u00AD';
-constexpr char16_t Hyphen = u'\u2010';
-
-} // namespace
 
 QString ImageText(std::string_view bytes)
 {
@@ -18,15 +11,8 @@ QString ImageText(std::string_view bytes)
 
 QString VisibleText(QString text)
 {
-    for (QChar& character : text) {
-        const char16_t code = character.unicode();
-        if (code < 0x20)
-            character = QChar(static_cast<char16_t>(FirstControlPicture + code));
-        else if (code == 0x7F)
-            character = QChar(DeletePicture);
-        else if (code == SoftHyphen)
-            character = QChar(Hyphen);
-    }
+    for (QChar& character : text)
+        character = QChar(VisibleCharacter(character.unicode()));
     return text;
 }
 

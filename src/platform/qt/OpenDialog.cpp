@@ -1,5 +1,6 @@
 #include "platform/qt/OpenDialog.h"
 
+#include "platform/qt/ImageText.h"
 #include "platform/qt/KeepNoSettings.h"
 #include "platform/qt/Placement.h"
 
@@ -23,6 +24,11 @@ std::string TOpenDialog::FileNameBytes() const
     if (!chosenBytes_.empty())
         return chosenBytes_;
     return QFile::encodeName(fileName_).toStdString();
+}
+
+QString TOpenDialog::FileTitle() const
+{
+    return VisibleText(QFileInfo(fileName_).fileName());
 }
 
 void TOpenDialog::Choose(const std::string& fileNameBytes)

@@ -28,6 +28,9 @@ public:
     }
     // The file name as the file system's bytes, for the file streams.
     std::string FileNameBytes() const;
+    // The file's name without its folder, as a caption shows it: control characters as
+    // their pictures, "&" as a mnemonic mark.
+    QString FileTitle() const;
 
     // Shows the dialog and waits; true when the user chose a file, false when cancelled.
     // Qt lists no file whose name is not UTF-8 and cannot take one typed in, but a file

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/qt/WindowDesign.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -15,6 +17,8 @@ public:
 
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
+    void SetFont(const TFont& font) { setFont(QtFont(font)); }
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,6 @@
 #include "platform/qt/WalkProgress.h"
 
-#include "platform/qt/Abort.h"
+#include "platform/window/Abort.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

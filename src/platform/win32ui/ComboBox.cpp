@@ -1,0 +1,143 @@
+#include "platform/win32ui/ComboBox.h"
+
+#include "platform/win32ui/Application.h"
+#include "platform/window/OutOfResources.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <new>
+
+namespace quarnet {
+
+namespace {
+
+constexpr int ShownEntries = 8;
+constexpr int ItemHeight = 13;
+
+// Backspace in the list runs its change event, after the list has had the key.
+LRESULT CALLBACK ListKeys(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    const LRESULT result = DefSubclassProc(handle, message, wParam, lParam);
+    if (message == WM_KEYDOWN && wParam == VK_BACK)
+        if (auto* list = dynamic_cast<TComboBox*>(TWinControl::FromHandle(handle)))
+            list->Change();
+    return result;
+}
+
+} // namespace
+
+TComboBox::TComboBox(TWinControl* parent)
+    : TWinControl(parent)
+{
+    CreateHandle(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    SendMessageW(Handle(), CB_SETMINVISIBLE, ShownEntries, 0);
+    SetWindowSubclass(Handle(), ListKeys, 0, 0);
+}
+
+void TComboBox::Place()
+{
+    // The height of a drop-down list's window is its closed height and its list's together;
+    // the closed part is made as high as the design says.
+    const TBounds bounds = DesignBounds();
+    const int closed = Scale(bounds.Height);
+    const int item = Scale(ItemHeight);
+    SendMessageW(Handle(), CB_SETITEMHEIGHT, 0, item);
+    SetWindowPos(Handle(), nullptr, Scale(bounds.Left), Scale(bounds.Top), Scale(bounds.Width), closed + ShownEntries * item + 2,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(Handle(), &now);
+    const auto field = static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const int missing = closed - (now.bottom - now.top);
+    if (missing != 0 && field + missing > 0)
+        SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + missing);
+}
+
+void TComboBox::Add(std::string_view rawBytes)
+{
+    if (Count() >= MaxCount)
+        throw EOutOfResources("Unable to insert a line");
+    entries_.emplace_back(rawBytes);
+    if (updates_ == 0 && !ShowPending())
+        throw EOutOfResources("Unable to insert a line");
+}
+
+bool TComboBox::ShowPending() noexcept
+{
+    const std::size_t pending = entries_.size() - shown_;
+    if (pending == 0)
+        return true;
+    // Room for the entries and their texts, which are mostly short names.
+    SendMessageW(Handle(), CB_INITSTORAGE, pending, static_cast<LPARAM>(pending * 34));
+    for (; shown_ < entries_.size(); ++shown_) {
+        try {
+            const std::wstring text = ImageText(entries_[shown_]);
+            const LRESULT added = SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            if (added == CB_ERR || added == CB_ERRSPACE)
+                break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    if (shown_ == entries_.size())
+        return true;
+    entries_.resize(shown_);
+    return false;
+}
+
+void TComboBox::Clear()
+{
+    SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
+    entries_.clear();
+    shown_ = 0;
+}
+
+void TComboBox::BeginUpdate()
+{
+    if (updates_++ == 0)
+        SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TComboBox::EndUpdate()
+{
+    if (--updates_ == 0) {
+        ShowPending();
+        SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
+}
+
+std::string TComboBox::Item(int index) const
+{
+    return index >= 0 && index < Count() ? entries_[static_cast<std::size_t>(index)] : std::string();
+}
+
+int TComboBox::ItemIndex() const
+{
+    return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
+}
+
+void TComboBox::SetItemIndex(int index)
+{
+    SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index < Count() ? index : -1), 0);
+}
+
+std::string TComboBox::Text() const
+{
+    return Item(ItemIndex());
+}
+
+void TComboBox::Notify(unsigned code)
+{
+    if (code == CBN_SELCHANGE)
+        Change();
+}
+
+void TComboBox::Change()
+{
+    if (OnChange)
+        RunHandler(OnChange);
+}
+
+} // namespace quarnet
