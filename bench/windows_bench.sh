@@ -16,8 +16,11 @@ trap 'wineserver -k || true; rm -rf "$work"' EXIT
 make_image="$here/../tests/install/make-image.sh"
 blocks=(); for i in $(seq 1 16); do blocks+=("b$i:131072"); done
 "$make_image" "${blocks[@]}" > "$work/sixteen.bin"
-blocks=(); for i in $(seq 1 31744); do blocks+=("b$i:64"); done
-"$make_image" "${blocks[@]}" > "$work/dense.bin"
+# make-image.sh's layout, written by perl: 31,744 arguments are too many for the script.
+perl -e 'for my $i (1 .. 31744) {
+  my $step = $i == 31744 ? 0x1F0000 - 64 * ($i - 1) : 64;
+  print pack("N N N N a16 a16 a16", 0, $step, $step, 0, "b$i", $i == 1 ? "SMT b1" : "date b$i", "v b$i");
+}' > "$work/dense.bin"
 mkdir -p "$work/linux" "$work/windows"
 wineserver -p
 wine "$windows" --version >/dev/null # the prefix made and the server up before timing
@@ -28,5 +31,5 @@ hyperfine --warmup 3 --min-runs 20 -N --output=null \
   "$linux info dense.bin" "wine $windows info dense.bin" \
   "$linux extract sixteen.bin --all -C linux" "wine $windows extract sixteen.bin --all -C windows"
 # One block of the dense image: the extraction walk reads the file again at all its 31,744 steps.
-hyperfine --warmup 1 --min-runs 10 -N --output=null \
+hyperfine --warmup 0 --min-runs 3 -N --output=null \
   "$linux extract dense.bin b31744 -C linux" "wine $windows extract dense.bin b31744 -C windows"

@@ -19,7 +19,7 @@ struct NameCase {
 void ExpectRefusals(const std::vector<NameCase>& cases)
 {
     for (const NameCase& c : cases) {
-        const std::string refusal = FileNameRefusal(c.Name);
+        const std::string refusal(FileNameRefusal(c.Name));
         if (c.Why.empty())
             EXPECT_EQ(refusal, "") << c.Name;
         else

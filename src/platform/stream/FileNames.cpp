@@ -2,7 +2,7 @@
 
 namespace quarnet {
 
-std::string FileNameRefusal(std::string_view name)
+std::string_view FileNameRefusal(std::string_view name)
 {
     constexpr std::string_view Refused("\\/:\0", 4);
     if (name.find_first_of(Refused) != std::string_view::npos)
