@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quarnet and runs every test.
-#   ./test.sh              optimised build in build/
+#   ./test.sh              optimised build in build/, then the Windows programs cross-built and
+#                          tested under Wine (scripts/build-windows --test)
 #   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,3 +21,7 @@ cmake -S . -B "$dir" -G Ninja -DQUARNET_WERROR=ON "${options[@]}"
 cmake --build "$dir"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(nproc)"
+if [ "$dir" = build ]; then
+  # The Windows tests compare quarnet-cli.exe with the program just built in build/.
+  scripts/build-windows --test
+fi
