@@ -91,6 +91,10 @@ void ImageReloader::Revalidate()
 // to the same file with the same access it stays open, otherwise it is opened again.
 FileStream& ImageReloader::AskedStream()
 {
+    // Where the open stream locks its file, nobody can have put another file at the name
+    // or changed this one since: asking again would cost system calls and tell nothing.
+    if (stream_ && FileStream::LocksItsFile())
+        return *stream_;
     const auto now = IdentityOfName(fileName_);
     if (!stream_ || !now || !(*now == identity_)) {
         stream_.reset();

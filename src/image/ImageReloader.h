@@ -21,7 +21,8 @@ namespace quarnet {
 // system, no link along the name), the file is mapped and watched: a step copies the bytes
 // from the mapping, which shows the file as it is now, and asks the file system again only
 // after a change notice. Elsewhere each step asks the file system for the file by name and
-// reads it. Either way, a file that vanished, was replaced or became unreadable fails or is
+// reads it, but where an open stream locks its file (Windows), the name cannot lead
+// elsewhere while the walk holds it, and each step only reads. Either way, a file that vanished, was replaced or became unreadable fails or is
 // read anew at that step, and a file that was cut short reads as zero past its end.
 // Setting up the watch costs about as much as a few hundred plain steps, so a walk takes
 // its first steps the plain way and starts watching only when it goes on longer.

@@ -53,6 +53,11 @@ constexpr std::string_view KernelPseudoFileReason = "Is a kernel pseudo-file";
 // none of them is an image, and neither is a file of the kernel's pseudo file systems. So
 // the name is looked at before it is opened, and what was opened is looked at again. The
 // file stays non-blocking (which a regular file ignores), so no read can wait for good.
+bool FileStream::LocksItsFile() noexcept
+{
+    return false;
+}
+
 FileStream FileStream::OpenRead(const std::string& fileName)
 {
     struct stat info {};

@@ -18,6 +18,10 @@ public:
     // systems ("Is a kernel pseudo-file"), which is never opened when it can be told by its
     // name. Files are written through ReplacementFile.
     static FileStream OpenRead(const std::string& fileName);
+    // True where a stream open for reading keeps every other opener from writing, renaming
+    // or removing its file (Windows' share modes): its name then leads to this file, as it
+    // is, until the stream closes. POSIX locks nothing.
+    static bool LocksItsFile() noexcept;
 
     FileStream(FileStream&& other) noexcept;
     FileStream& operator=(FileStream&& other) noexcept;

@@ -24,6 +24,11 @@ constexpr std::size_t MostPerRead = 1u << 30;
 
 } // namespace
 
+bool FileStream::LocksItsFile() noexcept
+{
+    return true;
+}
+
 // A folder is told apart before anything is opened, as POSIX tells it ("Is a directory").
 // Only a file on a disk is an image: the console, the NUL device, pipes and the like open
 // as something else (GetFileType), and are closed again at once. Other programs may read
