@@ -2,12 +2,10 @@
 
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/ErrorBox.h"
-#include "platform/window/Abort.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
-#include <new>
 
 namespace quarnet {
 
@@ -74,11 +72,8 @@ void TApplication::HandleException(const std::exception& error) noexcept
 
 void TApplication::ShowException(const std::exception& error)
 {
-    if (dynamic_cast<const EAbort*>(&error) != nullptr)
-        return;
-    // std::bad_alloc's own text ("std::bad_alloc") tells the user nothing.
-    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-    ShowErrorBox(title_, ErrorBoxText(outOfMemory ? "Out of memory" : error.what()));
+    if (const std::optional<QString> text = ErrorBoxText(error))
+        ShowErrorBox(title_, *text);
 }
 
 } // namespace quarnet

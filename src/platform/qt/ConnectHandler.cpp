@@ -2,7 +2,6 @@
 
 #include "platform/qt/Application.h"
 #include "platform/qt/ErrorBox.h"
-#include "platform/window/Abort.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -20,10 +19,9 @@ void RunHandler(const std::function<void()>& handler) noexcept
             Application->HandleException(error);
             return;
         }
-        if (dynamic_cast<const EAbort*>(&error) != nullptr)
-            return;
         try {
-            ShowErrorBox(QCoreApplication::applicationName(), ErrorBoxText(error.what()));
+            if (const std::optional<QString> text = ErrorBoxText(error))
+                ShowErrorBox(QCoreApplication::applicationName(), *text);
         } catch (const std::exception&) {
         }
     }

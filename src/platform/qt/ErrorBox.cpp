@@ -7,9 +7,12 @@
 
 namespace quarnet {
 
-QString ErrorBoxText(std::string_view message)
+std::optional<QString> ErrorBoxText(const std::exception& error)
 {
-    return DisplayText(ErrorBoxBytes(message));
+    const std::optional<std::string> text = ErrorBoxMessage(error);
+    if (!text)
+        return std::nullopt;
+    return DisplayText(*text);
 }
 
 void ShowErrorBox(const QString& caption, const QString& text)

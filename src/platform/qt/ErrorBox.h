@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <string_view>
+#include <exception>
+#include <optional>
 
 namespace quarnet {
 
-// The text the error box shows for an error message (ErrorBoxBytes), as Qt's text.
-QString ErrorBoxText(std::string_view message);
+// The text the error box shows for an exception escaping a handler (ErrorBoxMessage), as
+// Qt's text; none for the silent EAbort.
+std::optional<QString> ErrorBoxText(const std::exception& error);
 
 // The error box: caption, error icon, the text as plain text and one OK button. Returns
 // when the user has dismissed it.

@@ -1,7 +1,6 @@
 #include "platform/win32ui/Application.h"
 
 #include "platform/win32ui/Dialogs.h"
-#include "platform/window/Abort.h"
 #include "platform/window/ErrorBoxText.h"
 
 #include <windows.h>
@@ -10,7 +9,6 @@
 #include <objbase.h>
 
 #include <cstdio>
-#include <new>
 
 namespace quarnet {
 
@@ -79,11 +77,8 @@ void TApplication::HandleException(const std::exception& error) noexcept
 
 void TApplication::ShowException(const std::exception& error)
 {
-    if (dynamic_cast<const EAbort*>(&error) != nullptr)
-        return;
-    // std::bad_alloc's own text ("std::bad_alloc") tells the user nothing.
-    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-    ShowErrorBox(title_, ImageText(ErrorBoxBytes(outOfMemory ? "Out of memory" : error.what())));
+    if (const std::optional<std::string> text = ErrorBoxMessage(error))
+        ShowErrorBox(title_, ImageText(*text));
 }
 
 void RunHandler(const std::function<void()>& handler) noexcept
@@ -96,10 +91,9 @@ void RunHandler(const std::function<void()>& handler) noexcept
             Application->HandleException(error);
             return;
         }
-        if (dynamic_cast<const EAbort*>(&error) != nullptr)
-            return;
         try {
-            ShowErrorBox(std::wstring(), ImageText(ErrorBoxBytes(error.what())));
+            if (const std::optional<std::string> text = ErrorBoxMessage(error))
+                ShowErrorBox(std::wstring(), ImageText(*text));
         } catch (const std::exception&) {
         }
     }
