@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <random>
 #include <string_view>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -20,7 +19,6 @@ namespace quarnet {
 namespace {
 
 constexpr mode_t OwnerOnly = 0600;
-constexpr int TemporaryNameTries = 64;
 
 [[noreturn]] void RaiseCreateError(const std::string& fileName, std::string_view reason)
 {
@@ -87,16 +85,6 @@ mode_t ModeForName(int folder, const std::string& baseName, const std::string& f
     return info.st_mode & NoExecute;
 }
 
-std::string RandomSuffix()
-{
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::random_device random;
-    std::string suffix;
-    for (int i = 0; i < 12; ++i)
-        suffix += Letters[random() % (sizeof Letters - 1)];
-    return suffix;
-}
-
 struct Temporary {
     int Handle = -1;
     std::string Name;
@@ -109,7 +97,7 @@ struct Temporary {
 Temporary CreateTemporary(int folder, const std::string& fileName)
 {
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        std::string name = ".quarnet-" + RandomSuffix() + ".tmp";
+        std::string name = NewTemporaryName();
         TTemporaryFileEntry entry(folder, name.c_str());
         const int handle = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, OwnerOnly);
         if (handle >= 0)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace quarnet {
@@ -88,5 +89,19 @@ void SyncNewFiles(const std::string& folderName);
 // The programs set it once at start; by default nothing is told.
 using NotOnDiskWarning = void (*)(const FileErrorText& warning);
 void SetNotOnDiskWarning(NotOnDiskWarning warning);
+
+// The name of a new temporary file beside the file being written, as both platforms' writers
+// make it: ".quarnet-", 12 random letters or digits, ".tmp" (the pattern the README and the
+// signal handlers name). A writer tries TemporaryNameTries names before it gives up.
+inline constexpr int TemporaryNameTries = 64;
+inline std::string NewTemporaryName()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device random;
+    std::string name = ".quarnet-";
+    for (int i = 0; i < 12; ++i)
+        name += Letters[random() % (sizeof Letters - 1)];
+    return name + ".tmp";
+}
 
 } // namespace quarnet

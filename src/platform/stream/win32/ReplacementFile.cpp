@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <utility>
 #include <windows.h>
 
@@ -15,7 +14,6 @@ namespace quarnet {
 
 namespace {
 
-constexpr int TemporaryNameTries = 64;
 
 [[noreturn]] void RaiseCreateError(const std::string& fileName, std::string_view reason)
 {
@@ -71,16 +69,6 @@ void RefuseUnreplaceable(const std::string& fileName, const std::string& baseNam
         RaiseCreateError(fileName, EACCES);
 }
 
-std::string RandomSuffix()
-{
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::random_device random;
-    std::string suffix;
-    for (int i = 0; i < 12; ++i)
-        suffix += Letters[random() % (sizeof Letters - 1)];
-    return suffix;
-}
-
 NotOnDiskWarning NotOnDiskWarningSink = nullptr;
 
 } // namespace
@@ -93,7 +81,7 @@ ReplacementFile::ReplacementFile(std::string fileName)
     RefuseUnreplaceable(fileName_, baseName_);
     // CREATE_NEW refuses any name that exists, links included, so the file is our own.
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        std::string name = folderName + ".quarnet-" + RandomSuffix() + ".tmp";
+        std::string name = folderName + NewTemporaryName();
         HANDLE handle = ::CreateFileW(WideFileName(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
