@@ -17,7 +17,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 
-cmake -S . -B "$dir" -G Ninja -DQUARNET_WERROR=ON "${options[@]}"
+# ccache keeps the compiled objects between builds and between the trees of one machine.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+cmake -S . -B "$dir" -G Ninja -DQUARNET_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" \
+  -DCMAKE_C_COMPILER_LAUNCHER="$(command -v ccache || true)" "${options[@]}"
 cmake --build "$dir"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$(nproc)"
