@@ -16,6 +16,7 @@
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/StandardOutput.h"
 #include "cli/ShownText.h"
+#include "map/MapTexts.h"
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/WriteBudget.h"
 #include "image/WalkChain.h"
@@ -38,6 +39,24 @@
 namespace quarnet {
 
 namespace {
+
+// A stream that could not be unpacked: where a corrupt one was rejected and the library's
+// message, or why a stream cut short could not be.
+std::string UnpackErrorText(const EUnpackError& error)
+{
+    if (!error.Error())
+        return error.what();
+    return fmt::format("{}: corrupt at byte {}: {}", error.Format(), GroupedNumber(error.Error()->Offset),
+                       Shown(error.Error()->Message));
+}
+
+// --trim (and --unpack, which writes the trimmed payload of no stream) of a corrupt stream.
+std::string CorruptTrimWarning(const TrimFinding& trim)
+{
+    return fmt::format("warning: its {} stream is corrupt at byte {}: {}; the whole payload up to its padding was "
+                       "written, since where the data ends is not known",
+                       trim.Format, GroupedNumber(trim.Corrupt->Offset), Shown(trim.Corrupt->Message));
+}
 
 std::string RefusalText(std::string_view name, std::uint32_t pos)
 {
@@ -98,7 +117,7 @@ public:
             return true;
         } catch (const EUnpackError& error) {
             console_.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; no file was written",
-                                       Quoted(blockName), Hex32{pos}, error.what()));
+                                       Quoted(blockName), Hex32{pos}, UnpackErrorText(error)));
         } catch (const EFCreateError& error) {
             Failed(error);
         } catch (const EWriteError& error) {
@@ -119,7 +138,9 @@ private:
     // What --trim could not be sure of goes to standard error; the file is written all the same.
     void TellTrim(const std::string& fileName, const TrimFinding& trim) const
     {
-        if (trim.CutShort)
+        if (trim.Corrupt)
+            console_.Error(fmt::format("{}: {}", Shown(fileName), CorruptTrimWarning(trim)));
+        else if (trim.CutShort)
             console_.Error(fmt::format("{}: the payload ends before the end its {} data states: the data is cut short",
                                        Shown(fileName), trim.Format));
         else if (trim.EndNotFound && trim.MayHaveCutData)
@@ -474,10 +495,12 @@ int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFile
         const PartWritten written = WritePart(imageFileName, file.Pos, file.Span, Request(), output);
         if (Unpack && written.UnpackedFrom.empty())
             console.Error("the payload is in no compressed format; it was written as --trim writes it");
+        if (written.UnpackedFrom.empty() && written.Trim.Corrupt)
+            console.Error(CorruptTrimWarning(written.Trim));
     } catch (const EUnpackError& error) {
         console.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; what went to standard output is "
                                   "incomplete",
-                                  Quoted(file.Name), Hex32{file.Pos}, error.what()));
+                                  Quoted(file.Name), Hex32{file.Pos}, UnpackErrorText(error)));
         return ExitFailure;
     } catch (const EWriteLimit& stop) {
         console.Error(stop.what());

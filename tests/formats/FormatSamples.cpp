@@ -290,6 +290,55 @@ Bytes Zstd(const Bytes& data)
     return out;
 }
 
+Bytes ZstdChecked(const Bytes& data)
+{
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    Bytes out(ZSTD_compressBound(data.size()));
+    const std::size_t size = ZSTD_compress2(context, out.data(), out.size(), data.data(), data.size());
+    ZSTD_freeCCtx(context);
+    if (ZSTD_isError(size))
+        throw std::runtime_error("zstd");
+    out.resize(size);
+    return out;
+}
+
+std::vector<Damaged> DamagedStreams()
+{
+    Bytes original = TextEndingIn(150000, 'x', 1);
+    for (int i = 0; i < 70000; ++i)
+        original.push_back(static_cast<std::uint8_t>(i * 7 + i / 256));
+    // Where each format's trailing check value is: gzip's CRC-32 before ISIZE, xz's stream
+    // footer CRC-32, bzip2's stream CRC in the last bits, zstd's content checksum.
+    // lzma-alone carries none.
+    struct Maker {
+        const char* Format;
+        Bytes (*Pack)(const Bytes&);
+        std::size_t TrailerFromEnd; // 0: none
+    };
+    const Maker makers[] = {
+        {"gzip", Gzip, 8}, {"xz", Xz, 12}, {"lzma-alone", LzmaAlone, 0}, {"bzip2", Bzip2, 2}, {"zstd", ZstdChecked, 4},
+    };
+    std::vector<Damaged> damaged;
+    for (const Maker& maker : makers) {
+        const Bytes packed = maker.Pack(original);
+        const auto flipped = [&](std::size_t at) {
+            Bytes bytes = packed;
+            bytes[at] ^= 0x10;
+            return bytes;
+        };
+        if (maker.TrailerFromEnd != 0) {
+            const std::size_t at = packed.size() - maker.TrailerFromEnd;
+            damaged.push_back({maker.Format, "trailer", flipped(at), at});
+        }
+        damaged.push_back({maker.Format, "early", flipped(40), 40});
+        damaged.push_back({maker.Format, "late", flipped(packed.size() * 3 / 4), packed.size() * 3 / 4});
+        const std::size_t half = packed.size() / 2;
+        damaged.push_back({maker.Format, "cut short", Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(half)), half});
+    }
+    return damaged;
+}
+
 std::uint32_t BitwiseJffs2Crc(const std::uint8_t* bytes, std::size_t size)
 {
     std::uint32_t crc = 0;
