@@ -203,7 +203,14 @@ zlib computes it and CRC-32/MPEG-2, over the payload, over BlockLength bytes fro
 and over the whole block with bytes 12-15 as zero, stored in either byte order. Only the
 blocks whose bytes 12-15 are not all zero count: a scheme is recognised when it matches at
 least two of them and more than half of them, and then each of them it does not match is
-a failure. One line per finding:
+a failure. Each block's payload is checked by its format's own checks, on a line of its
+own ("payload"): gzip's CRC-32 and size, xz's block checks and index, zstd's content
+checksum, bzip2's block and stream CRCs, lzma-alone decoded to its end, PNG's chunk CRCs,
+JPEG from SOI to EOI, squashfs's bytes_used, cramfs's CRC, JFFS2's node header CRCs and
+ELF's tables within the payload. A damaged stream (corrupt at a byte, or cut short) is a
+failure. Streams are decoded within the bound info --content keeps (so many bytes out per
+byte in, 256 distinct payloads, 2 s in all): one past it is a note, "not checked". One
+line per finding:
 "IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
 error and the others are still checked. Exit status 0 when all hold, 1 when any does not
 or a file cannot be read.)");

@@ -2,6 +2,7 @@
 
 #include "edit/CheckValue.h"
 #include "edit/EditChain.h"
+#include "edit/PayloadFindings.h"
 #include "image/DeviceTable.h"
 #include "image/Image.h"
 #include "image/ImageLayout.h"
@@ -73,6 +74,8 @@ VerifyReport VerifyImage(const std::string& imageFileName)
     else
         add(false, "device", fmt::format("the device is unknown: the second block's name \"{}\" is not in the device table",
                                          headers[1].Name.View()));
+
+    AddPayloadFindings(report, bytes, headers);
 
     std::vector<CheckedBlock> checked;
     for (const BlockHeader& header : headers)

@@ -109,4 +109,48 @@ TEST_F(CliDamageTest, ExtractRefusesToUnpackADamagedStreamAndTrimKeepsItWhole)
     }
 }
 
+// verify checks what each payload holds: one line per block of a known format, FAIL for
+// every damaged stream (corrupt or cut short), and exit status 1; the same in JSON.
+TEST_F(CliDamageTest, VerifyFailsEachDamagedPayloadOnALineOfItsOwn)
+{
+    const CliResult result = Run({"verify", image});
+    EXPECT_EQ(result.Status, 1);
+    const Json json = RunJson({"verify", "--json", image}, 1);
+    std::vector<Json> payloadFindings;
+    for (const Json& finding : json["images"][0]["findings"])
+        if (finding["check"] == "payload")
+            payloadFindings.push_back(finding);
+    ASSERT_EQ(payloadFindings.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DamageCase& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        const std::string label = "block " + std::to_string(i + 1) + " \"" + c.Name + "\" at 0x";
+        EXPECT_EQ(payloadFindings[i]["status"], "fail");
+        EXPECT_EQ(Bytes(payloadFindings[i]["text"]).rfind(label, 0), 0u) << payloadFindings[i]["text"];
+        EXPECT_NE(result.Out.find(": FAIL: " + label), std::string::npos) << result.Out;
+        const std::string text = Bytes(payloadFindings[i]["text"]);
+        EXPECT_NE(text.find(c.End.Corrupt ? ": " + c.Sample.Format + ": corrupt at byte " : "cut short"), std::string::npos)
+            << text;
+    }
+}
+
+TEST_F(CliTest, VerifySaysEachWholePayloadHolds)
+{
+    std::vector<Payload> payloads;
+    std::size_t i = 0;
+    for (const FormatSamples::Sample& sample : FormatSamples::Made())
+        payloads.push_back({"s" + std::to_string(i++), sample.Data});
+    payloads.push_back({"text", FormatSamples::TextEndingIn(3000, 'x', 1)});
+    const std::string image = Write("whole.bin", PayloadImage(payloads));
+    const Json json = RunJson({"verify", "--json", image}, 1); // the device is unknown
+    std::size_t held = 0;
+    for (const Json& finding : json["images"][0]["findings"]) {
+        if (finding["check"] != "payload")
+            continue;
+        EXPECT_EQ(finding["status"], "ok") << finding["text"];
+        ++held;
+    }
+    EXPECT_EQ(held, payloads.size() - 1); // the text has no format, so no line
+}
+
 } // namespace

@@ -4,10 +4,13 @@
 #include "formats/StreamDecoder.h"
 #include "formats/StreamEnds.h"
 #include "formats/StreamHeaders.h"
+#include "formats/PayloadCheck.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <stdexcept>
 #include <string>
 
 using FormatSamples::Bytes;
@@ -104,6 +107,69 @@ TEST(DamagedStreamTest, StrictHeadersRefuseEveryBrokenField)
         const std::optional<FormatEnd> end = FindFormatEnd(bytes);
         EXPECT_TRUE(!end || !IsCompressedFormat(end->Format)) << end->Format;
     }
+}
+
+} // namespace
+
+namespace {
+
+// verify's payload check: every sample of every format holds; each damaged stream, and
+// each header format with a check value or bound broken, fails, naming its format.
+TEST(PayloadCheckTest, EverySampleHoldsAndEveryDamageFails)
+{
+    for (const FormatSamples::Sample& sample : FormatSamples::Made()) {
+        SCOPED_TRACE(sample.Name);
+        const std::optional<PayloadCheck> check = CheckPayload(With(sample.Data, 100, 0xFF));
+        ASSERT_TRUE(check.has_value());
+        EXPECT_EQ(check->How, PayloadCheck::Holds) << check->Text;
+        EXPECT_EQ(check->Format, sample.Format);
+    }
+    for (const FormatSamples::Damaged& damaged : FormatSamples::DamagedStreams()) {
+        SCOPED_TRACE(damaged.Format + ", " + damaged.Damage);
+        const std::optional<PayloadCheck> check = CheckPayload(With(damaged.Data, 100, 0xFF));
+        ASSERT_TRUE(check.has_value());
+        EXPECT_EQ(check->How, PayloadCheck::Fails) << check->Text;
+        EXPECT_EQ(check->Text.rfind(damaged.Format + ": ", 0), 0u) << check->Text;
+    }
+    const auto sampleOf = [](const std::string& name) {
+        for (const FormatSamples::Sample& sample : FormatSamples::Made())
+            if (sample.Name == name)
+                return sample.Data;
+        throw std::runtime_error(name);
+    };
+    const auto flipped = [](Bytes bytes, std::size_t at) {
+        bytes[at] ^= 0x01;
+        return bytes;
+    };
+    const Bytes png = sampleOf("PNG");
+    const Bytes jffs2 = sampleOf("JFFS2 LE over two erase blocks");
+    const Bytes cramfs = sampleOf("cramfs LE");
+    const Bytes jpeg = sampleOf("JPEG");
+    const Bytes squashfs = sampleOf("squashfs 4 LE");
+    const std::vector<std::pair<std::string, Bytes>> broken = {
+        {"png: a chunk's data", flipped(png, 8 + 8 + 2)},
+        {"jffs2: the second node's header", flipped(jffs2, 12 + 2)},
+        {"cramfs: a byte past the superblock", flipped(cramfs, cramfs.size() - 1)},
+        {"jpeg: cut before EOI", Bytes(jpeg.begin(), jpeg.end() - 2)},
+        {"squashfs: bytes_used past the payload", Bytes(squashfs.begin(), squashfs.end() - 10)},
+    };
+    for (const auto& [name, bytes] : broken) {
+        SCOPED_TRACE(name);
+        const std::optional<PayloadCheck> check = CheckPayload(bytes);
+        ASSERT_TRUE(check.has_value());
+        EXPECT_EQ(check->How, PayloadCheck::Fails) << check->Text;
+        EXPECT_EQ(check->Text.rfind(name.substr(0, name.find(':') + 1), 0), 0u) << check->Text;
+    }
+    EXPECT_FALSE(CheckPayload(FormatSamples::TextEndingIn(500, 'x', 1)).has_value());
+}
+
+// A stream the bound stops (here a deadline already passed) is not checked, and says so.
+TEST(PayloadCheckTest, AStreamPastTheBoundIsNotChecked)
+{
+    const Bytes packed = FormatSamples::Gzip(Bytes(4u << 20, 0));
+    const std::optional<PayloadCheck> check = CheckPayload(packed, std::chrono::steady_clock::now());
+    ASSERT_TRUE(check.has_value());
+    EXPECT_EQ(check->How, PayloadCheck::NotChecked) << check->Text;
 }
 
 } // namespace

@@ -133,6 +133,10 @@ Bytes Cramfs(bool big, std::uint32_t size)
     w.U32(0x28CD3D45).U32(size).U32(1 | 2).U32(0).Text("Compressed ROMFS").U32(0).U32(0).U32(1).U32(1);
     w.Text("Compressed").PadTo(64).U32(0).U32(0).U32(0);
     w.PadTo(size - 4, 0x77).Fill(4, 0xFF);
+    // fsid.crc, as mkfs.cramfs writes it: zlib's CRC-32 of the whole with the field zero.
+    const auto crc = static_cast<std::uint32_t>(crc32(0, w.bytes.data(), static_cast<uInt>(w.bytes.size())));
+    for (int i = 0; i < 4; ++i)
+        w.bytes[static_cast<std::size_t>(32 + i)] = static_cast<std::uint8_t>(crc >> (big ? 24 - 8 * i : 8 * i));
     return w.bytes;
 }
 
