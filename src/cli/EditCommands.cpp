@@ -153,20 +153,33 @@ int PackCommand::Run(Console& console) const
 
 void ReplaceCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli replace IMAGE (BLOCK | --number N) FILE -o OUT [--version TEXT] [--date TEXT]",
+    SetHelp(command, "quarnet-cli replace IMAGE (BLOCK | --number N) FILE -o OUT [--version TEXT] [--date TEXT] [--recompress]",
             "write a copy of the image with one block's payload replaced",
             R"(Writes IMAGE to OUT with FILE as the payload of one block, by pack's rules of padding,
 growth and check values; IMAGE itself is never changed, and an OUT that is IMAGE is
 refused. BLOCK is the name of exactly one block; when names repeat, give --number N (the
 # of info) instead, and no BLOCK. --version and --date set the block's texts (at most 16
 bytes). The result is read back before it is written. Exit status 1 when it cannot be
-built.)");
+built.
+
+With --recompress, FILE is the block's content as extract --unpack writes it: it is
+encoded in the block's current format by that format's own library, with the parameters
+read from the stream there (gzip: name, mtime, OS and level class; xz: check, filters and
+dictionary; lzma-alone: lc, lp, pb, dictionary, stated size or end marker; bzip2: block
+size; zstd: checksum, window). replace reports the old and new stored sizes, and whether
+the stream that was there is reproducible: what its own decoded bytes give, encoded again
+with those parameters, byte for byte. Without it, when the block holds data of a known
+format and FILE is not of it (gzip before, plain after), replace still writes OUT and warns
+on standard error.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("OPERANDS", Operands, "BLOCK FILE, or FILE with --number")->required();
     command.add_option("--number", Number, "the block's chain number, the # of info")->type_name("N");
     command.add_option("-o", Output, "the image file to write")->type_name("OUT")->required();
     command.add_option("--version", Version, "the block's new version text")->type_name("TEXT");
     command.add_option("--date", Date, "the block's new date text")->type_name("TEXT");
+    command.add_flag("--recompress", Recompress, R"(FILE is decoded content: encode it in the block's current
+format (gzip, xz, lzma-alone, bzip2, zstd) with the parameters
+of the stream there)");
 }
 
 void ReplaceCommand::Check() const
@@ -189,7 +202,24 @@ int ReplaceCommand::Run(Console& console) const
     request.OutFile = Output;
     request.Version = Version;
     request.Date = Date;
-    TellWritten(console, Output, quarnet::ReplaceBlock(request));
+    request.Recompress = Recompress;
+    const quarnet::PackReport report = quarnet::ReplaceBlock(request);
+    TellWritten(console, Output, report);
+    if (report.Recompressed) {
+        const quarnet::RecompressReport& done = *report.Recompressed;
+        console.Out.Print("recompressed as {} (", done.Format);
+        PutShown(console.Out, done.Parameters);
+        console.Out.Print("): {} -> {} bytes; the stream that was there is {}", done.OldSize, done.NewSize,
+                          done.Reproducible ? "reproducible" : "not reproducible (its encoder differs from this one)");
+        console.Out.EndLine();
+    }
+    if (report.FormatChanged)
+        console.Error(fmt::format("warning: the block held {} data and {} holds {}; it was put in as it is (give "
+                                  "--recompress to encode it as {})",
+                                  report.FormatChanged->Before, Shown(Operands.back(), ShowAs::Path),
+                                  report.FormatChanged->After.empty() ? std::string("no known format")
+                                                                      : report.FormatChanged->After + " data",
+                                  report.FormatChanged->Before));
     return ExitSuccess;
 }
 

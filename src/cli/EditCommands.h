@@ -45,6 +45,7 @@ public:
     std::string Output;
     std::optional<std::string> Version;
     std::optional<std::string> Date;
+    bool Recompress = false;
 };
 
 // quarnet-cli verify IMAGE... [--json | --jsonl]: whether each image is whole and consistent.

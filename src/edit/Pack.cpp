@@ -147,14 +147,19 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
         input.Blocks.push_back(std::move(item));
     }
     BuildBlock& target = input.Blocks[chosen];
-    target.Payload = ReadWholeFile(request.PayloadFile, MaxEditImageSize - bytes.size());
+    ReplacedPayload replaced =
+        ReplacePayload(target.Payload, ReadWholeFile(request.PayloadFile, MaxEditImageSize - bytes.size()), request.Recompress);
+    target.Payload = std::move(replaced.Payload);
     target.Changed = true;
     if (request.Version)
         target.Header.Version = *request.Version;
     if (request.Date)
         target.Header.Date = *request.Date;
     input.Tail.assign(all.begin() + chain.End, all.end());
-    return WriteBuilt(input, request.OutFile, identity);
+    PackReport report = WriteBuilt(input, request.OutFile, identity);
+    report.Recompressed = std::move(replaced.Recompressed);
+    report.FormatChanged = std::move(replaced.Changed);
+    return report;
 }
 
 } // namespace quarnet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/ReplacePayload.h"
 #include "image/WorkProgress.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@ struct PackReport {
     std::vector<std::uint32_t> Moved;
     // A changed block's bytes 12-15 are not zero, but no check value scheme is known.
     bool UnknownCheckValueKept = false;
+    // replace: what --recompress did, or, without it, the block's format the file is not of.
+    std::optional<RecompressReport> Recompressed;
+    std::optional<FormatChange> FormatChanged;
 };
 
 // Builds the image that folder's manifest.json and files describe into outFileName
@@ -38,6 +42,8 @@ struct ReplaceRequest {
     std::string OutFile;
     std::optional<std::string> Version;
     std::optional<std::string> Date;
+    // PayloadFile is decoded content, to be encoded in the block's current format.
+    bool Recompress = false;
 };
 
 // Puts the payload file into one block of the image, by pack's rules, and writes the

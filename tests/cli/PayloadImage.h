@@ -34,3 +34,14 @@ inline ImageBuilder PayloadImage(const std::vector<Payload>& payloads)
     return image;
 }
 
+
+// The same blocks in an image that edit commands can rebuild: a last block "rest", of
+// 0xFF, takes the chain to 0x1F0000, the walk's bound, where the file ends.
+inline ImageBuilder EditablePayloadImage(std::vector<Payload> payloads)
+{
+    std::size_t size = 0;
+    for (const Payload& payload : payloads)
+        size += 64 + payload.Data.size() + payload.Padding;
+    payloads.push_back({"rest", {}, 0x1F0000 - size - 64});
+    return PayloadImage(payloads);
+}

@@ -393,6 +393,28 @@ std::vector<Sample> Made()
     };
 }
 
+std::vector<Sample> CompressedByTools(const Bytes& data, std::vector<std::string>& missing)
+{
+    TempDir dir;
+    const std::string file = dir.File("data");
+    WriteFile(file, data);
+    std::vector<Sample> samples;
+    const std::pair<const char*, const char*> tools[] = {
+        {"gzip -9n", "gzip"}, {"xz", "xz"}, {"xz --format=lzma", "lzma-alone"}, {"bzip2", "bzip2"}, {"zstd -q", "zstd"},
+    };
+    for (const auto& [command, format] : tools) {
+        const std::string tool = std::string(command).substr(0, std::string(command).find(' '));
+        if (!HasTool(tool)) {
+            missing.push_back(tool);
+            continue;
+        }
+        // The tool writes to standard output; Run sends that of the shell to /dev/null.
+        Run("sh -c '" + std::string(command) + " -c " + file + " > " + file + ".out'");
+        samples.push_back({command, format, ReadFile(file + ".out")});
+    }
+    return samples;
+}
+
 std::vector<Sample> FromTools(std::vector<std::string>& missing)
 {
     std::vector<Sample> samples;

@@ -23,6 +23,10 @@ std::vector<Sample> Made();
 // Made by gzip, xz, bzip2, zstd, mksquashfs, mkfs.jffs2 and mkfs.cramfs, those present.
 std::vector<Sample> FromTools(std::vector<std::string>& missing);
 
+// `data` compressed by the system's own tools, those present: gzip -9n, xz,
+// xz --format=lzma, bzip2 and zstd (Name is the command).
+std::vector<Sample> CompressedByTools(const Bytes& data, std::vector<std::string>& missing);
+
 // Text whose last bytes are `last`, repeated `count` times.
 Bytes TextEndingIn(std::size_t size, std::uint8_t last, std::size_t count);
 
