@@ -303,12 +303,14 @@ compressed stream's end was not found within 1100 bytes unpacked per byte.
 own library: a payload whose first bytes are such a stream's header is decoded once, up
 to where its streams end (not the padding after them), however far that is, also when
 info --content did not find that end. A payload in none of these formats is written as
---trim writes it, and a line on standard error says it was not compressed; so is one
-whose library rejects it within its first 64 KiB of output. The bytes unpacked count against
+--trim writes it, and a line on standard error says it was not compressed: only one
+whose first bytes pass no format's strict header check is. The bytes unpacked count against
 --max-bytes and the destination's free space as they are produced, so a stream that
-unpacks to more stops there, and its file is not kept. A stream that is corrupt or cut
-short is an error naming the block and the library's message; no part of its file is
-kept, and an earlier file of its name stays.
+unpacks to more stops there, and its file is not kept. A stream that is corrupt ("gzip:
+corrupt at byte 5,012: incorrect data check") or cut short is an error naming the block,
+where and the library's message, however soon the damage comes; no part of its file is
+kept, an earlier file of its name stays, and the exit status is 1. --trim keeps such a
+payload whole up to its padding and warns.
 
 --ext auto (with --payload) names each file by what it holds instead of NAME.bin: .gz,
 .xz, .lzma, .bz2, .zst, .jpg, .png, .elf, .squashfs, .cramfs or .jffs2 by its format;
