@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -41,6 +42,12 @@ void TellWritten(Console& console, const std::string& out, const quarnet::PackRe
     }
     if (!report.Moved.empty()) {
         console.Out.Print("moved or resized block{} {}", report.Moved.size() == 1 ? "" : "s", NumberList(report.Moved));
+        console.Out.EndLine();
+    }
+    if (!report.Reencoded.empty()) {
+        console.Out.Print("encoded block{} {} again from {} decoded file{}", report.Reencoded.size() == 1 ? "" : "s",
+                          NumberList(report.Reencoded), report.Reencoded.size() == 1 ? "its" : "their",
+                          report.Reencoded.size() == 1 ? "" : "s");
         console.Out.EndLine();
     }
     if (report.UnknownCheckValueKept)
@@ -84,7 +91,7 @@ void PutVerifyObject(JsonLineWriter& line, const std::string& file, const quarne
 
 void UnpackCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli unpack IMAGE -C DIR", "take the image apart into block files and a manifest",
+    SetHelp(command, "quarnet-cli unpack IMAGE -C DIR [--decode [--max-bytes SIZE]]", "take the image apart into block files and a manifest",
             R"(Writes one file per block of IMAGE's chain into DIR: NN-NAME.bin (NN its chain number,
 the # of info; NN.bin when the name cannot be a file name), holding the block's payload,
 the bytes from the end of its 64-byte header to the next header. The file after the
@@ -95,20 +102,49 @@ and is not empty is refused.
 Only a chain that is a run of adjacent blocks from position 0 to the walk's bound can be
 rebuilt from such parts: a step that goes back or wraps, a block that runs past the end
 of the file, or a header whose step is 0 is refused before anything is written, naming
-the first block that breaks the run. Exit status 1 then.)");
+the first block that breaks the run. Exit status 1 then.
+
+With --decode, each payload that is a gzip, xz, lzma-alone, bzip2 or zstd stream is also
+written decoded, beside its block file, named by extract --ext auto's rule (NN-NAME.elf,
+NN-NAME.txt, NN-NAME.decoded.bin); the manifest records its file, SHA-256, format and
+the stream's parameters. pack encodes a decoded file again (as replace --recompress does)
+only when its digest changed; an unchanged one leaves the stored bytes, so unpack --decode
+then pack is still byte for byte. The bytes decoded count against --max-bytes and the
+free space, before anything is written. A stream that cannot be decoded (corrupt, cut
+short) gets no decoded file and a warning.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("-C", Directory, "the folder to write into")->type_name("DIR")->required();
+    command.add_flag("--decode", Decode, R"(also write each compressed payload's decoded content beside
+its block file (NN-NAME.elf, .txt, ...); pack encodes it again
+when it changed)");
+    command.add_option("--max-bytes", MaxBytes, "with --decode, decode at most SIZE bytes in all (default 1G)")
+        ->type_name("SIZE")
+        ->transform(CLI::AsSizeValue(false).description(""));
 }
 
 int UnpackCommand::Run(Console& console) const
 {
-    const quarnet::Manifest manifest = [&] {
+    quarnet::UnpackOptions options;
+    options.Decode = Decode;
+    if (MaxBytes)
+        options.MaxDecodedBytes = *MaxBytes;
+    const quarnet::UnpackResult result = [&] {
         ProgressLine progress(console, "unpack");
-        return quarnet::UnpackImage(AbsoluteFileName(ImageFile), Directory, progress);
+        return quarnet::UnpackImage(AbsoluteFileName(ImageFile), Directory, progress, options);
     }();
+    const quarnet::Manifest& manifest = result.Written;
     console.Out.Print("wrote {} block files, {} and {} into {}", manifest.Blocks.size(), manifest.TailFile,
                       quarnet::ManifestFileName, Shown(Directory, ShowAs::Path));
     console.Out.EndLine();
+    if (Decode) {
+        const auto decoded = std::count_if(manifest.Blocks.begin(), manifest.Blocks.end(),
+                                           [](const quarnet::ManifestBlock& entry) { return entry.Decoded.has_value(); });
+        console.Out.Print("decoded {} compressed payload{} beside {}", decoded, decoded == 1 ? "" : "s",
+                          decoded == 1 ? "its block file" : "their block files");
+        console.Out.EndLine();
+    }
+    for (const std::string& note : result.NotDecoded)
+        console.Error(fmt::format("warning: {}: not decoded; its block file holds it as it is", Shown(note)));
     return ExitSuccess;
 }
 

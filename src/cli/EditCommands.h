@@ -18,6 +18,8 @@ public:
 
     std::string ImageFile;
     std::string Directory;
+    bool Decode = false;
+    std::optional<std::uint64_t> MaxBytes;
 };
 
 // quarnet-cli pack DIR -o OUT: the image built again from what unpack wrote.

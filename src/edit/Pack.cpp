@@ -5,6 +5,7 @@
 #include "edit/EditFolder.h"
 #include "edit/ImageBuild.h"
 #include "edit/Manifest.h"
+#include "formats/Recompress.h"
 #include "image/Image.h"
 #include "image/ImageLayout.h"
 #include "platform/stream/FileError.h"
@@ -58,6 +59,29 @@ PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, c
     return report;
 }
 
+// unpack --decode's file of a block: when its digest is no longer the one recorded, it is
+// encoded again in the stream's format with the parameters of the stored stream (which must
+// then be as unpack wrote it), and that is the block's payload. An unchanged one leaves the
+// stored bytes as they are, so unpack --decode then pack stays byte for byte. True when it
+// was encoded.
+bool EncodeChangedDecoded(const EditFolder& folder, const ManifestBlock& entry, BuildBlock& block, std::uint64_t& total)
+{
+    const std::vector<std::uint8_t> decoded = folder.ReadFile(entry.Decoded->File, MaxEditImageSize);
+    if (Sha256::HexOf(decoded) == entry.Decoded->Sha256)
+        return false;
+    const std::string label = BlockLabel(entry.Block.Number, entry.Block.Name, entry.Block.Pos);
+    if (block.Changed)
+        throw EEditError(fmt::format("{}: both {} and its decoded {} changed; change one of them", label, entry.File,
+                                     entry.Decoded->File));
+    total -= std::min<std::uint64_t>(total, block.Payload.size());
+    block.Payload = Recompress(block.Payload, decoded).Data;
+    total += block.Payload.size();
+    if (total > MaxEditImageSize)
+        throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
+    block.Changed = true;
+    return true;
+}
+
 } // namespace
 
 PackReport PackFolder(const std::string& folderName, const std::string& outFileName, WorkProgress& progress)
@@ -71,6 +95,7 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
     input.End = manifest.End;
     input.Scheme = manifest.CheckValue;
     std::uint64_t total = manifest.End;
+    std::vector<std::uint32_t> reencoded;
     progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
     for (const ManifestBlock& entry : manifest.Blocks) {
         progress.Advance(1);
@@ -81,6 +106,8 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         block.RecordedSha256 = entry.Sha256;
         block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
+        if (entry.Decoded && EncodeChangedDecoded(folder, entry, block, total))
+            reencoded.push_back(entry.Block.Number);
         input.Blocks.push_back(std::move(block));
     }
     input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - std::min(total, MaxEditImageSize));
@@ -89,6 +116,7 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
 
     progress.Stage("writing the image", 0, WorkUnit::Bytes);
     PackReport report = WriteBuilt(input, outFileName, std::nullopt);
+    report.Reencoded = std::move(reencoded);
     // The same bytes as unpacked: told by the digest, read back from what was written.
     const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);
     report.Identical = written.size() == manifest.Size && Sha256::HexOf(written) == manifest.Sha256;

@@ -21,6 +21,8 @@ struct PackReport {
     // replace: what --recompress did, or, without it, the block's format the file is not of.
     std::optional<RecompressReport> Recompressed;
     std::optional<FormatChange> FormatChanged;
+    // pack: the blocks whose decoded file (unpack --decode) changed and was encoded again.
+    std::vector<std::uint32_t> Reencoded;
 };
 
 // Builds the image that folder's manifest.json and files describe into outFileName

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <new>
+#include <thread>
 
 namespace quarnet {
 
@@ -376,10 +378,35 @@ Recompressed Recompress(std::span<const std::uint8_t> old, std::span<const std::
     Recompressed result;
     result.Parameters = *parameters;
     result.OldSize = unpacked.End;
-    result.Data = EncodeStream(*parameters, decoded);
     const bool same = std::equal(oldDecoded.begin(), oldDecoded.end(), decoded.begin(), decoded.end());
-    const std::vector<std::uint8_t> again = same ? result.Data : EncodeStream(*parameters, oldDecoded);
-    result.Reproducible = std::equal(again.begin(), again.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(unpacked.End));
+    // The old bytes are encoded again on a thread of their own while the new ones are: each
+    // encoding of a main code takes seconds (LZMA at about 2 MB a second), and they do not
+    // depend on each other.
+    std::vector<std::uint8_t> again;
+    std::exception_ptr failed;
+    std::thread other;
+    if (!same)
+        other = std::thread([&] {
+            try {
+                again = EncodeStream(*parameters, oldDecoded);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+    try {
+        result.Data = EncodeStream(*parameters, decoded);
+    } catch (...) {
+        if (other.joinable())
+            other.join();
+        throw;
+    }
+    if (other.joinable())
+        other.join();
+    if (failed)
+        std::rethrow_exception(failed);
+    const std::vector<std::uint8_t>& encoded = same ? result.Data : again;
+    result.Reproducible =
+        std::equal(encoded.begin(), encoded.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(unpacked.End));
     return result;
 }
 

@@ -91,4 +91,70 @@ TEST_F(CliTest, ReplaceWarnsWhenTheFileIsNotInTheBlocksFormat)
     EXPECT_FALSE(std::filesystem::exists(dir.File("boot.bin")));
 }
 
+// unpack --decode writes each tool-made stream's content beside its block file and records
+// it; pack of the untouched folder is byte for byte the image, and pack after one byte of a
+// decoded file changed puts that content back in the stream's own format and parameters.
+TEST_F(CliTest, UnpackDecodeThenPackEncodesOnlyWhatChanged)
+{
+    Raw text = FormatSamples::TextEndingIn(60000, '\n', 1);
+    std::vector<std::string> missing;
+    const std::vector<FormatSamples::Sample> samples = FormatSamples::CompressedByTools(text, missing);
+    if (samples.empty())
+        GTEST_SKIP() << "no compression tool";
+    std::vector<Payload> payloads = {{"boot", Raw(100, 0x11)}};
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        payloads.push_back({"s" + std::to_string(i), samples[i].Data, 0x4000});
+    const std::string image = Write("image.bin", EditablePayloadImage(payloads));
+
+    const CliResult unpacked = Run({"unpack", image, "-C", "parts", "--decode"});
+    ASSERT_EQ(unpacked.Status, 0) << unpacked.Err;
+    EXPECT_NE(unpacked.Out.find("decoded " + std::to_string(samples.size()) + " compressed payloads"), std::string::npos)
+        << unpacked.Out;
+    const Raw manifestText = ReadFile(dir.File("parts/manifest.json"));
+    const Json manifest = Json::parse(manifestText.begin(), manifestText.end());
+    const CliResult same = Run({"pack", "parts", "-o", "same.bin"});
+    ASSERT_EQ(same.Status, 0) << same.Err;
+    EXPECT_EQ(Lines(same.Out).back(), "identical to the unpacked image");
+
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const FormatSamples::Sample& sample = samples[i];
+        SCOPED_TRACE(sample.Name);
+        const Json& decoded = manifest["blocks"][i + 1]["decoded"];
+        ASSERT_TRUE(decoded.is_object());
+        EXPECT_EQ(decoded["format"], sample.Format);
+        EXPECT_EQ(decoded["file"], "0" + std::to_string(i + 2) + "-s" + std::to_string(i) + ".txt");
+        EXPECT_EQ(decoded["size"], text.size());
+        const std::string file = dir.File("parts/" + decoded["file"].get<std::string>());
+        ASSERT_EQ(ReadFile(file), text);
+        Raw changed = text;
+        changed[777] ^= 0x01;
+        WriteFile(file, changed);
+        const CliResult packed = Run({"pack", "parts", "-o", "packed.bin"});
+        WriteFile(file, text);
+        ASSERT_EQ(packed.Status, 0) << packed.Err;
+        EXPECT_NE(packed.Out.find("encoded block " + std::to_string(i + 2) + " again from its decoded file"),
+                  std::string::npos) << packed.Out;
+        std::filesystem::remove_all(dir.File("back"));
+        ASSERT_EQ(Run({"extract", "packed.bin", "s" + std::to_string(i), "--payload", "--unpack", "-C", "back"}).Status, 0);
+        EXPECT_EQ(ReadFile(dir.File("back/s" + std::to_string(i) + ".bin")), changed);
+        const std::optional<quarnet::StreamParameters> before = quarnet::ReadStreamParameters(sample.Data);
+        const std::optional<quarnet::StreamParameters> after =
+            quarnet::ReadStreamParameters(PayloadOfBlock(ReadFile(dir.File("packed.bin")), i + 2));
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(after->Text(), before->Text());
+    }
+}
+
+// The bytes decoded count against --max-bytes before anything is written.
+TEST_F(CliTest, UnpackDecodeStopsAtTheLimitBeforeWritingAnything)
+{
+    const std::string image =
+        Write("image.bin", EditablePayloadImage({{"boot", Raw(100, 0x11)}, {"db", FormatSamples::Gzip(Raw(500000, 'a'))}}));
+    const CliResult result = Run({"unpack", image, "-C", "parts", "--decode", "--max-bytes", "100K"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("passes the limit of bytes decoded; nothing was written (--max-bytes raises the limit)"),
+              std::string::npos) << result.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("parts")));
+}
+
 } // namespace
