@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # verify (with its payload checks) and replace --recompress on the 16-block image of payload
 # kinds (kinds.bin: three gzip payloads), on an image whose main code is a 1.2 MiB LZMA
-# stream (xz --format=lzma of 5 MB of program code from /usr/lib), and on the densest
+# stream (xz --format=lzma of 6.1 MB of program code from /usr/lib), and on the densest
 # and worst-case images.
 #   bench/payload_bench.sh [BUILD_DIR]    (default: build; needs hyperfine and xz)
 set -euo pipefail
@@ -13,7 +13,7 @@ cli="$build/bin/quarnet-cli"
 # The main code: program code from the system's libraries, packed as a device's LZMA main
 # code is, into block 2 of a chain that reaches the bound (boot 64 KiB, maincode, rest).
 find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name 'lib*.so*' -type f -size +200k | sort | head -60 |
-  xargs cat 2>/dev/null | head -c 5200000 > "$work/maincode.elf" || true
+  xargs cat 2>/dev/null | head -c 6100000 > "$work/maincode.elf" || true
 xz --format=lzma -6 -c "$work/maincode.elf" > "$work/maincode.lzma"
 python3 - "$work/maincode.lzma" "$work/lzma.bin" <<'PY'
 import struct, sys
@@ -35,12 +35,16 @@ ls -l "$work/maincode.lzma"
 "$cli" extract "$work/kinds.bin" defaultdb --payload --unpack -C "$work" > /dev/null
 printf 'x' | dd of="$work/defaultdb.bin" bs=1 seek=100 conv=notrunc status=none
 printf 'x' | dd of="$work/maincode.elf" bs=1 seek=100000 conv=notrunc status=none
-"$cli" extract "$work/densest.bin" --number 2 --payload -C "$work" > /dev/null 2>&1 || true
+head -c 1000 /dev/urandom > "$work/small.bin"
 hyperfine --warmup 1 --min-runs 5 -N --output=null \
   "sh -c '$cli verify $work/kinds.bin || true'" \
   "sh -c '$cli verify $work/lzma.bin || true'" \
   "sh -c '$cli verify $work/densest.bin || true'" \
   "sh -c '$cli verify $work/worst.bin || true'" \
   "$cli replace $work/kinds.bin defaultdb $work/defaultdb.bin -o $work/out1.bin --recompress" \
-  "$cli replace $work/lzma.bin maincode $work/maincode.elf -o $work/out2.bin --recompress"
+  "$cli replace $work/lzma.bin maincode $work/maincode.elf -o $work/out2.bin --recompress" \
+  "sh -c '$cli replace $work/densest.bin --number 2 $work/small.bin -o $work/out3.bin --recompress || true'" \
+  "sh -c '$cli replace $work/worst.bin --number 2 $work/small.bin -o $work/out4.bin --recompress || true'"
+"$cli" replace "$work/densest.bin" --number 2 "$work/small.bin" -o "$work/out3.bin" --recompress || true
+"$cli" replace "$work/worst.bin" --number 2 "$work/small.bin" -o "$work/out4.bin" --recompress || true
 "$cli" replace "$work/lzma.bin" maincode "$work/maincode.elf" -o "$work/out2.bin" --recompress

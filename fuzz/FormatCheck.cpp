@@ -36,6 +36,10 @@ void CheckStreamHeaders(std::span<const std::uint8_t> payload)
         return; // a filter or option no encoder here writes
     }
     Require(parameters && parameters->Format == format, "the parameters read are of another format");
+    // An encoder of a large dictionary takes hundreds of megabytes for nothing: the
+    // parameters of the common ones are enough to hold to their reading.
+    if (parameters->DictionarySize > (8u << 20))
+        return;
     std::vector<std::uint8_t> encoded;
     try {
         encoded = EncodeStream(*parameters, {});

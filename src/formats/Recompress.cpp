@@ -22,6 +22,17 @@ namespace {
 
 // The most decoded bytes Recompress holds of the stream that was there.
 constexpr std::uint64_t MaxDecoded = 256ull << 20;
+// The most memory an LZMA encoder may take: preset 9's 64 MiB dictionary needs 674 MiB; a
+// header may state a dictionary of 4 GiB, whose encoder would ask for 40.
+constexpr std::uint64_t MaxEncoderMemory = 1ull << 30;
+
+void RefuseLargeEncoder(const lzma_filter* filters)
+{
+    const std::uint64_t memory = lzma_raw_encoder_memusage(filters);
+    if (memory == UINT64_MAX || memory > MaxEncoderMemory)
+        throw EEncodeError("the stream's dictionary would need more than " + std::to_string(MaxEncoderMemory >> 20) +
+                           " MiB of memory to encode");
+}
 
 std::string SizeName(std::uint64_t bytes)
 {
@@ -215,6 +226,7 @@ std::vector<std::uint8_t> EncodeXz(const StreamParameters& p, std::span<const st
         filters.push_back({id, nullptr});
     filters.push_back({LZMA_FILTER_LZMA2, &options});
     filters.push_back({LZMA_VLI_UNKNOWN, nullptr});
+    RefuseLargeEncoder(filters.data());
     lzma_stream s = LZMA_STREAM_INIT;
     if (lzma_stream_encoder(&s, filters.data(), static_cast<lzma_check>(p.Check)) != LZMA_OK)
         throw EEncodeError("liblzma cannot encode with these options");
@@ -229,6 +241,7 @@ std::vector<std::uint8_t> EncodeLzmaAlone(const StreamParameters& p, std::span<c
     options.pb = p.Pb;
     options.ext_flags = !p.StatedSize || p.EndMarker ? LZMA_LZMA1EXT_ALLOW_EOPM : 0;
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    RefuseLargeEncoder(filters);
     lzma_stream s = LZMA_STREAM_INIT;
     if (lzma_raw_encoder(&s, filters) != LZMA_OK)
         throw EEncodeError("liblzma cannot encode with these options");
