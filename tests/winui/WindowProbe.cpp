@@ -10,6 +10,8 @@
 //                          starts with
 //   winui_probe seed       puts another program's entry into the history, as a dialog would
 //   winui_probe reason N   the system's text for error code N, as the program words reasons
+//   winui_probe minimize   minimises the main window as its title bar's button does
+//   winui_probe restore    restores the task-bar button's window as a click on it does
 #include "platform/stream/win32/SystemErrors.h"
 #include "platform/win32ui/DialogHistory.h"
 
@@ -139,6 +141,16 @@ int Seed()
     return 0;
 }
 
+// The system command that the title bar's button, or the task-bar button, sends.
+int Command(bool minimise)
+{
+    HWND form = FindWindowW(L"QuarnetForm", FormCaption);
+    if (!form)
+        return 1;
+    HWND target = minimise ? form : GetWindow(form, GW_OWNER);
+    return target && PostMessageW(target, WM_SYSCOMMAND, minimise ? SC_MINIMIZE : SC_RESTORE, 0) ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int count, wchar_t** arguments)
@@ -152,11 +164,13 @@ int wmain(int count, wchar_t** arguments)
         return History();
     if (command == L"seed")
         return Seed();
+    if (command == L"minimize" || command == L"restore")
+        return Command(command == L"minimize");
     if (command == L"reason" && count > 2) {
         const std::string reason = SystemErrorText(std::wcstoul(arguments[2], nullptr, 10));
         Print(std::wstring(reason.begin(), reason.end()));
         return 0;
     }
-    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N\n", stderr);
+    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore\n", stderr);
     return 2;
 }

@@ -90,10 +90,20 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The application's window (which carries the title "Quarnet" for the task-bar button) has no
+# size and lies outside the screen; once minimised and restored, Wine maps it as an X window
+# of 1 x 1 there. It is never the window looked for.
 window_named() { # exact name; prints the window's id once it is shown, within 60 s
-  local id
+  local id candidate
   for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    id=
+    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
+      if ((${WIDTH:-0} > 1 && ${HEIGHT:-0} > 1)); then
+        id=$candidate
+        break
+      fi
+    done
     if [[ -n $id ]]; then
       echo "$id"
       return 0
@@ -293,6 +303,14 @@ cmp -s <(tail -c +$((7 * 256 + 1)) "$image" | head -c 256) "$work/images/v1..bin
 # --- The task-bar button reads the application's title, not the window's caption. ---
 taskbar=$(probe taskbar)
 [[ $taskbar == $'Quarnet\nowner\tQuarnet' ]] || fail "the task-bar windows are: $taskbar"
+# Minimised, the window hides behind its task-bar button; restored from the button, it comes
+# back as it was, with the keyboard.
+probe minimize
+window_gone "$form" || fail "the window stays on the screen when minimised"
+probe restore
+form=$(window_named "3Quarnet V1 by the Quarnet developers") || fail "the window does not come back from its task-bar button"
+key Home
+[[ $(version_now) == "${version[bootloader]}" ]] || fail "the restored window does not take keys"
 
 # --- Open by a full path typed into the open dialog: the image elsewhere opens, and Save
 # Block writes into the working directory, which the dialog left where it was. ---

@@ -98,8 +98,9 @@ void TApplication::Minimize()
 
 void TApplication::Restore()
 {
+    // Restored without taking the activation, which goes to the form.
     if (handle_ && IsIconic(handle_))
-        ShowWindow(handle_, SW_RESTORE);
+        ShowWindow(handle_, SW_SHOWNOACTIVATE);
     if (mainForm_)
         ShowWindow(mainForm_->Handle(), SW_SHOW);
     ActivateMainForm();
@@ -141,6 +142,10 @@ std::intptr_t TApplication::Receive(unsigned message, std::uintptr_t wParam, std
         return 0;
     case WM_SETFOCUS:
         ActivateMainForm();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            ActivateMainForm();
         return 0;
     default:
         break;

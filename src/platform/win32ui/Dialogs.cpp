@@ -18,6 +18,9 @@ namespace {
 HWND BoxOwner()
 {
     HWND active = GetActiveWindow();
+    // Never the application's window, which lies off the screens: a box centres on its owner.
+    if (Application && active == Application->Handle())
+        active = nullptr;
     if (!active && Application && Application->MainForm() && IsWindowVisible(Application->MainForm()->Handle()))
         active = Application->MainForm()->Handle();
     return active;
