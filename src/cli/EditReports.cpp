@@ -51,6 +51,10 @@ void PutChange(Output& out, const BlockChange& change)
     text("name", before.Name, after.Name);
     text("version", before.Version, after.Version);
     text("date", before.Date, after.Date);
+    if (change.TextsEdited && !change.Texts()) {
+        next();
+        out.Put("texts (edited in the manifest)");
+    }
     number("bytes 0-3", before.Word0, after.Word0);
     number("check value", before.Word12, after.Word12);
     out.EndLine();

@@ -34,6 +34,8 @@ std::vector<std::string_view> BlockChange::Kinds() const
         kinds.push_back("version");
     if (Before.Date != After.Date)
         kinds.push_back("date");
+    if (TextsEdited && !Texts())
+        kinds.push_back("texts");
     if (Before.Word0 != After.Word0)
         kinds.push_back("word0");
     if (CheckValue())

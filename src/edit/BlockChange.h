@@ -16,6 +16,8 @@ struct BlockChange {
     EditBlock Before; // the header as recorded, at its old position
     EditBlock After;  // the header as built
     bool Payload = false; // the payload's bytes differ (within the shorter of the two)
+    // The texts differ from texts that are not known (Before holds the new ones).
+    bool TextsEdited = false;
 
     bool Moved() const { return Before.Pos != After.Pos; }
     bool Resized() const { return Before.Step() != After.Step(); }
@@ -25,8 +27,8 @@ struct BlockChange {
     bool None() const;
     // Only bytes 12-15 differ.
     bool CheckValueOnly() const;
-    // "moved", "resized", "span", "length", "payload", "name", "version", "date", "word0",
-    // "check value", in this order: what differs.
+    // "moved", "resized", "span", "length", "payload", "name", "version", "date", "texts",
+    // "word0", "check value", in this order: what differs.
     std::vector<std::string_view> Kinds() const;
 };
 

@@ -41,6 +41,26 @@ std::optional<std::string> ChainBreak(const std::vector<BlockHeader>& headers, c
     return std::nullopt;
 }
 
+std::array<std::uint8_t, HeaderSize> HeaderBytes(const EditBlock& block)
+{
+    std::array<std::uint8_t, HeaderSize> bytes{};
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    put(0, block.Word0);
+    put(HeaderLengthOffset, block.Length);
+    put(HeaderSpanOffset, block.Span);
+    put(12, block.Word12);
+    const auto text = [&](std::size_t at, const std::string& field) {
+        std::copy_n(field.begin(), std::min<std::size_t>(field.size(), Text16::Capacity), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    text(HeaderNameOffset, block.Name);
+    text(HeaderDateOffset, block.Date);
+    text(HeaderVersionOffset, block.Version);
+    return bytes;
+}
+
 EditBlock ReadEditBlock(std::span<const std::uint8_t> bytes, std::uint32_t pos, std::uint32_t number)
 {
     EditBlock block;

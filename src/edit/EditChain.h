@@ -3,6 +3,7 @@
 #include "image/Image.h"
 #include "image/WalkChain.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,6 +51,9 @@ struct EditChain {
 // image of fileSize bytes.
 std::optional<std::string> ChainBreak(const std::vector<BlockHeader>& headers, const WalkResult& walk,
                                       std::uint64_t fileSize);
+
+// The 64 bytes of the block's header (texts of at most 16 bytes).
+std::array<std::uint8_t, HeaderSize> HeaderBytes(const EditBlock& block);
 
 // The header at pos of bytes (which holds it) as an EditBlock; no padding byte.
 EditBlock ReadEditBlock(std::span<const std::uint8_t> bytes, std::uint32_t pos, std::uint32_t number);

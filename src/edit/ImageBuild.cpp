@@ -177,7 +177,8 @@ BuildResult BuildImage(const BuildInput& input)
 
     for (std::size_t i = 0; i < count; ++i) {
         const BuildBlock& source = input.Blocks[i];
-        BlockChange change{source.Header, result.Blocks[i], PayloadDiffers(source, result.Bytes, result.Blocks[i])};
+        BlockChange change{source.Before.value_or(source.Header), result.Blocks[i],
+                           PayloadDiffers(source, result.Bytes, result.Blocks[i]), source.TextsEdited};
         if (!change.None())
             result.Changes.push_back(std::move(change));
     }

@@ -22,6 +22,11 @@ struct BuildBlock {
     // The recorded payload's bytes, when the caller holds them (replace); a changed block
     // is then compared byte for byte, else by RecordedSha256.
     std::span<const std::uint8_t> RecordedPayload;
+    // The header as it was, when Header's texts were set anew (replace); none: Header.
+    std::optional<EditBlock> Before;
+    // Header's texts are not the recorded ones, which are not known (edited in pack's
+    // manifest): told as a change of "texts".
+    bool TextsEdited = false;
 };
 
 // An image to build from recorded blocks, some of them changed, and its tail.

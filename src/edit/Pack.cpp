@@ -73,7 +73,10 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
         block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
         total += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
-        block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
+        // A text edited in the manifest changes the block as its payload does: its check
+        // value is computed anew.
+        block.TextsEdited = !entry.HeaderSha256.empty() && Sha256::HexOf(HeaderBytes(entry.Block)) != entry.HeaderSha256;
+        block.Changed = block.TextsEdited || Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
         input.Blocks.push_back(std::move(block));
     }
@@ -147,6 +150,7 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
         input.Blocks.push_back(std::move(item));
     }
     BuildBlock& target = input.Blocks[chosen];
+    target.Before = target.Header;
     target.RecordedPayload = all.subspan(target.Header.Pos + HeaderSize, target.Header.PayloadSize());
     if (request.PayloadFile)
         target.Payload = ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size());
