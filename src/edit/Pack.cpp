@@ -37,17 +37,28 @@ void CheckRun(const Manifest& manifest)
                                      ManifestFileName, pos, manifest.End));
 }
 
-PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::optional<FileIdentity>& image)
+PackReport ReportOf(const BuildResult& result)
 {
-    const BuildResult result = BuildImage(input);
-    CheckBuiltImage(input, result);
-    WriteEditedImage(out, result.Bytes, image);
     PackReport report;
     report.Size = result.Bytes.size();
     report.Identical = result.Changes.empty();
     report.Changes = result.Changes;
     report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    for (const BlockChange& change : result.Changes) {
+        if (change.Payload || change.Texts() || change.TextsEdited)
+            report.Changed.push_back(change.After.Number);
+        if (change.Moved() || change.Resized())
+            report.Moved.push_back(change.After.Number);
+    }
     return report;
+}
+
+PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::optional<FileIdentity>& image)
+{
+    const BuildResult result = BuildImage(input);
+    CheckBuiltImage(input, result);
+    WriteEditedImage(out, result.Bytes, image);
+    return ReportOf(result);
 }
 
 } // namespace
@@ -88,10 +99,7 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
     WriteEditedImage(out, result.Bytes, std::nullopt);
-    PackReport report;
-    report.Size = result.Bytes.size();
-    report.Changes = result.Changes;
-    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    PackReport report = ReportOf(result);
     // The same bytes as unpacked: told by the digest of what was built and written.
     report.Identical = result.Bytes.size() == manifest.Size && Sha256::HexOf(result.Bytes) == manifest.Sha256;
     return report;

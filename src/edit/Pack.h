@@ -18,6 +18,10 @@ struct PackReport {
     // empty.
     bool Identical = false;
     std::vector<BlockChange> Changes; // every block whose bytes differ, in chain order
+    // Of Changes, by number: the blocks whose payload or texts differ, and those moved or
+    // resized.
+    std::vector<std::uint32_t> Changed;
+    std::vector<std::uint32_t> Moved;
     // A changed block's bytes 12-15 are not zero, but no check value scheme is known.
     bool UnknownCheckValueKept = false;
 };
