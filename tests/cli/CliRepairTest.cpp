@@ -104,7 +104,7 @@ TEST_F(CliRepair, ImageToStandardOutputAndPayloadFromAPipe)
     EXPECT_EQ(out.Status, 0) << out.Err;
     EXPECT_NE(out.Err.find("wrote standard output (2031632 bytes)"), std::string::npos) << out.Err;
     const auto written = ReadFile(dir.File("stdout.bin"));
-    EXPECT_EQ(written.size(), bytes.size());
+    ASSERT_EQ(written.size(), bytes.size());
     EXPECT_EQ(written[0x30000 + 48], '2');
     EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
     if (const auto terminal = RunCliOnTerminal({"replace", "image.bin", "logo", "-o", "-", "--version", "2"}, dir.Path(),
