@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace quarnet {
 
 namespace {
@@ -118,10 +120,8 @@ void Judge(std::span<const std::uint8_t> bytes, ChainCulprit& culprit)
     case ChainCulprit::Lead::ZeroStep:
     case ChainCulprit::Lead::Short:
     case ChainCulprit::Lead::Wraps:
+    case ChainCulprit::Lead::PastEnd: // and the file holds the chain's continuation
         culprit.Clear = true;
-        return;
-    case ChainCulprit::Lead::PastEnd:
-        culprit.Unclear = "the file may have been cut short";
         return;
     case ChainCulprit::Lead::NoHeader:
         break;
@@ -151,35 +151,49 @@ bool HeaderFits(std::span<const std::uint8_t> bytes, std::uint64_t pos)
 
 std::optional<ChainCulprit> FindChainCulprit(std::span<const std::uint8_t> bytes, const std::vector<BlockHeader>& headers)
 {
-    for (std::size_t j = 0; j < headers.size(); ++j) {
-        const BlockHeader& header = headers[j];
-        ChainCulprit culprit;
-        if (!TextsFit(bytes, header.Pos)) {
-            if (j == 0)
-                return std::nullopt; // no block to blame: the first header is the image's own
-            culprit.Index = j - 1;
-            culprit.How = std::uint64_t{header.Pos} + HeaderSize > bytes.size() ? ChainCulprit::Lead::PastEnd
-                                                                               : ChainCulprit::Lead::NoHeader;
-        } else if (!StepFits(header.Pos, header.Step())) {
-            culprit.Index = j;
-            culprit.How = header.Step() == 0        ? ChainCulprit::Lead::ZeroStep
-                          : header.Step() < HeaderSize ? ChainCulprit::Lead::Short
-                                                       : ChainCulprit::Lead::Wraps;
-        } else {
-            continue;
-        }
-        culprit.Number = static_cast<std::uint32_t>(culprit.Index + 1);
-        culprit.Header = headers[culprit.Index];
-        // The alignment of the positions up to the culprit's (not the one it led to).
-        std::uint32_t before = 64 * 1024;
-        for (std::size_t i = 0; i <= culprit.Index; ++i)
-            before |= headers[i].Pos;
-        culprit.Alignment = before & (~before + 1);
-        Search(bytes, culprit);
-        Judge(bytes, culprit);
-        return culprit;
+    // Only a chain that breaks is looked into: the first header whose step is 0, shorter
+    // than a header or wrapping, that leads past the end of the file before the bound, or
+    // that (the last) runs past it. A whole chain has no culprit, whatever its texts hold.
+    const auto broken = std::find_if(headers.begin(), headers.end(), [&](const BlockHeader& header) {
+        const std::uint64_t next = std::uint64_t{header.Pos} + header.Step();
+        return !StepFits(header.Pos, header.Step()) || (next < Bound && next > bytes.size()) ||
+               std::uint64_t{header.Pos} + std::max<std::uint32_t>(header.Step(), HeaderSize) > bytes.size();
+    });
+    if (broken == headers.end())
+        return std::nullopt;
+    std::size_t at = static_cast<std::size_t>(broken - headers.begin());
+    ChainCulprit culprit;
+    const BlockHeader& header = headers[at];
+    const std::uint64_t next = std::uint64_t{header.Pos} + header.Step();
+    if (TextsFit(bytes, header.Pos)) {
+        if (StepFits(header.Pos, header.Step()) && next >= Bound)
+            return std::nullopt; // the last block of a file cut short: told as such
+        culprit.Index = at;
+        culprit.How = header.Step() == 0            ? ChainCulprit::Lead::ZeroStep
+                      : header.Step() < HeaderSize  ? ChainCulprit::Lead::Short
+                      : !StepFits(header.Pos, header.Step()) ? ChainCulprit::Lead::Wraps
+                                                    : ChainCulprit::Lead::PastEnd;
+    } else {
+        // The walk read bytes that hold no header from the start of the run of such headers
+        // that ends here: the block before that run led it there.
+        while (at > 0 && !TextsFit(bytes, headers[at - 1].Pos))
+            --at;
+        if (at == 0)
+            return std::nullopt; // the first header is the image's own: no block to blame
+        culprit.Index = at - 1;
+        culprit.How = std::uint64_t{headers[at].Pos} + HeaderSize > bytes.size() ? ChainCulprit::Lead::PastEnd
+                                                                                 : ChainCulprit::Lead::NoHeader;
     }
-    return std::nullopt;
+    culprit.Number = static_cast<std::uint32_t>(culprit.Index + 1);
+    culprit.Header = headers[culprit.Index];
+    // The alignment of the positions up to the culprit's (not the one it led to).
+    std::uint32_t positions = 64 * 1024;
+    for (std::size_t i = 0; i <= culprit.Index; ++i)
+        positions |= headers[i].Pos;
+    culprit.Alignment = positions & (~positions + 1);
+    Search(bytes, culprit);
+    Judge(bytes, culprit);
+    return culprit;
 }
 
 std::string ChainCulprit::Text() const

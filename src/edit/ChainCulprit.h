@@ -20,7 +20,7 @@ bool HeaderFits(std::span<const std::uint8_t> bytes, std::uint64_t pos);
 struct ChainCulprit {
     enum class Lead {
         NoHeader, // the step leads to bytes that hold no header
-        PastEnd,  // ... past the end of the file
+        PastEnd,  // ... past the end of the file (to no header, or by its own step)
         ZeroStep, // span and length are both 0
         Short,    // the step is shorter than the header
         Wraps,    // the step wraps around past 2^32
@@ -47,10 +47,13 @@ struct ChainCulprit {
     std::string Text() const;
 };
 
-// Finds the culprit of a chain whose walk over bytes (the whole file) visited headers: the
-// first header that does not fit, or whose own step is broken, and the block that led
-// there. None when every header walked fits. The search for a continuation looks at no
-// more than 65,536 positions and 2^20 headers.
+// Finds the culprit of a chain whose walk over bytes (the whole file) visited headers and
+// broke: the first header whose step is 0, shorter than a header, wrapping, or leading
+// past the end of the file is the culprit when it fits (its texts are text); else the
+// block before the run of headers that do not fit which ends there led the walk astray.
+// None for a whole chain (whatever its texts hold), for the last block of a file cut
+// short, and when the run starts at the first header. The search for a continuation looks
+// at no more than 65,536 positions and 2^20 headers.
 std::optional<ChainCulprit> FindChainCulprit(std::span<const std::uint8_t> bytes, const std::vector<BlockHeader>& headers);
 
 } // namespace quarnet

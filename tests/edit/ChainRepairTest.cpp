@@ -175,3 +175,21 @@ TEST(ChainRepairValues, FixSetsEveryWrongCheckValueAndRefusesWhenNothingIsWrong)
 }
 
 } // namespace
+
+namespace {
+
+// A whole chain has no culprit, whatever its texts hold: a name with a control byte or
+// 0xFF is the device's business.
+TEST(ChainRepairValues, AWholeChainWithOddTextsHasNoCulprit)
+{
+    TempDir dir;
+    auto bytes = Build(Five(), 16);
+    bytes[0x30000 + 18] = 0x1B;
+    bytes[0x40000 + 16] = 0xFF;
+    WriteFile(dir.File("odd.bin"), bytes);
+    const quarnet::VerifyReport report = quarnet::VerifyImage(dir.File("odd.bin"));
+    EXPECT_EQ(Finding(report, "adjacent"), "ok: the chain is a run of adjacent blocks");
+    EXPECT_TRUE(report.AllHold());
+}
+
+} // namespace
