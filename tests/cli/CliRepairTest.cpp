@@ -126,6 +126,34 @@ TEST_F(CliRepair, ImageToStandardOutputAndPayloadFromAPipe)
     }
 }
 
+// pack to standard output with its report as JSON on standard error, and --keep-layout
+// refusing a block file that no longer fits.
+TEST_F(CliRepair, PackToStandardOutputAndKeepLayout)
+{
+    const auto bytes = Signed();
+    Put("image.bin", bytes);
+    ASSERT_EQ(Run({"unpack", "image.bin", "-C", "parts"}).Status, 0);
+    const CliResult out = RunCli({"pack", "parts", "-o", "-", "--json"}, dir.Path(), dir.File("stdout.bin"));
+    EXPECT_EQ(out.Status, 0) << out.Err;
+    EXPECT_EQ(ReadFile(dir.File("stdout.bin")), bytes);
+    const Json report = Json::parse(out.Err);
+    EXPECT_TRUE(report.at("identical").get<bool>());
+    EXPECT_EQ(report.at("file"), "standard output");
+    EXPECT_TRUE(report.at("blocks").empty());
+
+    Put("parts/03-logo.bin", std::vector<std::uint8_t>(0x10000 - 64 + 1, 0x33));
+    const CliResult kept = Run({"pack", "parts", "-o", "kept.bin", "--keep-layout"});
+    EXPECT_EQ(kept.Status, 1);
+    EXPECT_NE(kept.Err.find("block 3 \"logo\" at 0x00030000: its payload of 0xFFC1 bytes does not fit in its room of 0xFFC0 "
+                            "bytes, and --keep-layout moves and resizes no block: 0x1 bytes are missing"),
+              std::string::npos)
+        << kept.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("kept.bin")));
+    const CliResult moved = Run({"pack", "parts", "-o", "moved.bin"});
+    EXPECT_EQ(moved.Status, 0) << moved.Err;
+    EXPECT_NE(moved.Out.find("changed block 4 \"defaultdb\" at 0x00040000: moved to 0x00050000"), std::string::npos) << moved.Out;
+}
+
 // The span of block 4 set by hand: verify names it, where it leads and the span that would
 // reach the next header; --fix writes the image back as it was and says what it changed.
 TEST_F(CliRepair, VerifyNamesTheBrokenSpanAndFixRepairsIt)
