@@ -11,7 +11,6 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileStream.h"
-#include "platform/stream/ReplacementFile.h"
 
 #include <fmt/format.h>
 
@@ -39,24 +38,28 @@ void CheckRun(const Manifest& manifest)
                                      ManifestFileName, pos, manifest.End));
 }
 
-PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, const std::optional<FileIdentity>& image)
+PackReport ReportOf(const BuildResult& result)
+{
+    PackReport report;
+    report.Size = result.Bytes.size();
+    report.Identical = result.Changes.empty();
+    report.Changes = result.Changes;
+    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    for (const BlockChange& change : result.Changes) {
+        if (change.Payload || change.Texts() || change.TextsEdited)
+            report.Changed.push_back(change.After.Number);
+        if (change.Moved() || change.Resized())
+            report.Moved.push_back(change.After.Number);
+    }
+    return report;
+}
+
+PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::optional<FileIdentity>& image)
 {
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
-    if (image) {
-        const std::optional<FileIdentity> output = IdentityOfName(outFileName);
-        if (output && output->SameFile(*image))
-            throw EFCreateError(FileErrorMessage("create", outFileName, std::string_view("The file is the image being read")));
-    }
-    ReplacementFile out(outFileName);
-    out.Write(result.Bytes.data(), result.Bytes.size());
-    out.Commit();
-    PackReport report;
-    report.Size = result.Bytes.size();
-    report.Changed = result.Changed;
-    report.Moved = result.Moved;
-    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
-    return report;
+    WriteEditedImage(out, result.Bytes, image);
+    return ReportOf(result);
 }
 
 // unpack --decode's file of a block: when its digest is no longer the one recorded, it is
@@ -84,7 +87,8 @@ bool EncodeChangedDecoded(const EditFolder& folder, const ManifestBlock& entry, 
 
 } // namespace
 
-PackReport PackFolder(const std::string& folderName, const std::string& outFileName, WorkProgress& progress)
+PackReport PackFolder(const std::string& folderName, const EditOutput& out, WorkProgress& progress,
+                      const PackOptions& options)
 {
     const EditFolder folder = EditFolder::Open(folderName);
     const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize);
@@ -94,6 +98,7 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
     BuildInput input;
     input.End = manifest.End;
     input.Scheme = manifest.CheckValue;
+    input.KeepLayout = options.KeepLayout;
     std::uint64_t total = manifest.End;
     std::vector<std::uint32_t> reencoded;
     progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
@@ -104,7 +109,10 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
         total += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
-        block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
+        // A text edited in the manifest changes the block as its payload does: its check
+        // value is computed anew.
+        block.TextsEdited = !entry.HeaderSha256.empty() && Sha256::HexOf(HeaderBytes(entry.Block)) != entry.HeaderSha256;
+        block.Changed = block.TextsEdited || Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
         if (entry.Decoded && EncodeChangedDecoded(folder, entry, block, total))
             reencoded.push_back(entry.Block.Number);
@@ -115,11 +123,13 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
 
     progress.Stage("writing the image", 0, WorkUnit::Bytes);
-    PackReport report = WriteBuilt(input, outFileName, std::nullopt);
+    const BuildResult result = BuildImage(input);
+    CheckBuiltImage(input, result);
+    WriteEditedImage(out, result.Bytes, std::nullopt);
+    PackReport report = ReportOf(result);
     report.Reencoded = std::move(reencoded);
-    // The same bytes as unpacked: told by the digest, read back from what was written.
-    const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);
-    report.Identical = written.size() == manifest.Size && Sha256::HexOf(written) == manifest.Sha256;
+    // The same bytes as unpacked: told by the digest of what was built and written.
+    report.Identical = result.Bytes.size() == manifest.Size && Sha256::HexOf(result.Bytes) == manifest.Sha256;
     return report;
 }
 
@@ -164,6 +174,7 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     BuildInput input;
     input.End = chain.End;
     input.Scheme = check.Scheme;
+    input.KeepLayout = request.KeepLayout;
     const std::span<const std::uint8_t> all = bytes;
     for (std::size_t i = 0; i < chain.Blocks.size(); ++i) {
         const EditBlock& block = chain.Blocks[i];
@@ -175,9 +186,14 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
         input.Blocks.push_back(std::move(item));
     }
     BuildBlock& target = input.Blocks[chosen];
-    ReplacedPayload replaced =
-        ReplacePayload(target.Payload, ReadWholeFile(request.PayloadFile, MaxEditImageSize - bytes.size()), request.Recompress);
-    target.Payload = std::move(replaced.Payload);
+    target.Before = target.Header;
+    target.RecordedPayload = all.subspan(target.Header.Pos + HeaderSize, target.Header.PayloadSize());
+    ReplacedPayload replaced;
+    if (request.PayloadFile) {
+        replaced = ReplacePayload(target.Payload, ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size()),
+                                  request.Recompress);
+        target.Payload = std::move(replaced.Payload);
+    }
     target.Changed = true;
     if (request.Version)
         target.Header.Version = *request.Version;

@@ -50,14 +50,16 @@ void AddPayloadFindings(VerifyReport& report, std::span<const std::uint8_t> imag
                                                                           : FindingStatus::Note;
         report.Findings.push_back(
             {status, "payload",
-             BlockLabel(static_cast<std::uint32_t>(i + 1), header.Name.View(), header.Pos) + ": " + check->Text});
+             BlockLabel(static_cast<std::uint32_t>(i + 1), header.Name.View(), header.Pos) + ": " + check->Text,
+             std::nullopt, std::nullopt, std::nullopt});
     }
     if (unchecked > 0) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(bound.FormatTime).count();
         report.Findings.push_back(
             {FindingStatus::Note, "payload",
              fmt::format("{} {} not checked: payloads are checked in at most {} distinct payloads for at most {} s",
-                         unchecked, unchecked == 1 ? "payload was" : "payloads were", bound.FormatLimit, seconds)});
+                         unchecked, unchecked == 1 ? "payload was" : "payloads were", bound.FormatLimit, seconds),
+             std::nullopt, std::nullopt, std::nullopt});
     }
 }
 

@@ -114,7 +114,7 @@ TEST_F(CliTest, UnpackDecodeThenPackEncodesOnlyWhatChanged)
     const Json manifest = Json::parse(manifestText.begin(), manifestText.end());
     const CliResult same = Run({"pack", "parts", "-o", "same.bin"});
     ASSERT_EQ(same.Status, 0) << same.Err;
-    EXPECT_EQ(Lines(same.Out).back(), "identical to the unpacked image");
+    EXPECT_EQ(Lines(same.Out).back(), "no change: identical to the unpacked image");
 
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const FormatSamples::Sample& sample = samples[i];
