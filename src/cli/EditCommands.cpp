@@ -234,7 +234,9 @@ read from the stream there (gzip: name, mtime, OS and level class; xz: check, fi
 dictionary; lzma-alone: lc, lp, pb, dictionary, stated size or end marker; bzip2: block
 size; zstd: checksum, window). replace reports the old and new stored sizes, and whether
 the stream that was there is reproducible: what its own decoded bytes give, encoded again
-with those parameters, byte for byte. Without it, when the block holds data of a known
+with those parameters, byte for byte; a damaged stream there (corrupt, cut short) is
+replaced all the same, with its header's parameters, and replace says why it could not be
+decoded. Without it, when the block holds data of a known
 format and FILE is not of it (gzip before, plain after), replace still writes OUT and warns
 on standard error.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();

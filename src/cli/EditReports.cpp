@@ -98,8 +98,15 @@ void PutEditPlain(Output& out, const std::string& outName, const PackReport& rep
         const RecompressReport& done = *report.Recompressed;
         out.Print("recompressed as {} (", done.Format);
         PutShown(out, done.Parameters);
-        out.Print("): {} -> {} bytes; the stream that was there is {}", done.OldSize, done.NewSize,
-                  done.Reproducible ? "reproducible" : "not reproducible (its encoder differs from this one)");
+        out.Print("): {} -> {} bytes; ", done.OldSize, done.NewSize);
+        if (!done.OldDamage.empty()) {
+            out.Print("the stream that was there could not be decoded (");
+            PutShown(out, done.OldDamage);
+            out.Print(")");
+        } else {
+            out.Print("the stream that was there is {}",
+                      done.Reproducible ? "reproducible" : "not reproducible (its encoder differs from this one)");
+        }
         out.EndLine();
     }
 }
@@ -143,6 +150,8 @@ void PutEditJson(Output& out, const std::string& outName, const PackReport& repo
             PutMember(line, "old_size", report.Recompressed->OldSize);
             PutMember(line, "new_size", report.Recompressed->NewSize);
             PutMember(line, "reproducible", report.Recompressed->Reproducible);
+            PutMember(line, "old_damage",
+                      report.Recompressed->OldDamage.empty() ? std::nullopt : std::optional(report.Recompressed->OldDamage));
             line.EndObject();
         });
     }

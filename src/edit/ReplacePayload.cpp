@@ -11,7 +11,7 @@ ReplacedPayload ReplacePayload(std::span<const std::uint8_t> old, std::vector<st
     if (recompress) {
         Recompressed done = Recompress(old, file);
         result.Recompressed = RecompressReport{done.Parameters.Format, done.Parameters.Text(), done.OldSize,
-                                               done.Data.size(), done.Reproducible};
+                                               done.Data.size(), done.Reproducible, done.OldDamage};
         result.Payload = std::move(done.Data);
         return result;
     }

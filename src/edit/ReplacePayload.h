@@ -15,6 +15,7 @@ struct RecompressReport {
     std::uint64_t OldSize = 0; // the stream that was there
     std::uint64_t NewSize = 0;
     bool Reproducible = false; // see quarnet::Recompressed
+    std::string OldDamage;     // see quarnet::Recompressed; empty for a whole stream
 };
 
 // replace without --recompress: the block held Before's data and the file is not of it.

@@ -383,14 +383,23 @@ Recompressed Recompress(std::span<const std::uint8_t> old, std::span<const std::
     if (!parameters)
         throw EEncodeError("the block holds no compressed stream whose format --recompress could take");
     std::vector<std::uint8_t> oldDecoded;
-    const Unpacked unpacked = Unpack(parameters->Format, old, [&](std::span<const std::uint8_t> piece) {
-        if (oldDecoded.size() + piece.size() > MaxDecoded)
-            throw EEncodeError("the stream that is there unpacks to more than " + std::to_string(MaxDecoded >> 20) + " MiB");
-        oldDecoded.insert(oldDecoded.end(), piece.begin(), piece.end());
-    });
     Recompressed result;
     result.Parameters = *parameters;
-    result.OldSize = unpacked.End;
+    try {
+        result.OldSize = Unpack(parameters->Format, old, [&](std::span<const std::uint8_t> piece) {
+                             if (oldDecoded.size() + piece.size() > MaxDecoded)
+                                 throw EEncodeError("the stream that is there unpacks to more than " +
+                                                    std::to_string(MaxDecoded >> 20) + " MiB");
+                             oldDecoded.insert(oldDecoded.end(), piece.begin(), piece.end());
+                         }).End;
+    } catch (const EUnpackError& damaged) {
+        // The header passed its strict check, so the parameters are the stream's own; what it
+        // held is lost, and there is nothing to reproduce.
+        result.OldDamage = damaged.what();
+        result.OldSize = PaddingEnd(old);
+        result.Data = EncodeStream(*parameters, decoded);
+        return result;
+    }
     const bool same = std::equal(oldDecoded.begin(), oldDecoded.end(), decoded.begin(), decoded.end());
     // The old bytes are encoded again on a thread of their own while the new ones are: each
     // encoding of a main code takes seconds (LZMA at about 2 MB a second), and they do not
@@ -419,7 +428,7 @@ Recompressed Recompress(std::span<const std::uint8_t> old, std::span<const std::
         std::rethrow_exception(failed);
     const std::vector<std::uint8_t>& encoded = same ? result.Data : again;
     result.Reproducible =
-        std::equal(encoded.begin(), encoded.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(unpacked.End));
+        std::equal(encoded.begin(), encoded.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(result.OldSize));
     return result;
 }
 

@@ -55,11 +55,17 @@ struct Recompressed {
     // The stream that was there is what its own decoded bytes give, encoded again with
     // Parameters: byte for byte.
     bool Reproducible = false;
+    // Why the stream that was there could not be decoded (EUnpackError's text, "gzip: corrupt
+    // at byte 223: ..."): its header passed, so Parameters are its own, but its decoded bytes
+    // are unknown and OldSize is by the padding rule. Empty for a whole stream.
+    std::string OldDamage;
 };
 
 // Decodes the stream that is in `old` (a payload; Unpack's rules), reads its parameters and
-// encodes `decoded` with them; also encodes the old decoded bytes, to tell Reproducible.
-// Raises EUnpackError for an old payload that is no whole compressed stream, EEncodeError.
+// encodes `decoded` with them; also encodes the old decoded bytes, to tell Reproducible. A
+// damaged old stream (corrupt, cut short) is no obstacle to putting good content in its place:
+// OldDamage says why it could not be decoded. Raises EEncodeError, also when `old` starts
+// with no compressed stream's header.
 Recompressed Recompress(std::span<const std::uint8_t> old, std::span<const std::uint8_t> decoded);
 
 } // namespace quarnet

@@ -134,6 +134,36 @@ TEST_F(CliDamageTest, VerifyFailsEachDamagedPayloadOnALineOfItsOwn)
     }
 }
 
+// replace --recompress into a block whose stream is damaged: the new content is encoded with
+// the parameters of the damaged stream's header (which passed its strict check), and the
+// report says the old stream could not be decoded rather than refusing the repair.
+TEST_F(CliDamageTest, ReplaceRecompressPutsGoodContentWhereADamagedStreamWas)
+{
+    std::vector<Payload> payloads;
+    for (const DamageCase& c : cases)
+        payloads.push_back({c.Name, c.Sample.Data});
+    const std::string editable = Write("editable.bin", EditablePayloadImage(payloads));
+    const Raw fresh = FormatSamples::TextEndingIn(5000, '\n', 7);
+    WriteFile(dir.File("fresh.txt"), fresh);
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(dir.File("out.bin"));
+        const CliResult result = Run({"replace", editable, c.Name, "fresh.txt", "-o", "out.bin", "--recompress"});
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        EXPECT_NE(result.Out.find("recompressed as " + c.Sample.Format + " ("), std::string::npos) << result.Out;
+        EXPECT_NE(result.Out.find("; the stream that was there could not be decoded (" + c.Sample.Format + ": "),
+                  std::string::npos) << result.Out;
+        const CliResult back = Run({"extract", "out.bin", c.Name, "--payload", "--unpack", "--stdout"});
+        ASSERT_EQ(back.Status, 0) << back.Err;
+        EXPECT_EQ(back.Out, std::string(fresh.begin(), fresh.end()));
+
+        const Json json = RunJson({"replace", editable, c.Name, "fresh.txt", "-o", "json.bin", "--recompress", "--json"});
+        EXPECT_FALSE(json["recompressed"]["reproducible"].get<bool>());
+        EXPECT_EQ(Bytes(json["recompressed"]["old_damage"]).rfind(c.Sample.Format + ": ", 0), 0u)
+            << json["recompressed"];
+    }
+}
+
 TEST_F(CliTest, VerifySaysEachWholePayloadHolds)
 {
     std::vector<Payload> payloads;
