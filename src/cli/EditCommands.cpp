@@ -90,7 +90,10 @@ void PutVerifyObject(JsonLineWriter& line, const std::string& file, const quarne
             c = static_cast<char>(c | 0x20);
         PutMember(line, "status", status);
         PutMember(line, "text", finding.Text);
-        if (finding.Block) {
+        if (finding.Block && !finding.Format.empty()) {
+            PutMember(line, "block", *finding.Block);
+            PutMember(line, "format", finding.Format);
+        } else if (finding.Block) {
             PutMember(line, "block", *finding.Block);
             PutMember(line, "stored", finding.Stored ? std::optional(fmt::format("{}", HexWord32{*finding.Stored})) : std::nullopt);
             PutMember(line, "computed",
@@ -338,7 +341,8 @@ or a file cannot be read.)");
     command.add_flag("--json", Json, R"(one JSON object: {"images": [{"file", "ok",
 "findings": [{"check", "status", "text"}, ...]}, ...]};
 "status" is "ok", "fail" or "note"; a block's check value
-finding also has "block", "stored" and "computed". With
+finding also has "block", "stored" and "computed", a payload
+finding "block" and "format". With
 --fix: the report as pack --json writes it.)");
     command
         .add_flag("--jsonl", JsonLines, R"(each image's object ({"file", "ok", "findings"}) compact on one

@@ -57,7 +57,7 @@ void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, c
     const std::vector<CheckedBlock> checked = CheckedOf(headers);
     const CheckRecognition check = RecogniseCheckValue(bytes, checked);
     if (!check.Scheme) {
-        report.Findings.push_back({FindingStatus::Note, "check-value", "no check value recognised in bytes 12-15", {}, {}, {}});
+        report.Findings.push_back({FindingStatus::Note, "check-value", "no check value recognised in bytes 12-15", {}, {}, {}, {}});
         return;
     }
     std::size_t valued = 0;
@@ -71,7 +71,7 @@ void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, c
     const std::string count = matching == valued ? fmt::format("all {} blocks with a value match", valued)
                                                  : fmt::format("{} of {} blocks with a value match", matching, valued);
     report.Findings.push_back({matching == valued ? FindingStatus::Holds : FindingStatus::Note, "check-value",
-                               "bytes 12-15 hold the " + SchemeText(*check.Scheme) + ": " + count, {}, {}, {}});
+                               "bytes 12-15 hold the " + SchemeText(*check.Scheme) + ": " + count, {}, {}, {}, {}});
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const BlockHeader& header = headers[i];
         if (!HeaderInside(bytes, header.Pos))
@@ -80,7 +80,7 @@ void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, c
         const std::string label = BlockLabel(number, header.Name.View(), header.Pos);
         const std::uint32_t stored = StoredCheckValue(bytes, header.Pos, *check.Scheme);
         const std::optional<std::uint32_t> computed = ComputeCheckValue(bytes, checked[i], *check.Scheme);
-        VerifyFinding finding{FindingStatus::Holds, "check-value", "", number, stored, computed};
+        VerifyFinding finding{FindingStatus::Holds, "check-value", "", number, stored, computed, {}};
         if (!Valued(bytes, header.Pos)) {
             finding.Status = FindingStatus::Note;
             finding.Text = label + ": bytes 12-15 are 0: no check value";
@@ -141,7 +141,7 @@ VerifyReport VerifyBytes(std::span<const std::uint8_t> bytes)
 {
     VerifyReport report;
     const auto add = [&](bool holds, const char* check, std::string text) {
-        report.Findings.push_back({holds ? FindingStatus::Holds : FindingStatus::Fails, check, std::move(text), {}, {}, {}});
+        report.Findings.push_back({holds ? FindingStatus::Holds : FindingStatus::Fails, check, std::move(text), {}, {}, {}, {}});
     };
     Image image;
     image.LoadBytes(bytes);

@@ -19,13 +19,15 @@ enum class FindingStatus {
 
 struct VerifyFinding {
     FindingStatus Status = FindingStatus::Holds;
-    std::string Check; // "signature", "bound", "inside", "adjacent", "device", "check-value"
+    std::string Check; // "signature", "bound", "inside", "adjacent", "device", "payload", "check-value"
     std::string Text;  // bytes of the image (names) may be in it: the caller escapes it
     // A check value finding of one block: its number, bytes 12-15 as the scheme reads them
     // and the value the scheme gives (none when it cannot be computed).
     std::optional<std::uint32_t> Block;
     std::optional<std::uint32_t> Stored;
     std::optional<std::uint32_t> Computed;
+    // A payload finding of one block (Block set too): the payload's format ("gzip", "png").
+    std::string Format;
 };
 
 struct VerifyReport {

@@ -110,7 +110,8 @@ TEST_F(CliDamageTest, ExtractRefusesToUnpackADamagedStreamAndTrimKeepsItWhole)
 }
 
 // verify checks what each payload holds: one line per block of a known format, FAIL for
-// every damaged stream (corrupt or cut short), and exit status 1; the same in JSON.
+// every damaged stream (corrupt or cut short), and exit status 1; the same in JSON, with the
+// block's number and the payload's format.
 TEST_F(CliDamageTest, VerifyFailsEachDamagedPayloadOnALineOfItsOwn)
 {
     const CliResult result = Run({"verify", image});
@@ -126,6 +127,10 @@ TEST_F(CliDamageTest, VerifyFailsEachDamagedPayloadOnALineOfItsOwn)
         SCOPED_TRACE(c.Name);
         const std::string label = "block " + std::to_string(i + 1) + " \"" + c.Name + "\" at 0x";
         EXPECT_EQ(payloadFindings[i]["status"], "fail");
+        // A script picks the failing blocks out without reading the text.
+        EXPECT_EQ(payloadFindings[i]["block"], i + 1);
+        EXPECT_EQ(payloadFindings[i]["format"], c.Sample.Format);
+        EXPECT_FALSE(payloadFindings[i].contains("stored"));
         EXPECT_EQ(Bytes(payloadFindings[i]["text"]).rfind(label, 0), 0u) << payloadFindings[i]["text"];
         EXPECT_NE(result.Out.find(": FAIL: " + label), std::string::npos) << result.Out;
         const std::string text = Bytes(payloadFindings[i]["text"]);
