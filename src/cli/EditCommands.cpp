@@ -332,7 +332,7 @@ chain (a span that leads off the chain's alignment, a step of 0, or one the bloc
 check value confirms; a span that leads to a damaged header at the alignment is not
 clear), then every check value of the recognised scheme that does not match set to the
 one computed. Each change is listed as pack lists it. The copy must verify before it is
-written; IMAGE is never changed. When a break cannot be repaired clearly, or nothing is
+written (but for the device and the payloads, which --fix does not touch); IMAGE is never changed. When a break cannot be repaired clearly, or nothing is
 recognised to repair, nothing is written and the status is 1.
 
 Exit status 0 when all hold (with --fix: when the copy was written), 1 when any does not

@@ -262,8 +262,12 @@ FixReport FixImage(const std::string& imageFileName, const EditOutput& out)
         throw EEditError(check.Scheme ? "nothing to repair: the chain is whole and every check value matches, so nothing is written"
                                       : "nothing to repair: the chain is whole and no check value is recognised in bytes 12-15, "
                                         "so nothing is written");
+    // What no repair here changes is no reason to refuse one: the device, a block past the
+    // file's end, and a payload's own damage (--fix writes spans, lengths and bytes 12-15,
+    // never payload bytes).
     for (const VerifyFinding& finding : VerifyBytes(fixed).Findings) {
-        if (finding.Status == FindingStatus::Fails && finding.Check != "device" && finding.Check != "inside")
+        if (finding.Status == FindingStatus::Fails && finding.Check != "device" && finding.Check != "inside" &&
+            finding.Check != "payload")
             throw EEditError("the repaired image would not verify, so nothing is written: " + finding.Text);
     }
     WriteEditedImage(out, fixed, identity);

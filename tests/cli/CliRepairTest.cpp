@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "EditImages.h"
+#include "FormatSamples.h"
 
 #include <fmt/format.h>
 
@@ -187,6 +188,32 @@ TEST_F(CliRepair, VerifyNamesTheBrokenSpanAndFixRepairsIt)
     EXPECT_NE(again.Err.find("nothing to repair"), std::string::npos) << again.Err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("again.bin")));
     EXPECT_EQ(Run({"verify", "span.bin", "--fix"}).Status, 2);
+}
+
+// A damaged payload is nothing --fix can mend, nor a reason to refuse the span it can: the
+// copy is written with the span repaired, and its verify still fails the payload.
+TEST_F(CliRepair, FixRepairsTheSpanBesideADamagedPayload)
+{
+    auto intact = Build(Five(), 16);
+    const FormatSamples::Damaged damaged = FormatSamples::DamagedStreams().front();
+    std::copy(damaged.Data.begin(), damaged.Data.end(), intact.begin() + 0x30000 + 64); // into "logo"
+    Sign(intact, Five(), {Crc::Zlib, Cover::Payload, true});
+    auto broken = intact;
+    broken[0x40000 + 8] = 0x00;
+    broken[0x40000 + 9] = 0x01;
+    broken[0x40000 + 10] = 0x23;
+    broken[0x40000 + 11] = 0x45;
+    Put("span.bin", broken);
+    ASSERT_NE(Run({"verify", "span.bin"}).Out.find(": FAIL: block 3 \"logo\" at 0x00030000: " + damaged.Format + ": "),
+              std::string::npos);
+
+    const CliResult fix = Run({"verify", "span.bin", "--fix", "-o", "fixed.bin"});
+    EXPECT_EQ(fix.Status, 0) << fix.Err;
+    EXPECT_EQ(ReadFile(dir.File("fixed.bin")), intact);
+    const CliResult after = Run({"verify", "fixed.bin"});
+    EXPECT_EQ(after.Status, 1);
+    EXPECT_NE(after.Out.find(": FAIL: block 3 \"logo\" at 0x00030000: " + damaged.Format + ": "), std::string::npos)
+        << after.Out;
 }
 
 } // namespace
