@@ -239,9 +239,8 @@ size; zstd: checksum, window). replace reports the old and new stored sizes, and
 the stream that was there is reproducible: what its own decoded bytes give, encoded again
 with those parameters, byte for byte; a damaged stream there (corrupt, cut short) is
 replaced all the same, with its header's parameters, and replace says why it could not be
-decoded. Without it, when the block holds data of a known
-format and FILE is not of it (gzip before, plain after), replace still writes OUT and warns
-on standard error.)");
+decoded. Without it, when the block holds data of a known format and FILE is not of it
+(gzip before, plain after), replace still writes OUT and warns on standard error.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("OPERANDS", Operands, "BLOCK [FILE], or [FILE] with --number");
     command.add_option("--number", Number, "the block's chain number, the # of info")->type_name("N");
@@ -332,8 +331,9 @@ chain (a span that leads off the chain's alignment, a step of 0, or one the bloc
 check value confirms; a span that leads to a damaged header at the alignment is not
 clear), then every check value of the recognised scheme that does not match set to the
 one computed. Each change is listed as pack lists it. The copy must verify before it is
-written (but for the device and the payloads, which --fix does not touch); IMAGE is never changed. When a break cannot be repaired clearly, or nothing is
-recognised to repair, nothing is written and the status is 1.
+written (but for the device and the payloads, which --fix does not touch); IMAGE is
+never changed. When a break cannot be repaired clearly, or nothing is recognised to
+repair, nothing is written and the status is 1.
 
 Exit status 0 when all hold (with --fix: when the copy was written), 1 when any does not
 or a file cannot be read.)");
