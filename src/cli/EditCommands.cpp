@@ -239,7 +239,8 @@ size; zstd: checksum, window). replace reports the old and new stored sizes, and
 the stream that was there is reproducible: what its own decoded bytes give, encoded again
 with those parameters, byte for byte; a damaged stream there (corrupt, cut short) is
 replaced all the same, with its header's parameters, and replace says why it could not be
-decoded. Without it, when the block holds data of a known format and FILE is not of it
+decoded; a FILE that is itself a compressed stream is encoded all the same, with a
+warning. Without it, when the block holds data of a known format and FILE is not of it
 (gzip before, plain after), replace still writes OUT and warns on standard error.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("OPERANDS", Operands, "BLOCK [FILE], or [FILE] with --number");
@@ -289,6 +290,12 @@ int ReplaceCommand::Run(Console& console) const
                                   report.FormatChanged->After.empty() ? std::string("no known format")
                                                                       : report.FormatChanged->After + " data",
                                   report.FormatChanged->Before));
+    if (report.Recompressed && !report.Recompressed->FileFormat.empty())
+        console.Error(fmt::format("warning: {} already holds {} data; --recompress took it as decoded content and "
+                                  "encoded it as {}{} (leave out --recompress to put it in as it is)",
+                                  Shown(Operands.back(), ShowAs::Path), report.Recompressed->FileFormat,
+                                  report.Recompressed->Format,
+                                  report.Recompressed->FileFormat == report.Recompressed->Format ? " again" : ""));
     return ExitSuccess;
 }
 

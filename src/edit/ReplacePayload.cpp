@@ -2,6 +2,7 @@
 
 #include "formats/FormatEnd.h"
 #include "formats/Recompress.h"
+#include "formats/StreamEnds.h"
 
 namespace quarnet {
 
@@ -11,7 +12,8 @@ ReplacedPayload ReplacePayload(std::span<const std::uint8_t> old, std::vector<st
     if (recompress) {
         Recompressed done = Recompress(old, file);
         result.Recompressed = RecompressReport{done.Parameters.Format, done.Parameters.Text(), done.OldSize,
-                                               done.Data.size(), done.Reproducible, done.OldDamage};
+                                               done.Data.size(), done.Reproducible, done.OldDamage,
+                                               std::string(CompressedFormatOf(file))};
         result.Payload = std::move(done.Data);
         return result;
     }

@@ -16,6 +16,9 @@ struct RecompressReport {
     std::uint64_t NewSize = 0;
     bool Reproducible = false; // see quarnet::Recompressed
     std::string OldDamage;     // see quarnet::Recompressed; empty for a whole stream
+    // FILE itself starts with a compressed stream of this format (its header checked
+    // strictly): likely the stream as extracted, now encoded twice. Empty when not.
+    std::string FileFormat;
 };
 
 // replace without --recompress: the block held Before's data and the file is not of it.

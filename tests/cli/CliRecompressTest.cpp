@@ -71,8 +71,8 @@ TEST_F(CliTest, ReplaceRecompressPutsChangedContentBackInTheStreamsOwnFormat)
 }
 
 // Without --recompress a plain file put where a stream was is written as it is, with a
-// warning that names both formats and the option; --recompress of a block that holds no
-// stream is refused.
+// warning that names both formats and the option, and a stream given with --recompress is
+// encoded again with a warning; --recompress of a block that holds no stream is refused.
 TEST_F(CliTest, ReplaceWarnsWhenTheFileIsNotInTheBlocksFormat)
 {
     const std::string image =
@@ -84,6 +84,15 @@ TEST_F(CliTest, ReplaceWarnsWhenTheFileIsNotInTheBlocksFormat)
     EXPECT_EQ(plain.Err, "quarnet-cli: warning: the block held gzip data and plain.txt holds no known format; it was put "
                          "in as it is (give --recompress to encode it as gzip)\n");
     EXPECT_EQ(Run({"replace", image, "db", "out.bin", "-o", "again.bin"}).Err.find("warning"), std::string::npos);
+
+    // The mirror mistake: the stream given back as it was extracted, with --recompress, is
+    // put in encoded twice; it is written all the same (a stream may be content), with a warning.
+    WriteFile(dir.File("db.gz"), FormatSamples::Gzip(Raw(300, 'b')));
+    const CliResult twice = Run({"replace", image, "db", "db.gz", "-o", "twice.bin", "--recompress"});
+    EXPECT_EQ(twice.Status, 0) << twice.Err;
+    EXPECT_EQ(twice.Err, "quarnet-cli: warning: db.gz already holds gzip data; --recompress took it as decoded content "
+                         "and encoded it as gzip again (leave out --recompress to put it in as it is)\n");
+    EXPECT_EQ(Run({"replace", image, "db", "plain.txt", "-o", "once.bin", "--recompress"}).Err, "");
 
     const CliResult refused = Run({"replace", image, "boot", "plain.txt", "-o", "boot.bin", "--recompress"});
     EXPECT_EQ(refused.Status, 1);
