@@ -67,25 +67,30 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
     const Manifest manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     CheckRun(manifest);
 
+    // The image is End bytes of chain and the tail: refused from the manifest's numbers
+    // before any file is read. The block files fill the chain, so they count apart: all of
+    // them together may hold at most as much again.
+    if (std::uint64_t{manifest.End} > MaxEditImageSize || manifest.TailSize > MaxEditImageSize - manifest.End)
+        throw EEditError(fmt::format("the image would hold more than {} bytes: its blocks end at 0x{:08X} and its "
+                                     "tail holds {} bytes",
+                                     MaxEditImageSize, manifest.End, manifest.TailSize));
     BuildInput input;
     input.End = manifest.End;
     input.Scheme = manifest.CheckValue;
-    std::uint64_t total = manifest.End;
+    std::uint64_t payloads = 0; // at most MaxEditImageSize
     progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
     for (const ManifestBlock& entry : manifest.Blocks) {
         progress.Advance(1);
         BuildBlock block;
         block.Header = entry.Block;
-        block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
-        total += block.Payload.size();
+        block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - payloads);
+        payloads += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
         block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
         input.Blocks.push_back(std::move(block));
     }
-    input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - std::min(total, MaxEditImageSize));
-    if (std::uint64_t{input.End} + input.Tail.size() > MaxEditImageSize)
-        throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
+    input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - manifest.End);
 
     progress.Stage("writing the image", 0, WorkUnit::Bytes);
     PackReport report = WriteBuilt(input, outFileName, std::nullopt);

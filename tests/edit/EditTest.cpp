@@ -9,6 +9,7 @@
 #include "edit/Verify.h"
 #include "platform/stream/PlatformError.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -448,6 +449,56 @@ TEST_F(Edit, PackRefusesWhatTheFolderMustNotHold)
     EXPECT_THROW(quarnet::PackFolder(dir.File("parts"), dir.File("out.bin")), EFOpenError);
 #endif
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+}
+
+} // namespace
+
+namespace {
+
+// A manifest of one block spanning span bytes from 0, its tail at span, both files named.
+std::string OneBlockManifest(std::uint32_t span, std::uint64_t tailSize)
+{
+    const std::string zeros(64, '0');
+    return fmt::format(R"({{"format": "quarnet-unpack 1", "size": 0, "sha256": "{0}", "check_value": null,
+"blocks": [{{"number": 1, "file": "01-boot.bin", "position": 0, "span": {1}, "length": {1}, "name": "boot",
+"version": "", "date": "SMT", "word0": "00000000", "word12": "00000000", "padding": "0xFF", "sha256": "{0}",
+"check_value_matches": false}}],
+"tail": {{"file": "tail.bin", "position": {1}, "size": {2}, "sha256": "{0}"}}}})",
+                       zeros, span, tailSize);
+}
+
+TEST_F(Edit, PackRefusesAnImageOverTheCapFromTheManifestBeforeReadingAFile)
+{
+    // The chain alone ends past the cap: refused before the block file (absent here) is
+    // looked for, so a huge sparse file is never read.
+    std::filesystem::create_directory(dir.File("parts"));
+    for (const auto& [span, tail] : {std::pair<std::uint32_t, std::uint64_t>{0xF0000000U, 0},
+                                     {0x1F0000U, quarnet::MaxEditImageSize}}) {
+        Put(dir.File("parts/manifest.json"), OneBlockManifest(span, tail));
+        try {
+            quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+            ADD_FAILURE() << "not refused";
+        } catch (const EEditError& error) {
+            EXPECT_NE(std::string(error.what()).find("the image would hold more than 268435456 bytes"), std::string::npos)
+                << error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "refused only when a file was read: " << error.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+}
+
+TEST_F(Edit, PackTakesATailUpToTheCapWhateverThePayloadsHold)
+{
+    // The block files fill the chain: they do not count against the image's size.
+    quarnet::UnpackImage(WriteImage(Build(Standard())), dir.File("parts"));
+    const std::uint64_t tail = quarnet::MaxEditImageSize - 0x1F0000 - 0x10000;
+    std::filesystem::resize_file(dir.File("parts/tail.bin"), tail);
+    const quarnet::PackReport report = quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+    EXPECT_EQ(report.Size, 0x1F0000 + tail);
+    EXPECT_EQ(std::filesystem::file_size(dir.File("out.bin")), 0x1F0000 + tail);
+    std::filesystem::resize_file(dir.File("parts/tail.bin"), tail + 0x10001);
+    EXPECT_THROW(quarnet::PackFolder(dir.File("parts"), dir.File("out2.bin")), EEditError);
 }
 
 } // namespace
