@@ -43,6 +43,10 @@ void TellWritten(Console& console, const std::string& out, const quarnet::PackRe
         console.Out.Print("moved or resized block{} {}", report.Moved.size() == 1 ? "" : "s", NumberList(report.Moved));
         console.Out.EndLine();
     }
+    if (!report.NotRecomputed.empty())
+        console.Error(fmt::format("warning: bytes 12-15 of block{} {} were kept as they were: the stretches their check "
+                                  "values cover add up to more than the bytes checked per image of this size",
+                                  report.NotRecomputed.size() == 1 ? "" : "s", NumberList(report.NotRecomputed)));
     if (report.UnknownCheckValueKept)
         console.Error("warning: bytes 12-15 of a changed block were kept as they were; they may hold a check value "
                       "Quarnet cannot compute");
@@ -203,7 +207,9 @@ zlib computes it and CRC-32/MPEG-2, over the payload, over BlockLength bytes fro
 and over the whole block with bytes 12-15 as zero, stored in either byte order. Only the
 blocks whose bytes 12-15 are not all zero count: a scheme is recognised when it matches at
 least two of them and more than half of them, and then each of them it does not match is
-a failure. One line per finding:
+a failure. The scheme is decided on a sample of at most 16 such blocks spread over the
+chain; the CRC summed per image is bounded (64 MiB and eight times the file's size), and a
+note tells how many blocks past that bound were not checked. One line per finding:
 "IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
 error and the others are still checked. Exit status 0 when all hold, 1 when any does not
 or a file cannot be read.)");

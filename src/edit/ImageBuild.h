@@ -34,6 +34,8 @@ struct BuildResult {
     std::vector<std::uint32_t> Moved;   // the numbers of the blocks that moved or changed size
     // A changed block's bytes 12-15 are not zero and no scheme is known: they were kept.
     bool UnknownCheckValueKept = false;
+    // Blocks whose check value was due but past the image's CheckBudget: kept as they were.
+    std::vector<std::uint32_t> NotRecomputed;
 };
 
 // Lays the blocks out again. A payload no longer than before is filled up to the old step
@@ -42,13 +44,15 @@ struct BuildResult {
 // that reaches the bound) gives up as many bytes of its trailing padding, so the chain
 // still ends at End. A length field equal to the span follows the new span. With a scheme,
 // bytes 12-15 of every changed or moved block and every block whose value matched are
-// computed anew. Raises EEditError, with the numbers, when a text is longer than 16 bytes,
+// computed anew, within the image's CheckBudget (past it they are kept, NotRecomputed).
+// Raises EEditError, with the numbers, when a text is longer than 16 bytes,
 // the last block has too little trailing padding, or a block would start past the bound.
 BuildResult BuildImage(const BuildInput& input);
 
 // Reads the built bytes back as a new image: the walk must give the chain as built and end
 // at the bound, unchanged blocks must hold their recorded payloads (SHA-256), changed ones
-// the new bytes, recomputed check values must match, and the tail must follow. Raises
+// the new bytes, recomputed check values must match (within a CheckBudget of its own), and
+// the tail must follow. Raises
 // EEditError naming the first difference.
 void CheckBuiltImage(const BuildInput& input, const BuildResult& result);
 

@@ -55,6 +55,7 @@ PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, c
     report.Changed = result.Changed;
     report.Moved = result.Moved;
     report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    report.NotRecomputed = result.NotRecomputed;
     return report;
 }
 

@@ -17,6 +17,8 @@ struct PackReport {
     std::vector<std::uint32_t> Moved;
     // A changed block's bytes 12-15 are not zero, but no check value scheme is known.
     bool UnknownCheckValueKept = false;
+    // Blocks whose check value was due but was kept: past the bytes checked per image.
+    std::vector<std::uint32_t> NotRecomputed;
 };
 
 // Builds the image that folder's manifest.json and files describe into outFileName

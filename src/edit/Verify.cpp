@@ -86,11 +86,17 @@ VerifyReport VerifyImage(const std::string& imageFileName)
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const std::uint64_t pos = headers[i].Pos;
         // Bytes 12-15 all zero hold no value; they take no part in recognition either.
-        if (check.Matches[i] || (pos + 16 <= size && BigEndian32(bytes.data() + pos + 12) == 0))
+        if (check.Matches[i] || check.NotChecked[i] || (pos + 16 <= size && BigEndian32(bytes.data() + pos + 12) == 0))
             continue;
         add(false, "check-value", fmt::format("{}: bytes 12-15 do not hold its check value",
                                               BlockLabel(static_cast<std::uint32_t>(i + 1), headers[i].Name.View(), headers[i].Pos)));
     }
+    if (check.NotCheckedCount > 0)
+        report.Findings.push_back(
+            {FindingStatus::Note, "check-value",
+             fmt::format("{} block{} not checked: the stretches the check values cover add up to more than the {} "
+                         "bytes checked per image of this size",
+                         check.NotCheckedCount, check.NotCheckedCount == 1 ? "" : "s", check.Budget)});
     return report;
 }
 

@@ -502,3 +502,61 @@ TEST_F(Edit, PackTakesATailUpToTheCapWhateverThePayloadsHold)
 }
 
 } // namespace
+
+namespace {
+
+// 256 adjacent blocks up to the bound, each BlockLength reaching the end of the file and
+// each holding the CRC-32 of those bytes from byte 16 (from the last block back): every
+// value is right, and checking them all would sum 256 MiB of overlapping stretches.
+std::vector<std::uint8_t> OverlappingCheckStretches()
+{
+    constexpr std::uint32_t Span = 0x1F00;
+    constexpr std::uint32_t Size = 0x200000;
+    std::vector<std::pair<std::string, std::uint32_t>> blocks;
+    for (int i = 0; i < 256; ++i)
+        blocks.emplace_back(i == 1 ? "maincode" : "b" + std::to_string(i), Span);
+    ImageBuilder image = ImageBuilder::Chain(blocks, Size);
+    for (std::uint32_t pos = 0; pos < 256 * Span; pos += Span)
+        image.PutBE32(pos + 4, Size - pos - 16);
+    for (std::uint32_t pos = 255 * Span;; pos -= Span) {
+        const std::vector<std::uint8_t>& bytes = image.Bytes();
+        image.PutBE32(pos + 12, static_cast<std::uint32_t>(crc32(0, bytes.data() + pos + 16, Size - pos - 16)));
+        if (pos == 0)
+            break;
+    }
+    return image.Bytes();
+}
+
+TEST_F(Edit, CheckValuesPastTheBytesCheckedPerImageAreNotCheckedAndNotFailed)
+{
+    const std::vector<std::uint8_t> bytes = OverlappingCheckStretches();
+    const std::string image = WriteImage(bytes);
+    const quarnet::VerifyReport report = quarnet::VerifyImage(image);
+    bool recognised = false;
+    bool notChecked = false;
+    for (const quarnet::VerifyFinding& finding : report.Findings) {
+        if (finding.Check != "check-value")
+            continue;
+        EXPECT_NE(finding.Status, FindingStatus::Fails) << finding.Text;
+        recognised = recognised || finding.Text.find("of BlockLength bytes from byte 16") != std::string::npos;
+        notChecked = notChecked || (finding.Status == FindingStatus::Note &&
+                                    finding.Text.find("blocks not checked") != std::string::npos);
+    }
+    EXPECT_TRUE(recognised);
+    EXPECT_TRUE(notChecked);
+
+    // Unchanged, pack gives the same bytes. Told that every value matched, it has more
+    // values to compute than it may afford: those past the bound are kept, and named.
+    bool identical = false;
+    EXPECT_EQ(RoundTrip(bytes, &identical), bytes);
+    EXPECT_TRUE(identical);
+    std::string manifest = Text(dir.File("parts/manifest.json"));
+    for (std::size_t at; (at = manifest.find("\"check_value_matches\": false")) != std::string::npos;)
+        manifest.replace(at, 29, "\"check_value_matches\": true");
+    Put(dir.File("parts/manifest.json"), manifest);
+    const quarnet::PackReport packed = quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+    EXPECT_FALSE(packed.NotRecomputed.empty());
+    EXPECT_EQ(ReadFile(dir.File("out.bin")), bytes);
+}
+
+} // namespace
