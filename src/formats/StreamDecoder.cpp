@@ -227,8 +227,10 @@ Unpacked Unzstd(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
             sink(std::span<const std::uint8_t>(piece.data(), out.pos));
             result.Produced += out.pos;
         }
-        // Done when every byte is in, the last frame is complete and no output is held back.
-        if (in.pos == in.size && out.pos < out.size) {
+        // Done when every byte is in, the last frame is complete and no output is held back:
+        // 0 says so, also when that last call filled the piece exactly; otherwise a piece
+        // left part empty with every byte in says nothing more will come.
+        if (in.pos == in.size && (hint == 0 || out.pos < out.size)) {
             if (hint != 0)
                 throw EUnpackError(CutShortText, false);
             return result;
