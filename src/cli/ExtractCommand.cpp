@@ -239,13 +239,16 @@ public:
         const std::optional<FileIdentity> out = IdentityOfStandardOutput();
         if (out && out->SameFile(image))
             throw EFCreateError(FileErrorMessage("write", "standard output", std::string_view("it is the image being read")));
-        budget_.StartFile("standard output");
+        budget_.StartStream("standard output");
         MakeStandardOutputBinary();
     }
+    // Each piece goes out at once, as a file's would: held until the end, a bomb's output
+    // would take its size in memory and the pipe would wait for all of it.
     void Write(std::span<const std::uint8_t> bytes) override
     {
         budget_.Take(bytes.size());
         console_.Out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        console_.Out.Flush();
     }
     void Close() override { console_.Out.Flush(); }
 
