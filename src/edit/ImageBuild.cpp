@@ -174,6 +174,12 @@ void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
     };
     Image image;
     image.LoadBytes(result.Bytes);
+    // Without the signature no program takes the file for an image, this one included.
+    if (!image.HasSignature())
+        throw EEditError(fmt::format("the image built would not be recognised, so it is not written: bytes 32 to 34, the "
+                                     "first three of the first block's date, must hold \"SMT\"; the date of {} would be \"{}\"",
+                                     BlockLabel(result.Blocks.front().Number, result.Blocks.front().Name, 0),
+                                     result.Blocks.front().Date));
     std::vector<BlockHeader> headers;
     const WalkResult walk = WalkChain(image, Reload::None(), [&](const BlockHeader& header) { headers.push_back(header); });
     if (walk.End != WalkEnd::Bound || walk.EndPos != input.End)

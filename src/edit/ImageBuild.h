@@ -49,11 +49,11 @@ struct BuildResult {
 // the last block has too little trailing padding, or a block would start past the bound.
 BuildResult BuildImage(const BuildInput& input);
 
-// Reads the built bytes back as a new image: the walk must give the chain as built and end
-// at the bound, unchanged blocks must hold their recorded payloads (SHA-256), changed ones
-// the new bytes, recomputed check values must match (within a CheckBudget of its own), and
-// the tail must follow. Raises
-// EEditError naming the first difference.
+// Reads the built bytes back as a new image: it must hold the signature, the walk must
+// give the chain as built and end at the bound, unchanged blocks must hold their recorded
+// payloads (SHA-256), changed ones the new bytes, recomputed check values must match
+// (within a CheckBudget of its own), and the tail must follow. Raises EEditError naming
+// the first difference.
 void CheckBuiltImage(const BuildInput& input, const BuildResult& result);
 
 } // namespace quarnet

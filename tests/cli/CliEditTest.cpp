@@ -56,6 +56,30 @@ TEST_F(CliTest, ReplaceAsksForANumberWhenNamesRepeat)
               std::string::npos) << verify.Out;
 }
 
+// The signature lies in the first block's date: an edit that takes it away would write a
+// file no program takes for an image. Refused, and nothing written.
+TEST_F(CliTest, ReplaceAndPackRefuseAnImageWithoutItsSignature)
+{
+    Write("image.bin", SignedImage());
+    WriteFile(dir.File("new.bin"), std::vector<std::uint8_t>(100, 0x42));
+    const std::string told = "the image built would not be recognised, so it is not written: bytes 32 to 34, the first "
+                             "three of the first block's date, must hold \"SMT\"; the date of block 1 \"boot\" at 0x00000000 would be ";
+    const CliResult replaced = Run({"replace", "image.bin", "boot", "new.bin", "-o", "out.bin", "--date", ""});
+    EXPECT_EQ(replaced.Status, 1);
+    EXPECT_EQ(replaced.Err, "quarnet-cli: " + told + "\"\"\n");
+
+    ASSERT_EQ(Run({"unpack", "image.bin", "-C", "parts"}).Status, 0);
+    const std::vector<std::uint8_t> text = ReadFile(dir.File("parts/manifest.json"));
+    Json manifest = Json::parse(text.begin(), text.end());
+    manifest["blocks"][0]["date"] = "XYZ";
+    const std::string changed = manifest.dump(2);
+    WriteFile(dir.File("parts/manifest.json"), std::vector<std::uint8_t>(changed.begin(), changed.end()));
+    const CliResult packed = Run({"pack", "parts", "-o", "out.bin"});
+    EXPECT_EQ(packed.Status, 1);
+    EXPECT_EQ(packed.Err, "quarnet-cli: " + told + "\"XYZ\"\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+}
+
 TEST_F(CliTest, VerifyFailsForADamagedImageAndTellsItInJson)
 {
     ImageBuilder damaged = SignedImage();
