@@ -121,6 +121,44 @@ public:
     }
 };
 
+// A pass over the text that builds nothing and stops at once at a value nested deeper
+// than a manifest's levels: 32 MiB of "[" would otherwise cost seconds and gigabytes before
+// the parser says "not JSON".
+class DepthCheck : public nlohmann::json_sax<Json> {
+public:
+    bool TooDeep() const { return tooDeep_; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    // The parse itself tells its errors.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Enter()
+    {
+        tooDeep_ = ++depth_ > MaxManifestDepth;
+        return !tooDeep_;
+    }
+    bool Leave()
+    {
+        --depth_;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+    bool tooDeep_ = false;
+};
+
 } // namespace
 
 std::string ManifestText(const Manifest& manifest)
@@ -163,8 +201,14 @@ Manifest ParseManifest(std::string_view text)
 {
     Json json;
     try {
+        DepthCheck depth;
+        Json::sax_parse(text, &depth);
+        if (depth.TooDeep())
+            throw EEditError(fmt::format("{}: not a manifest: its values nest deeper than the {} levels a manifest has",
+                                         ManifestFileName, MaxManifestDepth));
         json = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Every error of the parser, a number out of range (1e400) included.
         throw EEditError(fmt::format("{}: not JSON: {}", ManifestFileName, error.what()));
     }
     if (!json.is_object())
