@@ -4,6 +4,7 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileNames.h"
 #include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
 #include "platform/stream/win32/SystemErrors.h"
 #include "platform/stream/win32/WideNames.h"
 
@@ -44,15 +45,20 @@ bool IsEmptyFolder(const std::string& path)
 
 } // namespace
 
-EditFolder::EditFolder(FileHandle handle, std::string path)
+EditFolder::EditFolder(FileHandle handle, std::string path, bool created)
     : handle_(handle)
     , path_(std::move(path))
+    , created_(created)
 {
 }
 
 EditFolder::EditFolder(EditFolder&& other) noexcept
     : handle_(std::exchange(other.handle_, NoFileHandle))
     , path_(std::move(other.path_))
+    , created_(other.created_)
+    , written_(std::move(other.written_))
+    , batchNames_(std::move(other.batchNames_))
+    , batch_(std::move(other.batch_))
 {
 }
 
@@ -72,15 +78,44 @@ EditFolder EditFolder::Open(const std::string& path)
 
 EditFolder EditFolder::CreateEmpty(const std::string& path)
 {
-    if (!::CreateDirectoryW(WideFileName(path).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    const bool created = ::CreateDirectoryW(WideFileName(path).c_str(), nullptr) != 0;
+    if (!created && ::GetLastError() != ERROR_ALREADY_EXISTS)
         throw EFCreateError(FileErrorMessage("create", path, LastSystemErrno()));
     HANDLE handle = HoldFolder(path);
     if (handle == INVALID_HANDLE_VALUE)
         throw EFCreateError(FileErrorMessage("create", path, LastSystemErrno()));
-    EditFolder folder(handle, path);
+    EditFolder folder(handle, path, created);
     if (!IsEmptyFolder(path))
         throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
     return folder;
+}
+
+// The folder is held open against renames, so its files are reached by name.
+void EditFolder::BeginNewFiles(const std::vector<std::string>&)
+{
+}
+
+void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes)
+{
+    ReplacementFile file(PathOf(name));
+    file.Write(bytes.data(), bytes.size());
+    file.CommitNew();
+    written_.push_back(name);
+}
+
+void EditFolder::EndNewFiles()
+{
+}
+
+void EditFolder::RemoveWritten() noexcept
+{
+    for (auto name = written_.rbegin(); name != written_.rend(); ++name)
+        ::DeleteFileW(WideFileName(PathOf(*name)).c_str());
+    written_.clear();
+    if (created_ && handle_ != NoFileHandle) {
+        ::CloseHandle(std::exchange(handle_, NoFileHandle));
+        ::RemoveDirectoryW(WideFileName(path_).c_str()); // fails, harmlessly, when anything else is in it
+    }
 }
 
 std::string EditFolder::PathOf(const std::string& name) const

@@ -95,6 +95,11 @@ ReplacementFile::ReplacementFile(std::string fileName)
     RaiseCreateError(fileName_, EEXIST);
 }
 
+ReplacementFile::ReplacementFile(FileHandle, std::string, std::string fileName)
+    : ReplacementFile(std::move(fileName))
+{
+}
+
 ReplacementFile::~ReplacementFile()
 {
     Discard();
