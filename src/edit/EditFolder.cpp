@@ -125,7 +125,7 @@ std::string EditFolder::PathOf(const std::string& name) const
     return path_.ends_with('/') ? path_ + name : path_ + "/" + name;
 }
 
-std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
+std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity) const
 {
     const std::string shown = PathOf(name);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
@@ -147,6 +147,8 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
         close(handle);
         throw EFOpenError(FileErrorMessage("open", shown, std::string_view("The file changed while it was opened")));
     }
+    if (identity != nullptr)
+        *identity = IdentityOfHandle(handle);
     const auto size = static_cast<std::uint64_t>(opened.st_size);
     if (size > limit) {
         close(handle);

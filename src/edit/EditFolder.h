@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/stream/FileHandle.h"
+#include "platform/stream/FileIdentity.h"
 #include "platform/stream/TemporaryFileSignals.h"
 
 #include <cstdint>
@@ -36,7 +37,8 @@ public:
     // not "." or ".."), a regular file reached with no link at its name (a link, FIFO, socket
     // or device is refused, and never opened), of at most limit bytes, told before reading.
     // Raises EFOpenError, EReadError or EEditError.
-    std::vector<std::uint8_t> ReadFile(const std::string& name, std::uint64_t limit) const;
+    // With identity, the identity of the file read is put there.
+    std::vector<std::uint8_t> ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity = nullptr) const;
 
     // A batch of new files (unpack's), names in the order they will be written: until
     // EndNewFiles, a signal that ends the program removes those written so far.

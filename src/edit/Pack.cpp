@@ -38,14 +38,22 @@ void CheckRun(const Manifest& manifest)
                                      ManifestFileName, pos, manifest.End));
 }
 
-PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, const std::optional<FileIdentity>& image)
+// A file the edit reads, which its output must not be.
+struct InputFile {
+    FileIdentity Identity;
+    std::string What; // "the image being read"
+};
+
+PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, const std::vector<InputFile>& inputs)
 {
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
-    if (image) {
-        const std::optional<FileIdentity> output = IdentityOfName(outFileName);
-        if (output && output->SameFile(*image))
-            throw EFCreateError(FileErrorMessage("create", outFileName, std::string_view("The file is the image being read")));
+    // Written over, an input would be lost: the image, a payload, a block file, the manifest.
+    if (const std::optional<FileIdentity> output = IdentityOfName(outFileName)) {
+        for (const InputFile& in : inputs) {
+            if (output->SameFile(in.Identity))
+                throw EFCreateError(FileErrorMessage("create", outFileName, std::string_view("The file is " + in.What)));
+        }
     }
     ReplacementFile out(outFileName);
     out.Write(result.Bytes.data(), result.Bytes.size());
@@ -64,7 +72,9 @@ PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, c
 PackReport PackFolder(const std::string& folderName, const std::string& outFileName, WorkProgress& progress)
 {
     const EditFolder folder = EditFolder::Open(folderName);
-    const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize);
+    std::vector<InputFile> inputs(1);
+    const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize, &inputs[0].Identity);
+    inputs[0].What = "the manifest being read";
     const Manifest manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     CheckRun(manifest);
 
@@ -84,17 +94,21 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         progress.Advance(1);
         BuildBlock block;
         block.Header = entry.Block;
-        block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - payloads);
+        InputFile& in = inputs.emplace_back();
+        block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - payloads, &in.Identity);
+        in.What = "the block file " + entry.File + " being read";
         payloads += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
         block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
         input.Blocks.push_back(std::move(block));
     }
-    input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - manifest.End);
+    InputFile& tail = inputs.emplace_back();
+    input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - manifest.End, &tail.Identity);
+    tail.What = "the tail " + manifest.TailFile + " being read";
 
     progress.Stage("writing the image", 0, WorkUnit::Bytes);
-    PackReport report = WriteBuilt(input, outFileName, std::nullopt);
+    PackReport report = WriteBuilt(input, outFileName, inputs);
     // The same bytes as unpacked: told by the digest, read back from what was written.
     const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);
     report.Identical = written.size() == manifest.Size && Sha256::HexOf(written) == manifest.Sha256;
@@ -154,13 +168,16 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     }
     BuildBlock& target = input.Blocks[chosen];
     target.Payload = ReadWholeFile(request.PayloadFile, MaxEditImageSize - bytes.size());
+    std::vector<InputFile> inputs = {{identity, "the image being read"}};
+    if (const std::optional<FileIdentity> payload = IdentityOfName(request.PayloadFile))
+        inputs.push_back({*payload, "the payload file being read"});
     target.Changed = true;
     if (request.Version)
         target.Header.Version = *request.Version;
     if (request.Date)
         target.Header.Date = *request.Date;
     input.Tail.assign(all.begin() + chain.End, all.end());
-    return WriteBuilt(input, request.OutFile, identity);
+    return WriteBuilt(input, request.OutFile, inputs);
 }
 
 } // namespace quarnet

@@ -80,6 +80,37 @@ TEST_F(CliTest, ReplaceAndPackRefuseAnImageWithoutItsSignature)
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
 }
 
+// An output that is one of the inputs would destroy it: refused by identity, links included,
+// and the input stays as it was.
+TEST_F(CliTest, PackAndReplaceRefuseToWriteOverTheirInputs)
+{
+    Write("image.bin", SignedImage());
+    WriteFile(dir.File("new.bin"), std::vector<std::uint8_t>(100, 0x42));
+    ASSERT_EQ(Run({"unpack", "image.bin", "-C", "parts"}).Status, 0);
+    std::filesystem::create_symlink("parts/03-logo.bin", dir.File("link.bin"));
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Input;
+        std::string What;
+    };
+    const Case cases[] = {
+        {{"pack", "parts", "-o", "parts/manifest.json"}, "parts/manifest.json", "the manifest being read"},
+        {{"pack", "parts", "-o", "parts/01-boot.bin"}, "parts/01-boot.bin", "the block file 01-boot.bin being read"},
+        {{"pack", "parts", "-o", "link.bin"}, "parts/03-logo.bin", "the block file 03-logo.bin being read"},
+        {{"pack", "parts", "-o", "parts/tail.bin"}, "parts/tail.bin", "the tail tail.bin being read"},
+        {{"replace", "image.bin", "boot", "new.bin", "-o", "new.bin"}, "new.bin", "the payload file being read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Input);
+        const std::vector<std::uint8_t> before = ReadFile(dir.File(c.Input));
+        const CliResult result = Run(c.Arguments);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, "quarnet-cli: Cannot create file \"" + dir.File(c.Arguments[3 + (c.Arguments[0] == "replace" ? 2 : 0)]) +
+                                  "\". The file is " + c.What + "\n");
+        EXPECT_EQ(ReadFile(dir.File(c.Input)), before);
+    }
+}
+
 TEST_F(CliTest, VerifyFailsForADamagedImageAndTellsItInJson)
 {
     ImageBuilder damaged = SignedImage();

@@ -123,7 +123,7 @@ std::string EditFolder::PathOf(const std::string& name) const
     return path_.ends_with('/') || path_.ends_with('\\') ? path_ + name : path_ + "\\" + name;
 }
 
-std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
+std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity) const
 {
     const std::string shown = PathOf(name);
     if (name.empty() || name == "." || name == ".." || !FileNameRefusal(name).empty())
@@ -146,6 +146,8 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
         ::CloseHandle(handle);
         throw EFOpenError(FileErrorMessage("open", shown, reason));
     }
+    if (identity != nullptr)
+        *identity = IdentityOfHandle(handle);
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (size > limit) {
         ::CloseHandle(handle);
