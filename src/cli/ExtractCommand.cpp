@@ -238,7 +238,7 @@ public:
         // "extract IMAGE NAME --stdout >> IMAGE" would change the image in place.
         const std::optional<FileIdentity> out = IdentityOfStandardOutput();
         if (out && out->SameFile(image))
-            throw EFCreateError(FileErrorMessage("write", "standard output", std::string_view("it is the image being read")));
+            throw EFCreateError(std::string("standard output is the image being read; nothing was written"));
         budget_.StartStream("standard output");
         MakeStandardOutputBinary();
     }

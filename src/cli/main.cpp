@@ -4,6 +4,7 @@
 #include "platform/stream/FileSizeLimitSignal.h"
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
+#include "platform/stream/StandardOutput.h"
 #include "platform/stream/TemporaryFileSignals.h"
 
 #include <exception>
@@ -39,6 +40,7 @@ int Run(const CommandLine& line, Console& console)
 // on standard error, a command line that cannot be understood with a hint.
 int main(int argc, char* argv[])
 {
+    ReserveStandardStreams();
     IgnoreFileSizeLimitSignal();
     RemoveTemporaryFilesOnSignals();
     Console console;

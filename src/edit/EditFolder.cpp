@@ -83,7 +83,8 @@ EditFolder EditFolder::CreateEmpty(const std::string& path)
         throw EFCreateError(FileErrorMessage("create", path, errno));
     EditFolder folder(handle, path, created);
     if (!IsEmptyFolder(handle))
-        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
+        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path),
+                         path);
     return folder;
 }
 
@@ -152,7 +153,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     const auto size = static_cast<std::uint64_t>(opened.st_size);
     if (size > limit) {
         close(handle);
-        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit));
+        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit), shown);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     std::size_t got = 0;
@@ -171,7 +172,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     }
     close(handle);
     if (got > size)
-        throw EEditError(fmt::format("\"{}\" grew while it was read", shown));
+        throw EEditError(fmt::format("\"{}\" grew while it was read", shown), shown);
     bytes.resize(got);
     return bytes;
 }

@@ -88,6 +88,17 @@ public:
         return bytes;
     }
 
+    // A header's text field: its 16 bytes are read up to their last non-zero byte, so a
+    // text ending in a zero byte could never be read back.
+    static std::string Field(const Json& object, const std::string& where, const char* key)
+    {
+        const std::string text = Bytes(object, where, key, Text16::Capacity);
+        if (!text.empty() && text.back() == '\0')
+            Fail(Join(where, key), "a text that does not end in a zero byte (a header's field is read up to its last "
+                                   "non-zero byte)");
+        return text;
+    }
+
     static std::string HexDigits(const Json& object, const std::string& where, const char* key, std::size_t count)
     {
         const std::string text = String(object, where, key);
@@ -242,9 +253,9 @@ Manifest ParseManifest(std::string_view text)
         block.Pos = Reader::Number32(item, where, "position");
         block.Span = Reader::Number32(item, where, "span");
         block.Length = Reader::Number32(item, where, "length");
-        block.Name = Reader::Bytes(item, where, "name", Text16::Capacity);
-        block.Version = Reader::Bytes(item, where, "version", Text16::Capacity);
-        block.Date = Reader::Bytes(item, where, "date", Text16::Capacity);
+        block.Name = Reader::Field(item, where, "name");
+        block.Version = Reader::Field(item, where, "version");
+        block.Date = Reader::Field(item, where, "date");
         block.Word0 = Reader::Word(item, where, "word0");
         block.Word12 = Reader::Word(item, where, "word12");
         const std::optional<PaddingByte> padding = PaddingFromName(Reader::String(item, where, "padding"));

@@ -31,10 +31,12 @@ void CheckRoom(const std::string& folderName, const std::vector<std::uint64_t>& 
     if (room.FreeBytes && disk > *room.FreeBytes)
         throw EEditError(fmt::format("{}, taking {} bytes of disk, more than the {} bytes free in \"{}\"; nothing was "
                                      "written",
-                                     asked, disk, *room.FreeBytes, folderName));
+                                     asked, disk, *room.FreeBytes, folderName),
+                         folderName);
     if (room.FreeFiles && sizes.size() > *room.FreeFiles)
         throw EEditError(fmt::format("{}, more than the {} files \"{}\" has room for; nothing was written", asked,
-                                     *room.FreeFiles, folderName));
+                                     *room.FreeFiles, folderName),
+                         folderName);
 }
 
 } // namespace

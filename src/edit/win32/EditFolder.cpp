@@ -86,7 +86,8 @@ EditFolder EditFolder::CreateEmpty(const std::string& path)
         throw EFCreateError(FileErrorMessage("create", path, LastSystemErrno()));
     EditFolder folder(handle, path, created);
     if (!IsEmptyFolder(path))
-        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
+        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path),
+                         path);
     return folder;
 }
 
@@ -151,7 +152,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (size > limit) {
         ::CloseHandle(handle);
-        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit));
+        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit), shown);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     std::size_t got = 0;
@@ -168,7 +169,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     }
     ::CloseHandle(handle);
     if (got > size)
-        throw EEditError(fmt::format("\"{}\" grew while it was read", shown));
+        throw EEditError(fmt::format("\"{}\" grew while it was read", shown), shown);
     bytes.resize(got);
     return bytes;
 }
