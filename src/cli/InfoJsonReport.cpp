@@ -43,6 +43,7 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     PutMember(json, "data_size", content.Facts.DataSize);
     PutMember(json, "data_end", EndText(content.Facts));
     PutMember(json, "data_cut_short", content.Facts.CutShort);
+    PutMember(json, "measured_in_part", content.Facts.MeasuredInPart);
     PutMember(json, "unpacked_size",
               content.Facts.HasUnpackedSize ? std::optional(content.Facts.UnpackedSize) : std::nullopt);
     PutMember(json, "unpacked_size_stated", content.Facts.UnpackedSizeStated);

@@ -335,6 +335,31 @@ TEST_F(CliTest, MapReadsTheEntropyOfTheExaminedFrontOfAHugeFileOnly)
     EXPECT_TRUE(inked);
 }
 
+// The whitespace image's spans of 0xFFFFFFFF over a sparse file of 1 GiB: each payload is
+// measured over its first 64 MiB only, and the report and the picture say so.
+TEST_F(CliTest, PayloadsPastTheMeasuredPartAreToldAsMeasuredInPart)
+{
+    const std::string image = Write("sparse.bin", ImageBuilder::WhitespaceSteps());
+    ASSERT_EQ(::truncate(image.c_str(), static_cast<off_t>(std::uint64_t{1} << 30)), 0);
+    const Json info = RunJson({"info", "--content", "--json", image});
+    const Json& blocks = info["blocks"];
+    ASSERT_GT(blocks.size(), 100u);
+    EXPECT_EQ(blocks[0]["content"]["measured_in_part"], false);
+    EXPECT_EQ(blocks[1]["span"], 0xFFFFFFFFu);
+    EXPECT_EQ(blocks[1]["content"]["measured_in_part"], true);
+    const CliResult plain = Run({"info", "--content", image});
+    EXPECT_NE(plain.Out.find(" payloads show \"measured in part\": a payload is read over at most its first 67108864 "
+                             "bytes, and its entropy, fill and data size are of those"),
+              std::string::npos)
+        << plain.Out.substr(plain.Out.size() - std::min<std::size_t>(plain.Out.size(), 600));
+
+    const ImageListing listing = ListImage(image);
+    const ImageMap map = MapOfListing(listing, AnalyseListing(listing, MapLayout::MostLegendRows), 1100);
+    ASSERT_GE(map.Blocks.size(), 2u);
+    EXPECT_EQ(map.Blocks[0].Note.find("measured"), std::string::npos) << map.Blocks[0].Note;
+    EXPECT_NE(map.Blocks[1].Note.find("(its first 64 MiB measured)"), std::string::npos) << map.Blocks[1].Note;
+}
+
 TEST_F(CliTest, MapWritesTheFormatOfTheExtensionOverALinkWithoutFollowingIt)
 {
     const std::string image = Write("sixteen.bin", SixteenBlockImage::Build());

@@ -250,7 +250,7 @@ TEST_F(CliTest, AStreamWhoseEndIsNotFoundKeepsItsFormatAndUnpacksWhole)
         const CliResult table = Run({"info", "--content", image});
         EXPECT_NE(table.Out.find("  padding (" + c.Format + ": end not found)  "), std::string::npos) << table.Out;
         EXPECT_NE(table.Out.find("\n1 payload shows \"end not found\": a compressed stream is decoded to find its end "
-                                 "only up to 1100 bytes out per byte in, and for at most 2 s in all; past that the data "
+                                 "only up to 1100 bytes out per byte in, and for at most 1 s in all; past that the data "
                                  "size is by the padding rule (extract --unpack decodes the stream whole, within "
                                  "--max-bytes)\n"),
                   std::string::npos) << table.Out;
