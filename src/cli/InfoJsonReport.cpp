@@ -43,7 +43,6 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     PutMember(json, "data_size", content.Facts.DataSize);
     PutMember(json, "data_end", EndText(content.Facts));
     PutMember(json, "data_cut_short", content.Facts.CutShort);
-    PutMember(json, "measured_in_part", content.Facts.MeasuredInPart);
     PutMember(json, "unpacked_size",
               content.Facts.HasUnpackedSize ? std::optional(content.Facts.UnpackedSize) : std::nullopt);
     PutMember(json, "unpacked_size_stated", content.Facts.UnpackedSizeStated);
@@ -51,6 +50,8 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     // then "padding").
     const std::string_view format = FormatName(content.Facts.Format);
     PutMember(json, "format", format.empty() ? std::nullopt : std::optional(format));
+    // Only the payload's first MaxMeasuredPayloadSize bytes were read for its figures.
+    PutMember(json, "measured_in_part", content.Facts.MeasuredInPart);
     json.EndObject();
 }
 
