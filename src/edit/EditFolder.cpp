@@ -100,10 +100,12 @@ void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint
 {
     ReplacementFile file(handle_, name, PathOf(name));
     file.Write(bytes.data(), bytes.size());
+    // Counted before it is in place: a signal between the rename and the count would leave
+    // it, while removing a name not yet there does nothing (the folder held none of them).
+    if (batch_)
+        batch_->SetPlaced(written_.size() + 1);
     file.CommitNew();
     written_.push_back(name);
-    if (batch_)
-        batch_->SetPlaced(written_.size());
 }
 
 void EditFolder::EndNewFiles()

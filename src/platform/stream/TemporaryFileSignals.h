@@ -57,7 +57,7 @@ public:
     TNewFileBatchEntry& operator=(const TNewFileBatchEntry&) = delete;
     ~TNewFileBatchEntry();
 
-    // The first count names are in place now.
+    // The first count names are in place now, or about to be.
     void SetPlaced(std::size_t count) noexcept;
     // Leaves the registry: the files stay, whatever comes.
     void Release() noexcept;
