@@ -21,6 +21,7 @@
 #include "LoadedImage.h"
 #include "ManifestCheck.h"
 #include "platform/stream/PlatformError.h"
+#include "RepairCheck.h"
 #include "Require.h"
 #include "RoundTripCheck.h"
 #include "ScratchFolder.h"
@@ -243,6 +244,7 @@ void RunCommands(const std::uint8_t* data, std::size_t size, const ScratchFolder
         run.SaveBlock(name);
     run.CheckWorkingFolder(folder);
     run.UnpackAndPack();
+    CheckVerifyAndFix(data, size, ImageFileName);
     CheckCheckValues(data, size, ImageFileName);
     CheckManifests(data, size);
 }

@@ -249,6 +249,7 @@ CheckRecognition RecogniseCheckValue(std::span<const std::uint8_t> image, const 
     CheckRecognition best;
     best.Matches.assign(blocks.size(), false);
     best.NotChecked.assign(blocks.size(), false);
+    best.Values.assign(blocks.size(), std::nullopt);
     best.Budget = budget.Total();
     const auto wins = [](std::size_t count, std::size_t of) { return count >= 2 && count * 2 > of; };
 
@@ -310,6 +311,7 @@ CheckRecognition RecogniseCheckValue(std::span<const std::uint8_t> image, const 
             }
             continue;
         }
+        best.Values[i] = value;
         best.Matches[i] = value && *value == StoredCheckValue(image, block.Pos, scheme);
         checkedValued += isValued ? 1U : 0U;
         matchedValued += isValued && best.Matches[i] ? 1U : 0U;
@@ -318,6 +320,7 @@ CheckRecognition RecogniseCheckValue(std::span<const std::uint8_t> image, const 
         best.Scheme.reset();
         best.Matches.assign(blocks.size(), false);
         best.NotChecked.assign(blocks.size(), false);
+        best.Values.assign(blocks.size(), std::nullopt);
         best.NotCheckedCount = 0;
     }
     return best;

@@ -91,6 +91,9 @@ struct CheckRecognition {
     std::optional<CheckScheme> Scheme;
     std::vector<bool> Matches;    // per block, under Scheme; all false without one
     std::vector<bool> NotChecked; // per block: valued, but past the budget
+    // Per block, the value Scheme gives it, as computed for Matches: none past the end of
+    // the image, past the budget, or without a scheme.
+    std::vector<std::optional<std::uint32_t>> Values;
     std::size_t NotCheckedCount = 0;
     std::uint64_t Budget = 0;     // the bytes the image's CheckBudget held
 };

@@ -10,7 +10,6 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileStream.h"
-#include "platform/stream/ReplacementFile.h"
 
 #include <fmt/format.h>
 
@@ -38,41 +37,39 @@ void CheckRun(const Manifest& manifest)
                                      ManifestFileName, pos, manifest.End));
 }
 
-// A file the edit reads, which its output must not be.
-struct InputFile {
-    FileIdentity Identity;
-    std::string What; // "the image being read"
-};
+PackReport ReportOf(const BuildResult& result)
+{
+    PackReport report;
+    report.Size = result.Bytes.size();
+    report.Identical = result.Changes.empty();
+    report.Changes = result.Changes;
+    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    report.NotRecomputed = result.NotRecomputed;
+    for (const BlockChange& change : result.Changes) {
+        if (change.Payload || change.Texts() || change.TextsEdited)
+            report.Changed.push_back(change.After.Number);
+        if (change.Moved() || change.Resized())
+            report.Moved.push_back(change.After.Number);
+    }
+    return report;
+}
 
-PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, const std::vector<InputFile>& inputs)
+PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::vector<EditInput>& inputs)
 {
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
-    // Written over, an input would be lost: the image, a payload, a block file, the manifest.
-    if (const std::optional<FileIdentity> output = IdentityOfName(outFileName)) {
-        for (const InputFile& in : inputs) {
-            if (output->SameFile(in.Identity))
-                throw EFCreateError(FileErrorMessage("create", outFileName, std::string_view("The file is " + in.What)));
-        }
-    }
-    ReplacementFile out(outFileName);
-    out.Write(result.Bytes.data(), result.Bytes.size());
-    out.Commit();
-    PackReport report;
-    report.Size = result.Bytes.size();
-    report.Changed = result.Changed;
-    report.Moved = result.Moved;
-    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
-    report.NotRecomputed = result.NotRecomputed;
-    return report;
+    WriteEditedImage(out, result.Bytes, inputs);
+    return ReportOf(result);
 }
 
 } // namespace
 
-PackReport PackFolder(const std::string& folderName, const std::string& outFileName, WorkProgress& progress)
+PackReport PackFolder(const std::string& folderName, const EditOutput& out, WorkProgress& progress,
+                      const PackOptions& options)
 {
     const EditFolder folder = EditFolder::Open(folderName);
-    std::vector<InputFile> inputs(1);
+    // Written over, an input would be lost: OUT must be none of them.
+    std::vector<EditInput> inputs(1);
     const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize, &inputs[0].Identity);
     inputs[0].What = "the manifest being read";
     const Manifest manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
@@ -85,33 +82,40 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         throw EEditError(fmt::format("the image would hold more than {} bytes: its blocks end at 0x{:08X} and its "
                                      "tail holds {} bytes",
                                      MaxEditImageSize, manifest.End, manifest.TailSize));
+
     BuildInput input;
     input.End = manifest.End;
     input.Scheme = manifest.CheckValue;
+    input.KeepLayout = options.KeepLayout;
     std::uint64_t payloads = 0; // at most MaxEditImageSize
     progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
     for (const ManifestBlock& entry : manifest.Blocks) {
         progress.Advance(1);
         BuildBlock block;
         block.Header = entry.Block;
-        InputFile& in = inputs.emplace_back();
+        EditInput& in = inputs.emplace_back();
         block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - payloads, &in.Identity);
         in.What = "the block file " + entry.File + " being read";
         payloads += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
-        block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
+        // A text edited in the manifest changes the block as its payload does: its check
+        // value is computed anew.
+        block.TextsEdited = !entry.HeaderSha256.empty() && Sha256::HexOf(HeaderBytes(entry.Block)) != entry.HeaderSha256;
+        block.Changed = block.TextsEdited || Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
         input.Blocks.push_back(std::move(block));
     }
-    InputFile& tail = inputs.emplace_back();
+    EditInput& tail = inputs.emplace_back();
     input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - manifest.End, &tail.Identity);
     tail.What = "the tail " + manifest.TailFile + " being read";
 
     progress.Stage("writing the image", 0, WorkUnit::Bytes);
-    PackReport report = WriteBuilt(input, outFileName, inputs);
-    // The same bytes as unpacked: told by the digest, read back from what was written.
-    const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);
-    report.Identical = written.size() == manifest.Size && Sha256::HexOf(written) == manifest.Sha256;
+    const BuildResult result = BuildImage(input);
+    CheckBuiltImage(input, result);
+    WriteEditedImage(out, result.Bytes, inputs);
+    PackReport report = ReportOf(result);
+    // The same bytes as unpacked: told by the digest of what was built and written.
+    report.Identical = result.Bytes.size() == manifest.Size && Sha256::HexOf(result.Bytes) == manifest.Sha256;
     return report;
 }
 
@@ -156,6 +160,7 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     BuildInput input;
     input.End = chain.End;
     input.Scheme = check.Scheme;
+    input.KeepLayout = request.KeepLayout;
     const std::span<const std::uint8_t> all = bytes;
     for (std::size_t i = 0; i < chain.Blocks.size(); ++i) {
         const EditBlock& block = chain.Blocks[i];
@@ -167,10 +172,14 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
         input.Blocks.push_back(std::move(item));
     }
     BuildBlock& target = input.Blocks[chosen];
-    target.Payload = ReadWholeFile(request.PayloadFile, MaxEditImageSize - bytes.size());
-    std::vector<InputFile> inputs = {{identity, "the image being read"}};
-    if (const std::optional<FileIdentity> payload = IdentityOfName(request.PayloadFile))
-        inputs.push_back({*payload, "the payload file being read"});
+    target.Before = target.Header;
+    target.RecordedPayload = all.subspan(target.Header.Pos + HeaderSize, target.Header.PayloadSize());
+    std::vector<EditInput> inputs = {{identity, "the image being read"}};
+    if (request.PayloadFile) {
+        target.Payload = ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size());
+        if (const std::optional<FileIdentity> payload = IdentityOfName(*request.PayloadFile))
+            inputs.push_back({*payload, "the payload file being read"});
+    }
     target.Changed = true;
     if (request.Version)
         target.Header.Version = *request.Version;

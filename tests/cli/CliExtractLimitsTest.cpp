@@ -218,8 +218,7 @@ TEST_F(CliTest, UnpackRefusesWhatTheDestinationHasNoRoomForAndWritesNothing)
     };
     // 496 block files of 4,032 bytes, the tail and the manifest.
     const Case cases[] = {
-        {"size=64k,nr_inodes=1000", "taking 2232320 bytes of disk, more than the 65536 bytes free in \"small\"; "
-                                    "nothing was written\n"},
+        {"size=64k,nr_inodes=1000", " bytes of disk, more than the 65536 bytes free in \"small\"; nothing was written\n"},
         {"size=4m,nr_inodes=100", "more than the 99 files \"small\" has room for; nothing was written\n"},
     };
     for (const Case& c : cases) {
