@@ -2,6 +2,7 @@
 
 #include "edit/BlockChange.h"
 #include "edit/EditOutput.h"
+#include "edit/ReplacePayload.h"
 #include "image/WorkProgress.h"
 
 #include <cstdint>
@@ -26,6 +27,11 @@ struct PackReport {
     bool UnknownCheckValueKept = false;
     // Blocks whose check value was due but was kept: past the bytes checked per image.
     std::vector<std::uint32_t> NotRecomputed;
+    // replace: what --recompress did, or, without it, the block's format the file is not of.
+    std::optional<RecompressReport> Recompressed;
+    std::optional<FormatChange> FormatChanged;
+    // pack: the blocks whose decoded file (unpack --decode) changed and was encoded again.
+    std::vector<std::uint32_t> Reencoded;
 };
 
 struct PackOptions {
@@ -52,6 +58,8 @@ struct ReplaceRequest {
     std::optional<std::string> Version;
     std::optional<std::string> Date;
     bool KeepLayout = false;
+    // PayloadFile is decoded content, to be encoded in the block's current format.
+    bool Recompress = false;
 };
 
 // Puts the payload file into one block of the image, by pack's rules, and writes the

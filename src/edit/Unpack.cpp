@@ -3,14 +3,24 @@
 #include "image/ExtractBlock.h"
 #include "extract/ExtractPlan.h"
 #include "analysis/Sha256.h"
-#include "edit/EditError.h"
 #include "edit/EditFolder.h"
 #include "image/Image.h"
 #include "image/ImageLayout.h"
-#include "platform/stream/FolderRoom.h"
 #include "platform/stream/ReplacementFile.h"
 
+#include "edit/EditError.h"
+#include "extract/ExtractPart.h"
+#include "formats/FormatEnd.h"
+#include "formats/Recompress.h"
+#include "formats/StreamDecoder.h"
+#include "formats/StreamEnds.h"
+#include "platform/stream/FolderRoom.h"
+
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace quarnet {
 
@@ -41,7 +51,56 @@ void CheckRoom(const std::string& folderName, const std::vector<std::uint64_t>& 
 
 } // namespace
 
+// Each compressed payload decoded, in memory, within the limit: its bytes, or why not.
+struct DecodedPayload {
+    std::vector<std::uint8_t> Bytes;
+    ManifestBlock::DecodedFile Entry;
+};
+
+std::optional<DecodedPayload> DecodePayload(const ManifestBlock& entry, std::span<const std::uint8_t> payload,
+                                            std::uint64_t& budget, std::vector<std::string>& notDecoded)
+{
+    const std::string_view format = CompressedFormatOf(payload);
+    if (format.empty())
+        return std::nullopt;
+    const EditBlock& block = entry.Block;
+    DecodedPayload decoded;
+    try {
+        Unpack(format, payload, [&](std::span<const std::uint8_t> piece) {
+            if (piece.size() > budget)
+                throw EEditError(fmt::format("{}: its decoded content passes the limit of bytes decoded; nothing was "
+                                             "written (--max-bytes raises the limit)",
+                                             BlockLabel(block.Number, block.Name, block.Pos)));
+            budget -= piece.size();
+            decoded.Bytes.insert(decoded.Bytes.end(), piece.begin(), piece.end());
+        });
+    } catch (const EUnpackError& error) {
+        notDecoded.push_back(BlockLabel(block.Number, block.Name, block.Pos) + ": " + error.what());
+        return std::nullopt;
+    }
+    std::string parameters;
+    try {
+        parameters = ReadStreamParameters(payload)->Text();
+    } catch (const EEncodeError& error) {
+        parameters = std::string("cannot be encoded again: ") + error.what();
+    }
+    const std::span<const std::uint8_t> head(decoded.Bytes.data(), std::min<std::size_t>(decoded.Bytes.size(), 64 * 1024));
+    const std::optional<FormatEnd> inner = FindFormatEnd(head);
+    std::string extension(FileExtensionFor(inner ? inner->Format : std::string_view(), head));
+    if (extension == ".bin")
+        extension = ".decoded.bin"; // the stored payload is NN-NAME.bin
+    const std::string stem = entry.File.substr(0, entry.File.size() - 4);
+    decoded.Entry = {stem + extension, Sha256::HexOf(decoded.Bytes), decoded.Bytes.size(), std::string(format), parameters};
+    return decoded;
+}
+
 Manifest UnpackImage(const std::string& imageFileName, const std::string& folderName, WorkProgress& progress)
+{
+    return UnpackImage(imageFileName, folderName, progress, UnpackOptions{}).Written;
+}
+
+UnpackResult UnpackImage(const std::string& imageFileName, const std::string& folderName, WorkProgress& progress,
+                         const UnpackOptions& options)
 {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(imageFileName, MaxEditImageSize);
     Image image;
@@ -74,14 +133,41 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
         manifest.Blocks.push_back(std::move(entry));
     }
 
+    UnpackResult result;
+    std::vector<std::optional<DecodedPayload>> decoded(manifest.Blocks.size());
+    if (options.Decode) {
+        progress.Stage("decoding payloads", manifest.Blocks.size(), WorkUnit::Payloads);
+        std::uint64_t budget = options.MaxDecodedBytes;
+        for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
+            progress.Advance(1);
+            ManifestBlock& entry = manifest.Blocks[i];
+            decoded[i] = DecodePayload(entry, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()), budget,
+                                       result.NotDecoded);
+            if (decoded[i])
+                entry.Decoded = decoded[i]->Entry;
+        }
+        // The decoded files need room beside the stored ones: told before a byte is written.
+        const std::uint64_t needed = bytes.size() + (options.MaxDecodedBytes - budget);
+        const std::filesystem::path parent = std::filesystem::absolute(folderName).parent_path();
+        const FolderRoom room = FolderRoom::Of(parent.string().c_str());
+        if (room.FreeBytes && needed > *room.FreeBytes)
+            throw EEditError(fmt::format("unpack --decode would write {} bytes, more than the {} bytes free there; nothing "
+                                         "was written",
+                                         needed, *room.FreeBytes));
+    }
+
     const std::string text = ManifestText(manifest);
     const auto manifestBytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     // Every file this run writes, in order; the folder holds nothing else when it begins.
     std::vector<std::string> names;
     std::vector<std::uint64_t> sizes;
-    for (const ManifestBlock& entry : manifest.Blocks) {
-        names.push_back(entry.File);
-        sizes.push_back(entry.Block.PayloadSize());
+    for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
+        names.push_back(manifest.Blocks[i].File);
+        sizes.push_back(manifest.Blocks[i].Block.PayloadSize());
+        if (decoded[i]) {
+            names.push_back(decoded[i]->Entry.File);
+            sizes.push_back(decoded[i]->Bytes.size());
+        }
     }
     names.push_back(manifest.TailFile);
     sizes.push_back(tail.size());
@@ -89,13 +175,18 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
     sizes.push_back(manifestBytes.size());
 
     EditFolder folder = EditFolder::CreateEmpty(folderName);
-    // A failure, or a signal that ends the program, leaves the folder as it was found.
+    // A failure, or a signal that ends the program, leaves the folder as it was found. Each
+    // file is new in the folder and synced all at once at the end: one sync per file and one
+    // of the folder after each made the densest image (31,744 blocks) take minutes on a disk.
     try {
         CheckRoom(folderName, sizes);
         folder.BeginNewFiles(names);
         progress.Stage("writing block files", manifest.Blocks.size(), WorkUnit::Files);
-        for (const ManifestBlock& entry : manifest.Blocks) {
+        for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
+            const ManifestBlock& entry = manifest.Blocks[i];
             folder.WriteNewFile(entry.File, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()));
+            if (decoded[i])
+                folder.WriteNewFile(decoded[i]->Entry.File, decoded[i]->Bytes);
             progress.Advance(1);
         }
         folder.WriteNewFile(manifest.TailFile, tail);
@@ -107,7 +198,8 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
         folder.RemoveWritten();
         throw;
     }
-    return manifest;
+    result.Written = std::move(manifest);
+    return result;
 }
 
 } // namespace quarnet
