@@ -50,8 +50,9 @@ inline constexpr std::string_view ManifestFormat = "quarnet-unpack 1";
 // as \u00XX (about 620 bytes then, 19 MiB in all), so whatever unpack writes is read back.
 inline constexpr std::uint64_t MaxManifestSize = 32ULL * 1024 * 1024;
 
-// The document, the blocks' array and each block: a manifest nests no deeper.
-inline constexpr std::size_t MaxManifestDepth = 3;
+// The document, the blocks' array, each block and its decoded file: a manifest nests no
+// deeper.
+inline constexpr std::size_t MaxManifestDepth = 4;
 
 // Pretty-printed JSON, members in a fixed order, texts as bytes (each byte the character of
 // its code, every character past U+007E written as \u00XX), ending in a line feed.

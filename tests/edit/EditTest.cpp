@@ -592,7 +592,7 @@ TEST_F(Edit, CheckValuesPastTheBytesCheckedPerImageAreNotCheckedAndNotFailed)
 namespace {
 
 // Text that is no manifest is refused with a message that names manifest.json: nesting past
-// a manifest's three levels at once (32 MiB of "[" took 21 s and 2.5 GB before "not JSON"),
+// a manifest's four levels at once (32 MiB of "[" took 21 s and 2.5 GB before "not JSON"),
 // and every error of the parser, a number out of range included.
 TEST(Manifest, DeepNestingAndParserErrorsAreRefusedNamingTheManifest)
 {
@@ -603,8 +603,8 @@ TEST(Manifest, DeepNestingAndParserErrorsAreRefusedNamingTheManifest)
         const char* Message;
     };
     const Case cases[] = {
-        {"32 MiB of [", std::string(32u << 20, '['), "manifest.json: not a manifest: its values nest deeper than the 3 levels a manifest has"},
-        {"a fourth level, well formed", nested, "manifest.json: not a manifest: its values nest deeper than the 3 levels a manifest has"},
+        {"32 MiB of [", std::string(32u << 20, '['), "manifest.json: not a manifest: its values nest deeper than the 4 levels a manifest has"},
+        {"a fifth level, well formed", nested, "manifest.json: not a manifest: its values nest deeper than the 4 levels a manifest has"},
         {"a number out of range", "{\"size\": 1e400}", "manifest.json: not JSON: [json.exception.out_of_range.406]"},
         {"not JSON", "{\"size\": }", "manifest.json: not JSON: [json.exception.parse_error.101]"},
     };
