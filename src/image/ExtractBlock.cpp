@@ -1,5 +1,6 @@
 #include "image/ExtractBlock.h"
 
+#include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileNames.h"
@@ -84,7 +85,7 @@ bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint
 {
     if (!IsPlainBlockName(name))
         return false;
-    ExtractBlockTo(imageFileName, pos, span, std::string(name) + ".bin");
+    ExtractBlockTo(imageFileName, pos, span, FileNameOfBlockName(std::string(name) + ".bin"));
     return true;
 }
 

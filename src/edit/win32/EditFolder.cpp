@@ -1,6 +1,7 @@
 #include "edit/EditFolder.h"
 
 #include "edit/EditError.h"
+#include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileNames.h"
 #include "platform/stream/PlatformError.h"
@@ -85,7 +86,8 @@ EditFolder EditFolder::CreateEmpty(const std::string& path)
 
 std::string EditFolder::PathOf(const std::string& name) const
 {
-    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + name : path_ + "\\" + name;
+    const std::string fileName = FileNameOfBlockName(name);
+    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + fileName : path_ + "\\" + fileName;
 }
 
 std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const

@@ -13,8 +13,8 @@ namespace quarnet {
 // stream of another file. On Windows, where the name reaches the system through the ANSI
 // code page, also what Windows cannot hold or would turn into another file: bytes that are
 // no text of that code page, control characters, < > " | ? *, a name ending in a space or
-// a dot (Windows drops them), and the reserved device names (CON, PRN, AUX, NUL, COM1-COM9,
-// LPT1-LPT9, with or without an extension), which open a device, not a file.
+// a dot (Windows drops them), and the reserved device names (CON, CONIN$, CONOUT$, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9, with or without an extension), which open a device, not a file.
 std::string_view FileNameRefusal(std::string_view name);
 
 } // namespace quarnet

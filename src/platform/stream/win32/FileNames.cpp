@@ -19,7 +19,7 @@ bool IsDeviceName(std::wstring_view name)
     // Trailing spaces before the extension name the device too ("CON .bin").
     while (!upper.empty() && upper.back() == L' ')
         upper.pop_back();
-    static constexpr std::array<std::wstring_view, 4> Fixed{L"CON", L"PRN", L"AUX", L"NUL"};
+    static constexpr std::array<std::wstring_view, 6> Fixed{L"CON", L"CONIN$", L"CONOUT$", L"PRN", L"AUX", L"NUL"};
     if (std::find(Fixed.begin(), Fixed.end(), upper) != Fixed.end())
         return true;
     // COM1 to COM9 and LPT1 to LPT9; Windows also takes the superscript digits ¹ ² ³.
@@ -52,7 +52,7 @@ std::string_view FileNameRefusal(std::string_view name)
     if (!wide->empty() && (wide->back() == L' ' || wide->back() == L'.'))
         return "a name ending in a space or a dot cannot be a file name on Windows, which drops them";
     if (IsDeviceName(*wide))
-        return "a name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows";
+        return "a name of a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows";
     return {};
 }
 
