@@ -64,11 +64,14 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
         progress.Advance(1);
     }
     WriteFile(folder, manifest.TailFile, tail);
-    const std::string text = ManifestText(manifest);
-    WriteFile(folder, std::string(ManifestFileName),
-              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     progress.Stage("syncing the files to disk", 0, WorkUnit::Files);
     SyncNewFiles(folderName);
+    // The manifest comes last, once every file it names is on disk: a folder that holds one
+    // holds them all.
+    const std::string text = ManifestText(manifest);
+    ReplacementFile file(folder.PathOf(std::string(ManifestFileName)));
+    file.Write(text.data(), text.size());
+    file.Commit();
     return manifest;
 }
 

@@ -80,7 +80,8 @@ private:
 };
 
 // Syncs the file system holding folderName (syncfs), so every file CommitNew put there is
-// on disk, then the folder itself. Raises EWriteError naming the folder when a sync fails
+// on disk, then the folder itself. On Windows it flushes each file CommitNew put in place
+// since the last call. Raises EWriteError naming the folder when a sync fails
 // (a file system that cannot sync, EINVAL, is no failure).
 void SyncNewFiles(const std::string& folderName);
 
