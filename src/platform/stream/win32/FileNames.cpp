@@ -42,7 +42,8 @@ std::string_view FileNameRefusal(std::string_view name)
     if (!wide)
         return "a name that is not text of the system's code page cannot be a file name on Windows";
     for (const wchar_t c : *wide) {
-        if (c < 0x20)
+        // The code page 1252 takes its five unused bytes for the C1 controls.
+        if (c < 0x20 || (c >= 0x80 && c <= 0x9F))
             return "a name holding a control character cannot be a file name on Windows";
         if (c == L'\\' || c == L'/' || c == L':')
             return "a name holding \\, / or : cannot be a file name";
