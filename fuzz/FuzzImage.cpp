@@ -18,6 +18,7 @@
 #include "FormatCheck.h"
 #include "LoadedImage.h"
 #include "platform/stream/PlatformError.h"
+#include "RepairCheck.h"
 #include "Require.h"
 #include "RoundTripCheck.h"
 #include "ScratchFolder.h"
@@ -240,6 +241,7 @@ void RunCommands(const std::uint8_t* data, std::size_t size, const ScratchFolder
         run.SaveBlock(name);
     run.CheckWorkingFolder(folder);
     run.UnpackAndPack();
+    CheckVerifyAndFix(data, size, ImageFileName);
 }
 
 } // namespace

@@ -107,7 +107,7 @@ void RoundTrip(const char* fileName, const std::vector<std::uint8_t>& input, std
     try {
         const PackReport report = PackFolder(PartsFolder, PackedFile);
         Require(report.Identical, "pack of an unchanged unpack does not say it is identical");
-        Require(report.Changed.empty() && report.Moved.empty(), "pack of an unchanged unpack changed or moved blocks");
+        Require(report.Changes.empty() && report.Changed.empty() && report.Moved.empty(), "pack of an unchanged unpack changed or moved blocks");
     } catch (const EEditError&) {
         Fail("pack refused what unpack wrote");
     }

@@ -1,10 +1,13 @@
 #include "diff/DiffChanges.h"
 #include "diff/DiffMatch.h"
 #include "cli/DiffReports.h"
+#include "cli/HexText.h"
 #include "cli/JsonDocument.h"
 #include "image/WalkChain.h"
 #include "cli/DiffVerdict.h"
 #include "image/WalkChain.h"
+
+#include <fmt/format.h>
 
 namespace quarnet {
 
@@ -33,6 +36,8 @@ void PutBlock(JsonLineWriter& json, const DiffBlock* block)
     PutMember(json, "length", block->Row.Length);
     PutMember(json, "version", block->Version.View());
     PutMember(json, "date", block->Date.View());
+    PutMember(json, "word0", fmt::format("{}", HexWord32{block->Word0}));
+    PutMember(json, "word12", fmt::format("{}", HexWord32{block->Word12}));
     PutMember(json, "past_end", block->PastEnd);
     PutMember(json, "extract_size", block->Extract.Size);
     PutMember(json, "sha256", Sha256::Hex(block->Extract.Digest));
@@ -55,6 +60,15 @@ void PutEntry(JsonLineWriter& json, const DiffEntry& entry)
     const DiffChanges changes = paired ? ChangesOf(*entry.A, *entry.B) : DiffChanges{};
     PutMember(json, "header", paired ? std::optional(SamenessName(changes.Header)) : std::nullopt);
     PutMember(json, "payload", paired ? std::optional(SamenessName(changes.Payload)) : std::nullopt);
+    json.Key("header_fields");
+    if (paired) {
+        json.StartArray();
+        for (const std::string_view field : changes.HeaderFields)
+            PutJsonString(json, field);
+        json.EndArray();
+    } else {
+        json.Null();
+    }
     json.EndObject();
 }
 

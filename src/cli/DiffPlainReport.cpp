@@ -95,11 +95,20 @@ std::string_view StatusText(DiffStatus status)
     }
 }
 
-// "header different (version, date), payload identical"
-std::string ChangesText(const DiffChanges& changes)
+// "header different (version, check value 0x1A2B3C4D → 0x5E6F7081), payload identical":
+// the header words, which no column shows, with their values.
+std::string ChangesText(const DiffChanges& changes, const DiffBlock& a, const DiffBlock& b)
 {
-    const std::string fields =
-        changes.HeaderFields.empty() ? "" : fmt::format(" ({})", fmt::join(changes.HeaderFields, ", "));
+    std::vector<std::string> named;
+    for (const std::string_view field : changes.HeaderFields) {
+        if (field == "bytes 0-3")
+            named.push_back(fmt::format("bytes 0-3 {} → {}", Hex32{a.Word0}, Hex32{b.Word0}));
+        else if (field == "check value")
+            named.push_back(fmt::format("check value {} → {}", Hex32{a.Word12}, Hex32{b.Word12}));
+        else
+            named.emplace_back(field);
+    }
+    const std::string fields = named.empty() ? "" : fmt::format(" ({})", fmt::join(named, ", "));
     return fmt::format("header {}{}, payload {}", SamenessName(changes.Header), fields, SamenessName(changes.Payload));
 }
 
@@ -116,7 +125,7 @@ void PutEntry(Output& out, const DiffEntry& entry, const ColumnWidths& widths, c
         used += occurrence.size();
     }
     if (entry.Status == DiffStatus::Different) {
-        std::string changes = ChangesText(ChangesOf(*entry.A, *entry.B));
+        std::string changes = ChangesText(ChangesOf(*entry.A, *entry.B), *entry.A, *entry.B);
         if (style.Fits())
             changes = Cut(std::move(changes), style.Columns - std::min(style.Columns, used + Gap));
         if (!changes.empty())

@@ -2,13 +2,17 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/EditReports.h"
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
+#include "cli/HexText.h"
 #include "cli/ImageOperands.h"
 #include "cli/JsonDocument.h"
 #include "cli/ProgressLine.h"
 #include "cli/ShownText.h"
+#include "platform/stream/StandardOutput.h"
 #include "platform/stream/WorkingDirectory.h"
+#include "platform/terminal/Terminal.h"
 
 #include "edit/Pack.h"
 #include "edit/Unpack.h"
@@ -24,26 +28,37 @@ namespace quarnet {
 
 namespace {
 
-std::string NumberList(const std::vector<std::uint32_t>& numbers)
+// Where an image goes: OUT, or standard output for "-", which must not be a terminal (an
+// image's bytes could drive it). Standard output is then made binary for the bytes.
+quarnet::EditOutput OutputTo(Console& console, const std::string& out, const char* command)
 {
-    std::string list;
-    for (const std::uint32_t number : numbers)
-        list += (list.empty() ? "" : ", ") + std::to_string(number);
-    return list;
+    quarnet::EditOutput target;
+    target.FileName = out;
+    if (out != "-")
+        return target;
+    if (IsTerminal(StandardStream::Output))
+        throw UsageError("standard output is a terminal; -o - writes the image only to a pipe or a file "
+                         "(add \"| ...\" or \"> FILE\")",
+                         command);
+    MakeStandardOutputBinary();
+    target.Write = [&console](std::span<const std::uint8_t> bytes) {
+        console.Out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        console.Out.Flush();
+    };
+    return target;
 }
 
-void TellWritten(Console& console, const std::string& out, const quarnet::PackReport& report)
+// The report goes to standard output, or to standard error when the image went there.
+void TellWritten(Console& console, const std::string& out, bool json, const quarnet::PackReport& report,
+                 std::string_view sameAs)
 {
-    console.Out.Print("wrote {} ({} bytes)", Shown(out, ShowAs::Path), report.Size);
-    console.Out.EndLine();
-    if (!report.Changed.empty()) {
-        console.Out.Print("changed block{} {}", report.Changed.size() == 1 ? "" : "s", NumberList(report.Changed));
-        console.Out.EndLine();
-    }
-    if (!report.Moved.empty()) {
-        console.Out.Print("moved or resized block{} {}", report.Moved.size() == 1 ? "" : "s", NumberList(report.Moved));
-        console.Out.EndLine();
-    }
+    Output& to = out == "-" ? console.Err : console.Out;
+    const std::string shown = out == "-" ? std::string("standard output") : AbsoluteFileName(out);
+    if (json)
+        PutEditJson(to, shown, report);
+    else
+        PutEditPlain(to, out == "-" ? shown : out, report, sameAs);
+    to.Flush();
     if (report.UnknownCheckValueKept)
         console.Error("warning: bytes 12-15 of a changed block were kept as they were; they may hold a check value "
                       "Quarnet cannot compute");
@@ -75,6 +90,12 @@ void PutVerifyObject(JsonLineWriter& line, const std::string& file, const quarne
             c = static_cast<char>(c | 0x20);
         PutMember(line, "status", status);
         PutMember(line, "text", finding.Text);
+        if (finding.Block) {
+            PutMember(line, "block", *finding.Block);
+            PutMember(line, "stored", finding.Stored ? std::optional(fmt::format("{}", HexWord32{*finding.Stored})) : std::nullopt);
+            PutMember(line, "computed",
+                      finding.Computed ? std::optional(fmt::format("{}", HexWord32{*finding.Computed})) : std::nullopt);
+        }
         line.EndObject();
     }
     line.EndArray();
@@ -115,9 +136,11 @@ int UnpackCommand::Run(Console& console) const
 
 void PackCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli pack DIR -o OUT", "build the image again from what unpack wrote",
-            R"(Builds an image from DIR's manifest.json, block files and tail and writes it to OUT.
-With nothing changed, OUT is byte for byte the image unpacked, and pack says so.
+    SetHelp(command, "quarnet-cli pack DIR -o OUT [--keep-layout] [--json]", "build the image again from what unpack wrote",
+            R"(Builds an image from DIR's manifest.json, block files and tail and writes it to OUT
+("-": standard output, never a terminal; the report then goes to standard error).
+With nothing changed, OUT is byte for byte the image unpacked, and pack says
+"no change: identical to the unpacked image".
 
 What may change: a block file's content and size, and a block's name, version and date
 in the manifest (texts of up to 16 bytes). A block file shorter than before is filled up
@@ -125,101 +148,174 @@ to the block's old size with its padding byte (0xFF when it has none). A longer 
 takes its room from the blocks after it: they move by the growth rounded up to the
 chain's alignment (the largest power of two, at most 64 KiB, dividing every block's
 position), and the last block gives up as much of its trailing padding; when it has too
-little, pack refuses with the numbers. A length field that equalled the span follows the
-new span. When the image's bytes 12-15 hold a check value Quarnet recognises, it is
-computed anew for every changed block; otherwise they are kept, and pack says once when a
+little, pack refuses with the numbers. --keep-layout refuses any growth instead, saying
+how many bytes are missing, for devices whose flash offsets are fixed. A length field
+that equalled the span follows the new span. When the image's bytes 12-15 hold a check
+value Quarnet recognises, it is computed anew for every changed block and every block
+whose value covers a changed one; otherwise they are kept, and pack says once when a
 changed block's are not zero.
 
-The image built is read back before it is written: its chain, its blocks and its check
-values must be as planned, or nothing is written. OUT is written beside its name and
-renamed over it once complete. Files in DIR are read only when they are regular files
+Every block whose bytes differ from the unpacked image's is told on a line of its own,
+with what changed: "changed block 1 "boot" at 0x00000000: check value 0x1A2B3C4D →
+0x5E6F7081" (moved to, span, length, payload, name, version, date, bytes 0-3, check
+value). The image built is read back before it is written: its chain, its blocks and its
+check values must be as planned, or nothing is written. OUT is written beside its name
+and renamed over it once complete. Files in DIR are read only when they are regular files
 with no link at their name. Exit status 1 when the image cannot be built.)");
     command.add_option("DIR", Directory, "the folder unpack wrote")->required();
-    command.add_option("-o", Output, "the image file to write")->type_name("OUT")->required();
+    command.add_option("-o", Output, "the image file to write (\"-\": standard output)")->type_name("OUT")->required();
+    command.add_flag("--keep-layout", KeepLayout, "refuse to move or resize any block");
+    command.add_flag("--json", Json, R"(the report as one JSON object: {"file", "size", "identical",
+"check_value_kept", "blocks": [{"number", "name", "changes", "before",
+"after"}, ...]})");
 }
 
 int PackCommand::Run(Console& console) const
 {
+    const quarnet::EditOutput out = OutputTo(console, Output, Name());
+    quarnet::PackOptions options;
+    options.KeepLayout = KeepLayout;
     const quarnet::PackReport report = [&] {
         ProgressLine progress(console, "pack");
-        return quarnet::PackFolder(Directory, Output, progress);
+        return quarnet::PackFolder(Directory, out, progress, options);
     }();
-    TellWritten(console, Output, report);
-    if (report.Identical) {
-        console.Out.Put("identical to the unpacked image");
-        console.Out.EndLine();
-    }
+    TellWritten(console, Output, Json, report, "identical to the unpacked image");
     return ExitSuccess;
 }
 
 void ReplaceCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli replace IMAGE (BLOCK | --number N) FILE -o OUT [--version TEXT] [--date TEXT]",
-            "write a copy of the image with one block's payload replaced",
+    SetHelp(command,
+            "quarnet-cli replace IMAGE (BLOCK | --number N) [FILE] -o OUT [--version TEXT] [--date TEXT] [--keep-layout] [--json]",
+            "write a copy of the image with one block's payload or texts replaced",
             R"(Writes IMAGE to OUT with FILE as the payload of one block, by pack's rules of padding,
-growth and check values; IMAGE itself is never changed, and an OUT that is IMAGE is
-refused. BLOCK is the name of exactly one block; when names repeat, give --number N (the
-# of info) instead, and no BLOCK. --version and --date set the block's texts (at most 16
-bytes). The result is read back before it is written. Exit status 1 when it cannot be
-built.)");
+growth, check values and report; IMAGE itself is never changed, and an OUT that is IMAGE
+is refused. BLOCK is the name of exactly one block; when names repeat, give --number N
+(the # of info) instead, and no BLOCK. --version and --date set the block's texts (at
+most 16 bytes); without FILE they are all that changes (with the check values that cover
+them). FILE may be a pipe or "-" (standard input), read up to 256 MiB. OUT "-" is standard
+output (never a terminal; the report then goes to standard error). --keep-layout refuses
+a payload longer than its block's room instead of moving the blocks after it. The result
+is read back before it is written; a payload that leaves the image as it was says
+"no change". Exit status 1 when it cannot be built.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
-    command.add_option("OPERANDS", Operands, "BLOCK FILE, or FILE with --number")->required();
+    command.add_option("OPERANDS", Operands, "BLOCK [FILE], or [FILE] with --number");
     command.add_option("--number", Number, "the block's chain number, the # of info")->type_name("N");
-    command.add_option("-o", Output, "the image file to write")->type_name("OUT")->required();
+    command.add_option("-o", Output, "the image file to write (\"-\": standard output)")->type_name("OUT")->required();
     command.add_option("--version", Version, "the block's new version text")->type_name("TEXT");
     command.add_option("--date", Date, "the block's new date text")->type_name("TEXT");
+    command.add_flag("--keep-layout", KeepLayout, "refuse to move or resize any other block");
+    command.add_flag("--json", Json, "the report as one JSON object, as pack --json writes it");
 }
 
 void ReplaceCommand::Check() const
 {
-    const std::size_t wanted = Number ? 1 : 2;
-    if (Operands.size() != wanted)
+    const std::size_t block = Number ? 0 : 1;
+    if (Operands.size() < block || Operands.size() > block + 1)
         throw UsageError(Number ? "with --number give IMAGE and FILE only" : "give IMAGE, BLOCK and FILE (or --number N)",
                          Name());
+    if (Operands.size() == block && !Version && !Date)
+        throw UsageError("give FILE, --version TEXT or --date TEXT: there is nothing to replace", Name());
 }
 
 int ReplaceCommand::Run(Console& console) const
 {
     quarnet::ReplaceRequest request;
     request.ImageFile = AbsoluteFileName(ImageFile);
+    const std::size_t block = Number ? 0 : 1;
     if (Number)
         request.Block.Number = *Number;
     else
         request.Block.Name = Operands.front();
-    request.PayloadFile = Operands.back();
-    request.OutFile = Output;
+    if (Operands.size() > block)
+        request.PayloadFile = Operands.back();
+    request.OutFile = OutputTo(console, Output, Name());
     request.Version = Version;
     request.Date = Date;
-    TellWritten(console, Output, quarnet::ReplaceBlock(request));
+    request.KeepLayout = KeepLayout;
+    TellWritten(console, Output, Json, quarnet::ReplaceBlock(request), "identical to " + Shown(ImageFile, ShowAs::Path));
     return ExitSuccess;
 }
 
 void VerifyCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli verify IMAGE... [--json | --jsonl]", "whether images are whole and consistent",
+    SetHelp(command, "quarnet-cli verify IMAGE... [--json | --jsonl] | verify IMAGE --fix -o OUT [--json]",
+            "whether images are whole and consistent, and their repair",
             R"(Checks each IMAGE: the signature "SMT" at bytes 32 to 34; that the walk ends at the bound;
 that every block lies inside the file; that the chain is a run of adjacent blocks; that
-the device is known; and the check value in header bytes 12-15. Quarnet tries CRC-32 as
-zlib computes it and CRC-32/MPEG-2, over the payload, over BlockLength bytes from byte 16,
-and over the whole block with bytes 12-15 as zero, stored in either byte order. Only the
-blocks whose bytes 12-15 are not all zero count: a scheme is recognised when it matches at
-least two of them and more than half of them, and then each of them it does not match is
-a failure. One line per finding:
+the device is known; and the check value in header bytes 12-15. One line per finding:
 "IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
-error and the others are still checked. Exit status 0 when all hold, 1 when any does not
+error and the others are still checked. IMAGE may be a pipe or "-" (standard input).
+
+When a block's span takes the walk away from the chain (to bytes that hold no header, or
+by a step of 0, shorter than a header or wrapping around), verify names that block, where
+its span leads, and the next header at the chain's alignment from which a walk reaches
+the bound through headers that fit, with the span that would reach it:
+  block 4 "defaultdb" at 0x000B0000: span 0x00012345 leads to 0x000C2345, where no header
+  is; a header that continues the chain is at 0x000C0000: span 0x00010000 would reach it
+(at most 65,536 positions are looked at; it says when nothing fits).
+
+Check values: Quarnet tries CRC-32 as zlib computes it and CRC-32/MPEG-2, over the
+payload, over BlockLength bytes from byte 16, and over the whole block with bytes 12-15 as
+zero, stored in either byte order. Only the blocks whose bytes 12-15 are not all zero
+count: a scheme is recognised when it matches at least two of them and more than half of
+them. verify names the scheme once, with how many blocks match, then gives each block's
+stored and computed value: "ok" where they match, "FAIL" where they do not, "note" for
+bytes 12-15 of zero.
+
+--fix -o OUT writes a repaired copy of one IMAGE to OUT ("-": standard output, never a
+terminal): every span whose repair is clear set to reach the header that continues the
+chain (a span that leads off the chain's alignment, a step of 0, or one the block's own
+check value confirms; a span that leads to a damaged header at the alignment is not
+clear), then every check value of the recognised scheme that does not match set to the
+one computed. Each change is listed as pack lists it. The copy must verify before it is
+written; IMAGE is never changed. When a break cannot be repaired clearly, or nothing is
+recognised to repair, nothing is written and the status is 1.
+
+Exit status 0 when all hold (with --fix: when the copy was written), 1 when any does not
 or a file cannot be read.)");
     command.add_option("IMAGE", ImageFiles, "the image files")->required();
     command.add_flag("--json", Json, R"(one JSON object: {"images": [{"file", "ok",
 "findings": [{"check", "status", "text"}, ...]}, ...]};
-"status" is "ok", "fail" or "note".)");
+"status" is "ok", "fail" or "note"; a block's check value
+finding also has "block", "stored" and "computed". With
+--fix: the report as pack --json writes it.)");
     command
         .add_flag("--jsonl", JsonLines, R"(each image's object ({"file", "ok", "findings"}) compact on one
 line of its own)")
         ->excludes("--json");
+    command.add_flag("--fix", Fix, "write a copy with check values and clear spans repaired to OUT");
+    command.add_option("-o", Output, "with --fix: the image file to write (\"-\": standard output)")->type_name("OUT");
+}
+
+void VerifyCommand::Check() const
+{
+    if (Fix && Output.empty())
+        throw UsageError("--fix needs -o OUT: the image itself is never changed", Name());
+    if (!Fix && !Output.empty())
+        throw UsageError("-o OUT goes with --fix", Name());
+    if (Fix && ImageFiles.size() != 1)
+        throw UsageError("--fix repairs one IMAGE at a time", Name());
+    if (Fix && JsonLines)
+        throw UsageError("--fix writes no --jsonl", Name());
+}
+
+int VerifyCommand::RunFix(Console& console) const
+{
+    const std::string& image = ImageFiles.front();
+    const quarnet::EditOutput out = OutputTo(console, Output, Name());
+    const quarnet::FixReport fixed = quarnet::FixImage(image == "-" ? image : AbsoluteFileName(image), out);
+    quarnet::PackReport report;
+    report.Size = fixed.Size;
+    report.Changes = fixed.Changes;
+    TellWritten(console, Output, Json, report, "");
+    return ExitSuccess;
 }
 
 int VerifyCommand::Run(Console& console) const
 {
+    if (Fix)
+        return RunFix(console);
     int status = ExitSuccess;
     std::optional<JsonDocument> json;
     if (Json) {
@@ -236,8 +332,9 @@ int VerifyCommand::Run(Console& console) const
         // Only reading the image is this file's own trouble; a failed write to standard
         // output ends the batch.
         std::optional<quarnet::VerifyReport> checked;
+        const std::string absolute = file == "-" ? file : AbsoluteFileName(file);
         try {
-            checked = quarnet::VerifyImage(AbsoluteFileName(file));
+            checked = quarnet::VerifyImage(absolute);
         } catch (const std::exception& error) {
             console.Error(ErrorText(error));
             status = ExitFailure;
@@ -247,11 +344,11 @@ int VerifyCommand::Run(Console& console) const
         if (!report.AllHold())
             status = ExitFailure;
         if (json) {
-            json->Inline([&](JsonLineWriter& line) { PutVerifyObject(line, file, report); });
+            json->Inline([&](JsonLineWriter& line) { PutVerifyObject(line, absolute, report); });
         } else if (JsonLines) {
             JsonOutputStream stream(console.Out);
             JsonLineWriter line(stream);
-            PutVerifyObject(line, file, report);
+            PutVerifyObject(line, absolute, report);
             console.Out.EndLine();
         } else {
             for (const quarnet::VerifyFinding& finding : report.Findings) {

@@ -20,7 +20,8 @@ public:
     std::string Directory;
 };
 
-// quarnet-cli pack DIR -o OUT: the image built again from what unpack wrote.
+// quarnet-cli pack DIR -o OUT [--keep-layout] [--json]: the image built again from what
+// unpack wrote.
 class PackCommand : public CliCommand {
 public:
     const char* Name() const override { return "pack"; }
@@ -28,10 +29,13 @@ public:
     int Run(Console& console) const override;
 
     std::string Directory;
-    std::string Output;
+    std::string Output; // "-": standard output
+    bool KeepLayout = false;
+    bool Json = false;
 };
 
-// quarnet-cli replace IMAGE (BLOCK | --number N) FILE -o OUT [--version TEXT] [--date TEXT].
+// quarnet-cli replace IMAGE (BLOCK | --number N) [FILE] -o OUT [--version TEXT] [--date TEXT]
+// [--keep-layout] [--json].
 class ReplaceCommand : public CliCommand {
 public:
     const char* Name() const override { return "replace"; }
@@ -40,15 +44,18 @@ public:
     int Run(Console& console) const override;
 
     std::string ImageFile;
-    std::vector<std::string> Operands; // BLOCK FILE, or FILE with --number
+    std::vector<std::string> Operands; // BLOCK [FILE], or [FILE] with --number
     std::optional<std::uint32_t> Number;
     std::string Output;
     std::optional<std::string> Version;
     std::optional<std::string> Date;
+    bool KeepLayout = false;
+    bool Json = false;
 };
 
 // quarnet-cli verify IMAGE... [--json | --jsonl]: whether each image is whole and consistent.
 // A file that cannot be read is told on standard error and the others still checked.
+// verify IMAGE --fix -o OUT: a copy with its check values and repairable spans corrected.
 class VerifyCommand : public CliCommand {
 public:
     const char* Name() const override { return "verify"; }
@@ -58,6 +65,12 @@ public:
     std::vector<std::string> ImageFiles;
     bool Json = false;
     bool JsonLines = false; // one compact object a line, one line an image
+    bool Fix = false;
+    std::string Output; // with --fix
+    void Check() const override;
+
+private:
+    int RunFix(Console& console) const;
 };
 
 } // namespace quarnet

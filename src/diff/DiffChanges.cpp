@@ -16,6 +16,10 @@ DiffChanges ChangesOf(const DiffBlock& a, const DiffBlock& b)
         changes.HeaderFields.push_back("version");
     if (a.Date.View() != b.Date.View())
         changes.HeaderFields.push_back("date");
+    if (a.Word0 != b.Word0)
+        changes.HeaderFields.push_back("bytes 0-3");
+    if (a.Word12 != b.Word12)
+        changes.HeaderFields.push_back("check value");
     if (changes.HeaderFields.empty() && !changes.Payload && !(a.Extract == b.Extract))
         changes.HeaderFields.push_back("other bytes");
     changes.Header = !changes.HeaderFields.empty();

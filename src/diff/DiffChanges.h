@@ -14,8 +14,9 @@ struct DiffBlock;
 struct DiffChanges {
     bool Header = false;
     bool Payload = false;
-    // "span", "length", "version", "date", or "other bytes" when extracts with the same
-    // payload differ in none of those; empty when the headers are the same.
+    // "span", "length", "version", "date", "bytes 0-3", "check value" (bytes 12-15), or
+    // "other bytes" when extracts with the same payload differ in none of those (bytes of a
+    // text after its zero); empty when the headers are the same.
     std::vector<std::string_view> HeaderFields;
 };
 

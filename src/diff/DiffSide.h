@@ -19,6 +19,8 @@ struct DiffBlock {
     Text16 Name;
     Text16 Version;
     Text16 Date;
+    std::uint32_t Word0 = 0;  // header bytes 0-3, read big-endian
+    std::uint32_t Word12 = 0; // header bytes 12-15, often a check value
     bool PastEnd = false;
     ExtractSummary Extract; // once hashed (DigestExtracts)
 };

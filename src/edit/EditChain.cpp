@@ -3,8 +3,11 @@
 #include "edit/EditError.h"
 #include "image/ImageLayout.h"
 #include "platform/stream/FileStream.h"
+#include "platform/stream/PipeInput.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace quarnet {
 
@@ -38,6 +41,41 @@ std::optional<std::string> ChainBreak(const std::vector<BlockHeader>& headers, c
     return std::nullopt;
 }
 
+std::array<std::uint8_t, HeaderSize> HeaderBytes(const EditBlock& block)
+{
+    std::array<std::uint8_t, HeaderSize> bytes{};
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    put(0, block.Word0);
+    put(HeaderLengthOffset, block.Length);
+    put(HeaderSpanOffset, block.Span);
+    put(12, block.Word12);
+    const auto text = [&](std::size_t at, const std::string& field) {
+        std::copy_n(field.begin(), std::min<std::size_t>(field.size(), Text16::Capacity), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    text(HeaderNameOffset, block.Name);
+    text(HeaderDateOffset, block.Date);
+    text(HeaderVersionOffset, block.Version);
+    return bytes;
+}
+
+EditBlock ReadEditBlock(std::span<const std::uint8_t> bytes, std::uint32_t pos, std::uint32_t number)
+{
+    EditBlock block;
+    block.Number = number;
+    block.Pos = pos;
+    block.Length = BigEndian32(bytes.data() + pos + HeaderLengthOffset);
+    block.Span = BigEndian32(bytes.data() + pos + HeaderSpanOffset);
+    block.Word0 = BigEndian32(bytes.data() + pos);
+    block.Word12 = BigEndian32(bytes.data() + pos + 12);
+    block.Name = FieldText(bytes, pos + std::uint64_t{HeaderNameOffset});
+    block.Date = FieldText(bytes, pos + std::uint64_t{HeaderDateOffset});
+    block.Version = FieldText(bytes, pos + std::uint64_t{HeaderVersionOffset});
+    return block;
+}
+
 EditChain ReadEditChain(Image& image, std::span<const std::uint8_t> bytes)
 {
     image.LoadBytes(bytes);
@@ -51,16 +89,7 @@ EditChain ReadEditChain(Image& image, std::span<const std::uint8_t> bytes)
     chain.End = walk.EndPos;
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const BlockHeader& header = headers[i];
-        EditBlock block;
-        block.Number = static_cast<std::uint32_t>(i + 1);
-        block.Pos = header.Pos;
-        block.Span = header.Span;
-        block.Length = header.Length;
-        block.Word0 = BigEndian32(bytes.data() + header.Pos);
-        block.Word12 = BigEndian32(bytes.data() + header.Pos + 12);
-        block.Name = FieldText(bytes, header.Pos + std::uint64_t{HeaderNameOffset});
-        block.Date = FieldText(bytes, header.Pos + std::uint64_t{HeaderDateOffset});
-        block.Version = FieldText(bytes, header.Pos + std::uint64_t{HeaderVersionOffset});
+        EditBlock block = ReadEditBlock(bytes, header.Pos, static_cast<std::uint32_t>(i + 1));
         block.Padding = PaddingOf(bytes.subspan(header.Pos + HeaderSize, block.PayloadSize()));
         chain.Blocks.push_back(std::move(block));
     }
@@ -118,8 +147,34 @@ std::uint32_t ChainAlignment(const std::vector<EditBlock>& blocks)
     return positions & (~positions + 1); // the lowest bit set
 }
 
+namespace {
+
+// A pipe's size is told by reading it: pieces are read up to one byte past the limit.
+std::vector<std::uint8_t> ReadWholePipe(const std::string& fileName, std::uint64_t limit)
+{
+    PipeInput input = PipeInput::Open(fileName);
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t Piece = 1 << 20;
+    for (;;) {
+        const std::size_t at = bytes.size();
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Piece, limit + 1 - at));
+        bytes.resize(at + wanted);
+        const std::size_t got = input.Read(bytes.data() + at, wanted);
+        bytes.resize(at + got);
+        if (bytes.size() > limit)
+            throw EEditError(fmt::format("\"{}\" holds more than the {} bytes an image or block may take here",
+                                         input.ShownName(), limit));
+        if (got < wanted)
+            return bytes;
+    }
+}
+
+} // namespace
+
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t limit)
 {
+    if (PipeInput::Names(fileName))
+        return ReadWholePipe(fileName, limit);
     FileStream stream = FileStream::OpenRead(fileName);
     const auto size = static_cast<std::uint64_t>(stream.Size());
     if (size > limit)

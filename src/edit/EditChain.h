@@ -3,6 +3,7 @@
 #include "image/Image.h"
 #include "image/WalkChain.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,6 +52,12 @@ struct EditChain {
 std::optional<std::string> ChainBreak(const std::vector<BlockHeader>& headers, const WalkResult& walk,
                                       std::uint64_t fileSize);
 
+// The 64 bytes of the block's header (texts of at most 16 bytes).
+std::array<std::uint8_t, HeaderSize> HeaderBytes(const EditBlock& block);
+
+// The header at pos of bytes (which holds it) as an EditBlock; no padding byte.
+EditBlock ReadEditBlock(std::span<const std::uint8_t> bytes, std::uint32_t pos, std::uint32_t number);
+
 // Walks the image loaded from bytes (the whole file) and reads its chain. Raises EEditError
 // when the image has no signature or its chain is not such a run (ChainBreak).
 EditChain ReadEditChain(Image& image, std::span<const std::uint8_t> bytes);
@@ -72,7 +79,9 @@ std::uint32_t ChainAlignment(const std::vector<EditBlock>& blocks);
 std::string BlockLabel(std::uint32_t number, std::string_view name, std::uint32_t pos);
 
 // Reads a whole regular file (following links) into memory; raises EEditError for one
-// larger than limit, before reading it, and the platform's file errors.
+// larger than limit, before reading it, and the platform's file errors. "-" (standard
+// input) and a pipe are read to their end, counted as they are read, and refused once they
+// pass the limit.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t limit);
 
 } // namespace quarnet

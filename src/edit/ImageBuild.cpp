@@ -42,6 +42,23 @@ void PutField(std::vector<std::uint8_t>& bytes, std::uint64_t pos, const std::st
 
 CheckedBlock Checked(const EditBlock& block) { return {block.Pos, block.Step(), block.Length}; }
 
+// Whether the payload built differs from the recorded one within the shorter of the two (a
+// block that only gave up or gained padding holds the same payload, resized).
+bool PayloadDiffers(const BuildBlock& source, std::span<const std::uint8_t> bytes, const EditBlock& built)
+{
+    if (!source.Changed)
+        return false; // the recorded payload, cut or filled only where the room changed
+    const auto payload = bytes.subspan(built.Pos + HeaderSize, built.PayloadSize());
+    if (!source.RecordedPayload.empty() || source.Header.PayloadSize() == 0) {
+        const std::size_t common = std::min(payload.size(), source.RecordedPayload.size());
+        return !std::equal(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(common),
+                           source.RecordedPayload.begin());
+    }
+    if (payload.size() == source.Header.PayloadSize() && !source.RecordedSha256.empty())
+        return Sha256::HexOf(payload) != source.RecordedSha256;
+    return true;
+}
+
 } // namespace
 
 BuildResult BuildImage(const BuildInput& input)
@@ -61,6 +78,12 @@ BuildResult BuildImage(const BuildInput& input)
         const std::uint64_t room = block.Header.PayloadSize();
         steps[i] = block.Header.Step();
         if (block.Payload.size() > room) {
+            if (input.KeepLayout)
+                throw EEditError(fmt::format(
+                    "{}: its payload of 0x{:X} bytes does not fit in its room of 0x{:X} bytes, and --keep-layout moves and "
+                    "resizes no block: 0x{:X} bytes are missing",
+                    BlockLabel(block.Header.Number, block.Header.Name, block.Header.Pos), block.Payload.size(), room,
+                    block.Payload.size() - room));
             const std::uint64_t more = RoundUp(block.Payload.size() - room, alignment);
             steps[i] += more;
             growth += more;
@@ -91,8 +114,8 @@ BuildResult BuildImage(const BuildInput& input)
 
     BuildResult result;
     result.Bytes.assign(input.End, 0);
-    // Per block, for the check values below: a search of Moved there would cost the square
-    // of the blocks when a grown block moves all after it (31,744 in the densest image).
+    // Per block, for the check values below: a search of a list of moved blocks would cost
+    // the square of the blocks when a grown block moves all after it (31,744 in the densest image).
     std::vector<bool> movedBlock(count, false);
     std::uint64_t pos = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -112,13 +135,9 @@ BuildResult BuildImage(const BuildInput& input)
             block.Length = step;
         if (block.Span != 0)
             block.Span = step;
-        if (pos != block.Pos || step != oldStep) {
-            result.Moved.push_back(block.Number);
+        if (pos != block.Pos || step != oldStep)
             movedBlock[i] = true;
-        }
         block.Pos = static_cast<std::uint32_t>(pos);
-        if (source.Changed)
-            result.Changed.push_back(block.Number);
 
         PutBE32(result.Bytes, pos, block.Word0);
         PutBE32(result.Bytes, pos + HeaderLengthOffset, block.Length);
@@ -154,6 +173,14 @@ BuildResult BuildImage(const BuildInput& input)
             StoreCheckValue(result.Bytes, block.Pos, *input.Scheme, *value);
             result.Blocks[i].Word12 = BigEndian32(result.Bytes.data() + block.Pos + 12);
         }
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        const BuildBlock& source = input.Blocks[i];
+        BlockChange change{source.Before.value_or(source.Header), result.Blocks[i],
+                           PayloadDiffers(source, result.Bytes, result.Blocks[i]), source.TextsEdited};
+        if (!change.None())
+            result.Changes.push_back(std::move(change));
     }
     return result;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "edit/BlockChange.h"
 #include "edit/CheckValue.h"
 #include "edit/EditChain.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,14 @@ struct BuildBlock {
     bool Changed = false;      // the payload, or a text of the header, is not what was recorded
     bool CheckMatches = false; // the recorded bytes 12-15 held the value of the scheme
     std::string RecordedSha256; // of the recorded payload, for the read-back of unchanged blocks; may be empty
+    // The recorded payload's bytes, when the caller holds them (replace); a changed block
+    // is then compared byte for byte, else by RecordedSha256.
+    std::span<const std::uint8_t> RecordedPayload;
+    // The header as it was, when Header's texts were set anew (replace); none: Header.
+    std::optional<EditBlock> Before;
+    // Header's texts are not the recorded ones, which are not known (edited in pack's
+    // manifest): told as a change of "texts".
+    bool TextsEdited = false;
 };
 
 // An image to build from recorded blocks, some of them changed, and its tail.
@@ -25,13 +35,16 @@ struct BuildInput {
     std::uint32_t End = 0;
     std::vector<std::uint8_t> Tail;
     std::optional<CheckScheme> Scheme;
+    // Refuse, rather than move or resize any block, a payload longer than its block's room.
+    bool KeepLayout = false;
 };
 
 struct BuildResult {
     std::vector<std::uint8_t> Bytes;
     std::vector<EditBlock> Blocks;      // the headers as built
-    std::vector<std::uint32_t> Changed; // the numbers of the changed blocks
-    std::vector<std::uint32_t> Moved;   // the numbers of the blocks that moved or changed size
+    // Every block whose bytes differ from the recorded block's, in chain order: none when
+    // the image built is the recorded one byte for byte.
+    std::vector<BlockChange> Changes;
     // A changed block's bytes 12-15 are not zero and no scheme is known: they were kept.
     bool UnknownCheckValueKept = false;
 };
@@ -43,7 +56,8 @@ struct BuildResult {
 // still ends at End. A length field equal to the span follows the new span. With a scheme,
 // bytes 12-15 of every changed or moved block and every block whose value matched are
 // computed anew. Raises EEditError, with the numbers, when a text is longer than 16 bytes,
-// the last block has too little trailing padding, or a block would start past the bound.
+// the last block has too little trailing padding, a block would start past the bound, or
+// (KeepLayout) a payload is longer than its room, saying how many bytes are missing.
 BuildResult BuildImage(const BuildInput& input);
 
 // Reads the built bytes back as a new image: the walk must give the chain as built and end

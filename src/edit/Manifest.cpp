@@ -146,6 +146,7 @@ std::string ManifestText(const Manifest& manifest)
         item["word12"] = Hex8(block.Word12);
         item["padding"] = PaddingName(block.Padding);
         item["sha256"] = entry.Sha256;
+        item["header_sha256"] = entry.HeaderSha256;
         item["check_value_matches"] = entry.CheckMatches;
         blocks.push_back(std::move(item));
     }
@@ -208,6 +209,8 @@ Manifest ParseManifest(std::string_view text)
             Reader::Fail(where + ".padding", "\"0xFF\", \"0x00\" or \"none\"");
         block.Padding = *padding;
         entry.Sha256 = Reader::HexDigits(item, where, "sha256", 64);
+        if (item.contains("header_sha256"))
+            entry.HeaderSha256 = Reader::HexDigits(item, where, "header_sha256", 64);
         entry.CheckMatches = Reader::Bool(item, where, "check_value_matches");
         manifest.Blocks.push_back(std::move(entry));
     }

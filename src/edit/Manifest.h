@@ -17,6 +17,9 @@ struct ManifestBlock {
     EditBlock Block;
     std::string File;   // a plain file name in the folder
     std::string Sha256; // of the file as unpack wrote it
+    // Of the block's 64 header bytes as unpacked, so pack tells a text edited in the
+    // manifest; empty when the manifest has none (written before it was recorded).
+    std::string HeaderSha256;
     bool CheckMatches = false; // bytes 12-15 held the check value of CheckValue
 };
 

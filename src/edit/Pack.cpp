@@ -10,7 +10,6 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileStream.h"
-#include "platform/stream/ReplacementFile.h"
 
 #include <fmt/format.h>
 
@@ -38,29 +37,34 @@ void CheckRun(const Manifest& manifest)
                                      ManifestFileName, pos, manifest.End));
 }
 
-PackReport WriteBuilt(const BuildInput& input, const std::string& outFileName, const std::optional<FileIdentity>& image)
+PackReport ReportOf(const BuildResult& result)
+{
+    PackReport report;
+    report.Size = result.Bytes.size();
+    report.Identical = result.Changes.empty();
+    report.Changes = result.Changes;
+    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    for (const BlockChange& change : result.Changes) {
+        if (change.Payload || change.Texts() || change.TextsEdited)
+            report.Changed.push_back(change.After.Number);
+        if (change.Moved() || change.Resized())
+            report.Moved.push_back(change.After.Number);
+    }
+    return report;
+}
+
+PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::optional<FileIdentity>& image)
 {
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
-    if (image) {
-        const std::optional<FileIdentity> output = IdentityOfName(outFileName);
-        if (output && output->SameFile(*image))
-            throw EFCreateError(FileErrorMessage("create", outFileName, std::string_view("The file is the image being read")));
-    }
-    ReplacementFile out(outFileName);
-    out.Write(result.Bytes.data(), result.Bytes.size());
-    out.Commit();
-    PackReport report;
-    report.Size = result.Bytes.size();
-    report.Changed = result.Changed;
-    report.Moved = result.Moved;
-    report.UnknownCheckValueKept = result.UnknownCheckValueKept;
-    return report;
+    WriteEditedImage(out, result.Bytes, image);
+    return ReportOf(result);
 }
 
 } // namespace
 
-PackReport PackFolder(const std::string& folderName, const std::string& outFileName, WorkProgress& progress)
+PackReport PackFolder(const std::string& folderName, const EditOutput& out, WorkProgress& progress,
+                      const PackOptions& options)
 {
     const EditFolder folder = EditFolder::Open(folderName);
     const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize);
@@ -70,6 +74,7 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
     BuildInput input;
     input.End = manifest.End;
     input.Scheme = manifest.CheckValue;
+    input.KeepLayout = options.KeepLayout;
     std::uint64_t total = manifest.End;
     progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
     for (const ManifestBlock& entry : manifest.Blocks) {
@@ -79,7 +84,10 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
         total += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
-        block.Changed = Sha256::HexOf(block.Payload) != entry.Sha256;
+        // A text edited in the manifest changes the block as its payload does: its check
+        // value is computed anew.
+        block.TextsEdited = !entry.HeaderSha256.empty() && Sha256::HexOf(HeaderBytes(entry.Block)) != entry.HeaderSha256;
+        block.Changed = block.TextsEdited || Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
         input.Blocks.push_back(std::move(block));
     }
@@ -88,10 +96,12 @@ PackReport PackFolder(const std::string& folderName, const std::string& outFileN
         throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
 
     progress.Stage("writing the image", 0, WorkUnit::Bytes);
-    PackReport report = WriteBuilt(input, outFileName, std::nullopt);
-    // The same bytes as unpacked: told by the digest, read back from what was written.
-    const std::vector<std::uint8_t> written = ReadWholeFile(outFileName, MaxEditImageSize);
-    report.Identical = written.size() == manifest.Size && Sha256::HexOf(written) == manifest.Sha256;
+    const BuildResult result = BuildImage(input);
+    CheckBuiltImage(input, result);
+    WriteEditedImage(out, result.Bytes, std::nullopt);
+    PackReport report = ReportOf(result);
+    // The same bytes as unpacked: told by the digest of what was built and written.
+    report.Identical = result.Bytes.size() == manifest.Size && Sha256::HexOf(result.Bytes) == manifest.Sha256;
     return report;
 }
 
@@ -136,6 +146,7 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     BuildInput input;
     input.End = chain.End;
     input.Scheme = check.Scheme;
+    input.KeepLayout = request.KeepLayout;
     const std::span<const std::uint8_t> all = bytes;
     for (std::size_t i = 0; i < chain.Blocks.size(); ++i) {
         const EditBlock& block = chain.Blocks[i];
@@ -147,7 +158,10 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
         input.Blocks.push_back(std::move(item));
     }
     BuildBlock& target = input.Blocks[chosen];
-    target.Payload = ReadWholeFile(request.PayloadFile, MaxEditImageSize - bytes.size());
+    target.Before = target.Header;
+    target.RecordedPayload = all.subspan(target.Header.Pos + HeaderSize, target.Header.PayloadSize());
+    if (request.PayloadFile)
+        target.Payload = ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size());
     target.Changed = true;
     if (request.Version)
         target.Header.Version = *request.Version;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/BlockChange.h"
+#include "edit/EditOutput.h"
 #include "image/WorkProgress.h"
 
 #include <cstdint>
@@ -12,18 +14,27 @@ namespace quarnet {
 // What pack or replace wrote.
 struct PackReport {
     std::uint64_t Size = 0;
-    bool Identical = false;             // pack: byte for byte the image unpacked
-    std::vector<std::uint32_t> Changed; // block numbers
+    // Byte for byte the image it was made from (pack: the image unpacked); Changes is then
+    // empty.
+    bool Identical = false;
+    std::vector<BlockChange> Changes; // every block whose bytes differ, in chain order
+    // Of Changes, by number: the blocks whose payload or texts differ, and those moved or
+    // resized.
+    std::vector<std::uint32_t> Changed;
     std::vector<std::uint32_t> Moved;
     // A changed block's bytes 12-15 are not zero, but no check value scheme is known.
     bool UnknownCheckValueKept = false;
 };
 
-// Builds the image that folder's manifest.json and files describe into outFileName
-// (BuildImage's rules), reads it back (CheckBuiltImage) and only then writes it, through
-// ReplacementFile. Raises EEditError for a manifest or files that cannot give an image.
-// Tells progress the block files read.
-PackReport PackFolder(const std::string& folder, const std::string& outFileName, WorkProgress& progress = NoProgress());
+struct PackOptions {
+    bool KeepLayout = false; // refuse to move or resize any block
+};
+
+// Builds the image that folder's manifest.json and files describe into out (BuildImage's
+// rules), reads it back (CheckBuiltImage) and only then writes it. Raises EEditError for a
+// manifest or files that cannot give an image. Tells progress the block files read.
+PackReport PackFolder(const std::string& folder, const EditOutput& out, WorkProgress& progress = NoProgress(),
+                      const PackOptions& options = {});
 
 // Which block replace takes: the one block of a name, or a chain number.
 struct BlockChoice {
@@ -34,15 +45,17 @@ struct BlockChoice {
 struct ReplaceRequest {
     std::string ImageFile;
     BlockChoice Block;
-    std::string PayloadFile;
-    std::string OutFile;
+    std::optional<std::string> PayloadFile; // none: the payload stays, the texts change
+    EditOutput OutFile;
     std::optional<std::string> Version;
     std::optional<std::string> Date;
+    bool KeepLayout = false;
 };
 
 // Puts the payload file into one block of the image, by pack's rules, and writes the
-// result to OutFile, which must not be the image itself (EFCreateError). A name that no
+// result to Out, whose file must not be the image itself (EFCreateError). A name that no
 // block or several blocks have is refused (EEditError), the latter with their numbers.
+// The payload file may be a pipe or "-" (ReadWholeFile).
 PackReport ReplaceBlock(const ReplaceRequest& request);
 
 } // namespace quarnet

@@ -53,6 +53,7 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
             ? BlockFileName(block.Number, block.Name, true)
             : fmt::format("{:02}.bin", block.Number);
         entry.Sha256 = Sha256::HexOf(all.subspan(block.Pos + HeaderSize, block.PayloadSize()));
+        entry.HeaderSha256 = Sha256::HexOf(all.subspan(block.Pos, HeaderSize));
         entry.CheckMatches = check.Matches[i];
         manifest.Blocks.push_back(std::move(entry));
     }

@@ -1,6 +1,8 @@
 #include "CliFixture.h"
 #include "analysis/Sha256.h"
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +15,12 @@ using namespace quarnet;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::uint32_t ReadBE32(const std::vector<std::uint8_t>& bytes, std::size_t pos)
+{
+    return std::uint32_t{bytes[pos]} << 24 | std::uint32_t{bytes[pos + 1]} << 16 | std::uint32_t{bytes[pos + 2]} << 8 |
+           bytes[pos + 3];
+}
 
 struct Block {
     std::string Name;
@@ -85,9 +93,10 @@ TEST_F(CliTest, DiffOfTwoCopiesFindsEveryBlockIdentical)
     EXPECT_EQ(diff.at("summary").at("identical").get<std::int64_t>(), 3);
     ExpectEntries(diff, {{"boot", 1, "identical"}, {"maincode", 1, "identical"}, {"fs", 1, "identical"}});
     const Json& maincode = diff.at("blocks").at(1);
-    EXPECT_EQ(Names(maincode), (std::vector<std::string>{"name", "occurrence", "status", "a", "b", "header", "payload"}));
-    EXPECT_EQ(Names(maincode.at("a")), (std::vector<std::string>{"pos", "span", "length", "version", "date",
-                                                               "past_end", "extract_size", "sha256", "payload_size",
+    EXPECT_EQ(Names(maincode), (std::vector<std::string>{"name", "occurrence", "status", "a", "b", "header", "payload",
+                                                         "header_fields"}));
+    EXPECT_EQ(Names(maincode.at("a")), (std::vector<std::string>{"pos", "span", "length", "version", "date", "word0",
+                                                               "word12", "past_end", "extract_size", "sha256", "payload_size",
                                                                "payload_sha256"}));
     EXPECT_EQ(maincode.at("a").at("pos").get<std::int64_t>(), 0x100);
     EXPECT_EQ(maincode.at("a").at("span").get<std::int64_t>(), 0x200);
@@ -318,7 +327,9 @@ TEST_F(CliTest, DiffTellsHeaderChangesFromPayloadChanges)
 {
     const ImageBuilder a = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.0"}, {"fs", 0x200, 3, "1.0"}, {"end", 0x80, 6}});
     ImageBuilder b = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.1"}, {"fs", 0x200, 4, "1.0"}, {"end", 0x80, 6}});
-    b.Bytes()[0x500 + 1] = 0x5A; // a header byte outside the sizes and texts
+    b.Bytes()[0x500 + 16 + 8] = 0x5A; // a byte of the name after its zero: no field tells it
+    b.Bytes()[0x100 + 1] = 0x5A;       // header bytes 0-3 and 12-15 are fields of their own
+    b.Bytes()[0x100 + 15] = 0x77;
     Write("a.bin", a);
     Write("b.bin", b);
 
@@ -337,13 +348,21 @@ TEST_F(CliTest, DiffTellsHeaderChangesFromPayloadChanges)
     EXPECT_EQ(kernel.at("a").at("payload_sha256"), HashOf(ExtractOf(a.Bytes(), 0x100 + 64, 0x200 - 64)));
     EXPECT_EQ(kernel.at("b").at("payload_sha256"), kernel.at("a").at("payload_sha256"));
     EXPECT_EQ(kernel.at("a").at("payload_size"), 0x200 - 64);
+    EXPECT_EQ(kernel.at("header_fields"), Json::parse(R"(["version", "bytes 0-3", "check value"])"));
+    EXPECT_EQ(kernel.at("b").at("word0"), fmt::format("{:08x}", ReadBE32(b.Bytes(), 0x100)));
+    EXPECT_EQ(kernel.at("b").at("word12"), fmt::format("{:08x}", ReadBE32(b.Bytes(), 0x10C)));
+    EXPECT_EQ(end.at("header_fields"), Json::parse(R"(["other bytes"])"));
     const Json& fs = diff.at("blocks").at(2);
     EXPECT_EQ(fs.at("header"), "identical");
     EXPECT_EQ(fs.at("payload"), "different");
     EXPECT_NE(fs.at("a").at("payload_sha256"), fs.at("b").at("payload_sha256"));
 
     const CliResult plain = Run({"diff", "a.bin", "b.bin"});
-    EXPECT_NE(plain.Out.find("\ndifferent  \"kernel\"  header different (version), payload identical\n"), std::string::npos)
+    EXPECT_NE(plain.Out.find(fmt::format("\ndifferent  \"kernel\"  header different (version, bytes 0-3 0x{:08X} → "
+                                         "0x{:08X}, check value 0x{:08X} → 0x{:08X}), payload identical\n",
+                                         ReadBE32(a.Bytes(), 0x100), ReadBE32(b.Bytes(), 0x100), ReadBE32(a.Bytes(), 0x10C),
+                                         ReadBE32(b.Bytes(), 0x10C))),
+              std::string::npos)
         << plain.Out;
     EXPECT_NE(plain.Out.find("\ndifferent  \"fs\"  header identical, payload different\n"), std::string::npos) << plain.Out;
     EXPECT_NE(plain.Out.find("\ndifferent  \"end\"  header different (other bytes), payload identical\n"), std::string::npos)

@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 
+#include <fmt/format.h>
 #include <zlib.h>
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(CliTest, UnpackThenPackSaysTheImageIsIdentical)
     EXPECT_EQ(manifest.at("check_value"), "crc32 payload big-endian");
     const CliResult pack = Run({"pack", "parts", "-o", "packed.bin"});
     EXPECT_EQ(pack.Status, 0) << pack.Err;
-    EXPECT_EQ(Lines(pack.Out).back(), "identical to the unpacked image");
+    EXPECT_EQ(Lines(pack.Out).back(), "no change: identical to the unpacked image");
     EXPECT_EQ(ReadFile(dir.File("packed.bin")), image.Bytes());
 }
 
@@ -74,7 +75,12 @@ TEST_F(CliTest, VerifyFailsForADamagedImageAndTellsItInJson)
     ASSERT_EQ(images.size(), 2U);
     EXPECT_TRUE(images.at(0).at("ok").get<bool>());
     EXPECT_FALSE(images.at(1).at("ok").get<bool>());
-    EXPECT_EQ(images.at(1).at("findings").back().at("status"), "fail");
+    const Json failed = images.at(1).at("findings").at(images.at(1).at("findings").size() - 2);
+    EXPECT_EQ(failed.at("status"), "fail");
+    EXPECT_EQ(failed.at("block"), 3);
+    EXPECT_EQ(failed.at("computed"), fmt::format("{:08x}", crc32(0, damaged.Bytes().data() + 0x20000 + 64, 0x10000 - 64)));
+    EXPECT_EQ(failed.at("stored"), fmt::format("{:08x}", crc32(0, SignedImage().Bytes().data() + 0x20000 + 64, 0x10000 - 64)));
+    EXPECT_EQ(images.at(1).at("file"), dir.File("bad.bin"));
 }
 
 // verify goes on past a file it cannot read, tells it on standard error and ends with 1;

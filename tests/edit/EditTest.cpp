@@ -9,6 +9,7 @@
 #include "edit/Verify.h"
 #include "platform/stream/PlatformError.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +36,25 @@ std::string Text(const std::string& fileName)
 void Put(const std::string& fileName, const std::string& text)
 {
     std::ofstream(fileName, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::uint32_t> Numbers(const std::vector<quarnet::BlockChange>& changes)
+{
+    std::vector<std::uint32_t> numbers;
+    for (const quarnet::BlockChange& change : changes)
+        numbers.push_back(change.After.Number);
+    return numbers;
+}
+
+// The finding that names the check value scheme (or says none is recognised).
+quarnet::VerifyFinding SchemeFinding(const quarnet::VerifyReport& report)
+{
+    for (const auto& finding : report.Findings) {
+        if (finding.Check == "check-value" && !finding.Block)
+            return finding;
+    }
+    ADD_FAILURE() << "no check value finding";
+    return {};
 }
 
 std::vector<quarnet::VerifyFinding> Failures(const quarnet::VerifyReport& report)
@@ -205,7 +225,8 @@ TEST_F(Edit, ReplaceKeepsEveryOtherBlockAndTheCheckValues)
         quarnet::ReplaceRequest request = Request(image, "logo", 0, dir.File("payload.bin"), dir.File("out.bin"));
         request.Version = "2.0";
         const quarnet::PackReport report = quarnet::ReplaceBlock(request);
-        EXPECT_EQ(report.Changed, std::vector<std::uint32_t>{3});
+        EXPECT_EQ(Numbers(report.Changes),
+                  (item.NewSpan == 0x10000 ? std::vector<std::uint32_t>{3} : std::vector<std::uint32_t>{3, 4}));
         const auto out = ReadFile(dir.File("out.bin"));
         ASSERT_EQ(out.size(), bytes.size());
         EXPECT_TRUE(Failures(quarnet::VerifyImage(dir.File("out.bin"))).empty());
@@ -308,7 +329,8 @@ TEST_F(Edit, VerifyRecognisesEachScheme)
         Sign(bytes, Standard(), local);
         const quarnet::VerifyReport report = quarnet::VerifyImage(WriteImage(bytes));
         EXPECT_TRUE(report.AllHold());
-        EXPECT_EQ(report.Findings.back().Text, "bytes 12-15 hold the " + quarnet::SchemeText(scheme));
+        EXPECT_EQ(SchemeFinding(report).Text,
+                  "bytes 12-15 hold the " + quarnet::SchemeText(scheme) + ": all 4 blocks with a value match");
     }
 }
 
@@ -319,7 +341,14 @@ TEST_F(Edit, VerifyReportsACorruptedPayloadByte)
     bytes[0x10000 + 64 + 1234] ^= 0x01;
     const auto failures = Failures(quarnet::VerifyImage(WriteImage(bytes)));
     ASSERT_EQ(failures.size(), 1U);
-    EXPECT_EQ(failures[0].Text, "block 2 \"maincode\" at 0x00010000: bytes 12-15 do not hold its check value");
+    const std::uint32_t stored = bytes[0x10000 + 12] | bytes[0x10000 + 13] << 8 | bytes[0x10000 + 14] << 16 |
+                                 static_cast<std::uint32_t>(bytes[0x10000 + 15]) << 24;
+    const std::uint32_t computed = ValueOf(bytes, 0x10000, 0x20000, 0x20000, {Crc::Zlib, Cover::Payload, false});
+    EXPECT_EQ(failures[0].Text, fmt::format("block 2 \"maincode\" at 0x00010000: bytes 12-15 do not hold its check value: "
+                                            "they hold 0x{:08X}, its check value is 0x{:08X}", stored, computed));
+    EXPECT_EQ(failures[0].Block, 2U);
+    EXPECT_EQ(failures[0].Stored, stored);
+    EXPECT_EQ(failures[0].Computed, computed);
 }
 
 // The recognition rule over the four standard blocks signed with CRC-32/MPEG-2 of the
@@ -365,10 +394,10 @@ TEST_F(Edit, VerifyRecognisesTheSchemeByTheValuedBlocksAndFailsEachItDoesNotMatc
             PutValue(bytes, pos, 0, true);
         std::filesystem::remove(dir.File("image.bin"));
         const quarnet::VerifyReport report = quarnet::VerifyImage(WriteImage(bytes));
-        EXPECT_EQ(report.Findings.back().Status == FindingStatus::Note, !item.Recognised);
+        EXPECT_EQ(SchemeFinding(report).Text == "no check value recognised in bytes 12-15", !item.Recognised);
         std::vector<std::string> failures;
         for (const auto& failure : Failures(report))
-            failures.push_back(failure.Text);
+            failures.push_back(failure.Text.substr(0, failure.Text.find(": they hold")));
         EXPECT_EQ(failures, item.Failures);
         EXPECT_EQ(report.AllHold(), item.Failures.empty());
     }
@@ -386,8 +415,8 @@ TEST_F(Edit, VerifySaysNoCheckValueForRandomBytes)
     }
     const quarnet::VerifyReport report = quarnet::VerifyImage(WriteImage(bytes));
     EXPECT_TRUE(report.AllHold());
-    EXPECT_EQ(report.Findings.back().Status, FindingStatus::Note);
-    EXPECT_EQ(report.Findings.back().Text, "no check value recognised in bytes 12-15");
+    EXPECT_EQ(SchemeFinding(report).Status, FindingStatus::Note);
+    EXPECT_EQ(SchemeFinding(report).Text, "no check value recognised in bytes 12-15");
 }
 
 TEST_F(Edit, PackGrowsABlockAndRecomputesItsCheckValue)
@@ -401,7 +430,7 @@ TEST_F(Edit, PackGrowsABlockAndRecomputesItsCheckValue)
     Put(dir.File("parts/manifest.json"), manifest);
     const quarnet::PackReport report = quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
     EXPECT_FALSE(report.Identical);
-    EXPECT_EQ(report.Changed, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(Numbers(report.Changes), (std::vector<std::uint32_t>{2, 3, 4}));
     const auto out = ReadFile(dir.File("out.bin"));
     EXPECT_EQ(out.size(), bytes.size());
     EXPECT_TRUE(Failures(quarnet::VerifyImage(dir.File("out.bin"))).empty());

@@ -49,6 +49,14 @@ extract fw.bin --st	--stdout|
 info --hu	--human|
 diff fw.bin fw.bin --hu	--human|
 extract fw.bin boot --hu	--human|
+unpack -C 	out|
+pack 	out|
+replace fw.bin 	boot|maincode|two\ words|\$\(touch\ pwned\)|rootfs|
+replace fw.bin m	maincode|
+replace fw.bin maincode f	fw.bin|
+replace fw.bin --number 2 f	fw.bin|
+replace fw.bin --ke	--keep-layout|
+verify --f	--fix|
 CASES
 # Images of 10 and 100 blocks, whose block numbers take two and three digits.
 for count in 10 100; do
