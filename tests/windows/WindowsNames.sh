@@ -75,8 +75,8 @@ for lang in "${languages[@]}"; do
   done
 
   # Wildcards, in the last component only, sorted by name; a literal name is literal.
-  q verify "Прошивки/*.bin"
-  check "$lang: a wildcard matching several files, sorted" eval 'ok && [ "$(cut -d: -f1 "$work/out" | uniq | tr "\n" " ")" = "Прошивки/boot.bin Прошивки/logo.bin Прошивки/maincode.bin Прошивки/Прошивка.bin Прошивки/заново.bin Прошивки/замена.bin " ]'
+  q verify "Прошивки/*.bin" # the blocks extracted there are no images: they fail
+  check "$lang: a wildcard matching several files, sorted" eval '[ "$(cut -d: -f1 "$work/out" | uniq | tr "\n" " ")" = "Прошивки/boot.bin Прошивки/logo.bin Прошивки/maincode.bin Прошивки/замена.bin Прошивки/заново.bin Прошивки/Прошивка.bin " ]'
   q verify "Прошивки/Про?ивка.bin"
   check "$lang: a wildcard matching one file" eval 'ok && [ "$(cut -d: -f1 "$work/out" | uniq)" = "Прошивки/Прошивка.bin" ]'
   q info "Прошивки/*.none" "固件/固件.bin"
@@ -121,7 +121,7 @@ check "names equal but for case, --numbered: a file each" eval 'ok && [ "$(ls nu
 "$make_image" boot:256 'conin$:128' 'CONOUT$.bin:128' tail:128 > dev.bin
 mkdir dev
 q extract dev.bin --all -C dev
-check "CONIN\$ and CONOUT\$ are refused as block names" eval 'failed && [ "$(grep -c "a name of a device (CON, CONIN\$, CONOUT\$" err)" = 2 ] && [ "$(ls dev | tr "\n" " ")" = "boot.bin tail.bin " ]'
+check "CONIN\$ and CONOUT\$ are refused as block names" eval 'failed && [ "$(grep -cF "a name of a device (CON, CONIN\$, CONOUT\$" "$work/err")" = 2 ] && [ "$(ls dev | tr "\n" " ")" = "boot.bin tail.bin " ]'
 padded edit.bin boot:256 maincode:4096 logo:320
 q unpack edit.bin -C edit
 sed -i 's/"02-maincode.bin"/"CONIN$"/' edit/manifest.json

@@ -140,11 +140,15 @@ sleep 0.5
 # Into the folder first, then the file by its name, as a user goes there.
 xdotool type --delay 30 "..\\Другие" 2>/dev/null
 xdotool key Return 2>/dev/null
-sleep 1
+sleep 2
 xdotool type --delay 30 "Вторая.bin" 2>/dev/null
 xdotool key Return 2>/dev/null
 window_gone "$dialog" || fail "the Open dialog stays"
-shot "$work/second.txt"
+# The image opens once the dialog is gone: until its panels change, or 10 s.
+for _ in $(seq 20); do
+  shot "$work/second.txt"
+  [[ $(opened "$work/second.txt") != "$first_look" ]] && (($(ink "$work/second.txt" 17 97 111 15) > 10)) && break
+done
 second_look=$(opened "$work/second.txt")
 [[ $second_look != "$first_look" ]] || fail "the window shows the first image still after opening $second from the dialog"
 for panel in "17 97" "137 97" "257 97"; do
