@@ -34,16 +34,6 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-Function .onInit
-  SetRegView 64
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "/PATH" $1
-  ${IfNot} ${Errors}
-    !insertmacro SelectSection ${SecPath}
-  ${EndIf}
-FunctionEnd
-
 Function un.onInit
   SetRegView 64
 FunctionEnd
@@ -91,6 +81,17 @@ Section /o "Add quarnet-cli to the PATH" SecPath
     SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=2000
   ${EndIf}
 SectionEnd
+
+; After the sections, whose numbers it names.
+Function .onInit
+  SetRegView 64
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/PATH" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecPath}
+  ${EndIf}
+FunctionEnd
 
 Section "Uninstall"
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "AddedToPath"
