@@ -18,7 +18,7 @@ namespace {
 // the folder after each made the densest image (31,744 blocks) take minutes on a disk.
 void WriteFile(const EditFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes)
 {
-    ReplacementFile file(folder.PathOf(name));
+    ReplacementFile file(folder.PathOf(name), ReplacementFile::NewInBatch::Yes);
     file.Write(bytes.data(), bytes.size());
     file.CommitNew();
 }

@@ -105,6 +105,18 @@ ReplacementFile::ReplacementFile(std::string fileName)
     RaiseCreateError(fileName_, EEXIST);
 }
 
+ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
+    : fileName_(std::move(fileName))
+    , atFinalName_(true)
+{
+    HANDLE handle = ::CreateFileW(WideFileName(fileName_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        RaiseCreateError(fileName_, LastSystemErrno());
+    handle_ = handle;
+    temporaryName_ = fileName_; // ours until committed: removed when it is not
+}
+
 ReplacementFile::~ReplacementFile()
 {
     Discard();
@@ -158,7 +170,8 @@ void ReplacementFile::PutInPlace()
     temporaryName_.clear();
 }
 
-// The move refuses a name that exists. The file is flushed by SyncNewFiles, with the others
+// The move refuses a name that exists (made with NewInBatch, the file is in place already).
+// The file is flushed by SyncNewFiles, with the others
 // of its batch: a flush per file as it is made (FlushFileBuffers, and a move that writes
 // through) made 2,000 blocks take minutes under Wine.
 void ReplacementFile::CommitNew()
@@ -167,7 +180,7 @@ void ReplacementFile::CommitNew()
         if (!::CloseHandle(std::exchange(handle_, NoFileHandle)))
             throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
         std::wstring name = WideFileName(fileName_);
-        if (!::MoveFileExW(WideFileName(temporaryName_).c_str(), name.c_str(), 0))
+        if (!atFinalName_ && !::MoveFileExW(WideFileName(temporaryName_).c_str(), name.c_str(), 0))
             RaiseCreateError(fileName_, LastSystemErrno());
         temporaryName_.clear();
         const std::lock_guard lock(NewFilesLock);
