@@ -18,13 +18,15 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # The folder's path as each program shows it, "/tmp/x/linux" and "Z:\tmp\x\windows" (in
-# JSON "Z:\\tmp\\x\\windows"), with the separator after it, becomes "<DIR>/".
+# JSON "Z:\\tmp\\x\\windows"), with the separator after it, becomes "<DIR>/". The reason a
+# file error gives is each system's own text ("No such file or directory", "The system cannot
+# find the file specified"): it becomes "<REASON>".
 plain() { # FILE SIDE DIR
   if [ "$2" = windows ]; then
     tr -d '\r' < "$1" | DIR="$3" perl -pe '$json = $ENV{DIR} =~ s/\\/\\\\/gr; s/\Q$json\E(\\\\)?/<DIR>\//g; s/\Q$ENV{DIR}\E(\\)?/<DIR>\//g'
   else
     DIR="$3" perl -pe 's/\Q$ENV{DIR}\E\/?/<DIR>\//g' < "$1"
-  fi
+  fi | perl -pe 's/(Cannot [a-z ]+ file "[^"]*"\. ).+$/$1<REASON>/'
 }
 
 # The arguments for one side: "@DIR@" in one becomes the side's folder, and "@GLOB@PATTERN"

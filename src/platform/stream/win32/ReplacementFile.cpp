@@ -24,9 +24,15 @@ namespace {
     throw EFCreateError(FileErrorMessage("create", fileName, reason));
 }
 
-[[noreturn]] void RaiseCreateError(const std::string& fileName, int errorNumber)
+// The system's text for code, with its errno or a closer one.
+[[noreturn]] void RaiseCreateError(const std::string& fileName, unsigned long code, int errorNumber)
 {
-    throw EFCreateError(FileErrorMessage("create", fileName, errorNumber));
+    throw EFCreateError(SystemFileError("create", fileName, code, errorNumber));
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& fileName, unsigned long code)
+{
+    throw EFCreateError(SystemFileError("create", fileName, code));
 }
 
 // The folder part keeps its separator ("C:\", "dir\"), so the temporary name is that plus a
@@ -45,7 +51,7 @@ std::pair<std::string, std::string> SplitFolder(const std::string& fileName)
 void RefuseUnreplaceable(const std::string& fileName, const std::string& baseName)
 {
     if (baseName.empty())
-        RaiseCreateError(fileName, EISDIR);
+        RaiseCreateError(fileName, ERROR_ACCESS_DENIED, EISDIR);
     HANDLE handle = ::CreateFileW(WideFileName(fileName).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -53,24 +59,25 @@ void RefuseUnreplaceable(const std::string& fileName, const std::string& baseNam
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND)
             return;
-        RaiseCreateError(fileName, ErrnoOfSystemError(error));
+        RaiseCreateError(fileName, error);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(handle, &info);
     const DWORD type = ::GetFileType(handle);
-    const int error = known ? 0 : LastSystemErrno();
+    const DWORD error = known ? 0 : ::GetLastError();
     ::CloseHandle(handle);
     if (!known)
         RaiseCreateError(fileName, error);
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return;
+    // What the system says when a folder is opened to be written as a file.
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        RaiseCreateError(fileName, NonRegularFileReason(true));
+        RaiseCreateError(fileName, ERROR_ACCESS_DENIED, EISDIR);
     if (type != FILE_TYPE_DISK)
         RaiseCreateError(fileName, NonRegularFileReason(false));
     // Someone made it read-only: it is kept, as POSIX keeps a file no one may write.
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-        RaiseCreateError(fileName, EACCES);
+        RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
 }
 
 NotOnDiskWarning NotOnDiskWarningSink = nullptr;
@@ -99,10 +106,11 @@ ReplacementFile::ReplacementFile(std::string fileName)
             temporaryName_ = std::move(name);
             return;
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS)
-            RaiseCreateError(fileName_, LastSystemErrno());
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS)
+            RaiseCreateError(fileName_, error);
     }
-    RaiseCreateError(fileName_, EEXIST);
+    RaiseCreateError(fileName_, ERROR_FILE_EXISTS);
 }
 
 ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
@@ -112,7 +120,7 @@ ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
     HANDLE handle = ::CreateFileW(WideFileName(fileName_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        RaiseCreateError(fileName_, LastSystemErrno());
+        RaiseCreateError(fileName_, ::GetLastError());
     handle_ = handle;
     temporaryName_ = fileName_; // ours until committed: removed when it is not
 }
@@ -137,9 +145,9 @@ void ReplacementFile::Write(const void* buffer, std::size_t count)
         DWORD put = 0;
         const auto piece = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
         if (!::WriteFile(handle_, at, piece, &put, nullptr))
-            throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+            throw EWriteError(LastSystemFileError("write", fileName_));
         if (put == 0)
-            throw EWriteError(FileErrorMessage("write", fileName_, ENOSPC));
+            throw EWriteError(SystemFileError("write", fileName_, ERROR_DISK_FULL));
         at += put;
         count -= put;
     }
@@ -161,12 +169,12 @@ bool ReplacementFile::Commit()
 void ReplacementFile::PutInPlace()
 {
     if (!::FlushFileBuffers(handle_))
-        throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+        throw EWriteError(LastSystemFileError("write", fileName_));
     if (!::CloseHandle(std::exchange(handle_, NoFileHandle)))
-        throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+        throw EWriteError(LastSystemFileError("write", fileName_));
     if (!::MoveFileExW(WideFileName(temporaryName_).c_str(), WideFileName(fileName_).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        RaiseCreateError(fileName_, LastSystemErrno());
+        RaiseCreateError(fileName_, ::GetLastError());
     temporaryName_.clear();
 }
 
@@ -178,10 +186,10 @@ void ReplacementFile::CommitNew()
 {
     try {
         if (!::CloseHandle(std::exchange(handle_, NoFileHandle)))
-            throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+            throw EWriteError(LastSystemFileError("write", fileName_));
         std::wstring name = WideFileName(fileName_);
         if (!atFinalName_ && !::MoveFileExW(WideFileName(temporaryName_).c_str(), name.c_str(), 0))
-            RaiseCreateError(fileName_, LastSystemErrno());
+            RaiseCreateError(fileName_, ::GetLastError());
         temporaryName_.clear();
         const std::lock_guard lock(NewFilesLock);
         NewFiles.push_back(std::move(name));
@@ -194,12 +202,12 @@ void ReplacementFile::CommitNew()
 
 namespace {
 
-// Opens the file again and flushes it; 0, or the errno of the failure.
-int FlushFile(const std::wstring& name) noexcept
+// Opens the file again and flushes it; 0, or the system's code of the failure.
+DWORD FlushFile(const std::wstring& name) noexcept
 {
     HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool flushed = handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle);
-    const int error = flushed ? 0 : LastSystemErrno();
+    const DWORD error = flushed ? 0 : ::GetLastError();
     if (handle != INVALID_HANDLE_VALUE)
         ::CloseHandle(handle);
     return error;
@@ -218,10 +226,10 @@ void SyncNewFiles(const std::string& folderName)
         files.swap(NewFiles);
     }
     std::atomic<std::size_t> next = 0;
-    std::atomic<int> failure = 0;
+    std::atomic<DWORD> failure = 0;
     const auto flushSome = [&] {
         for (std::size_t i = next++; i < files.size() && failure == 0; i = next++)
-            if (const int error = FlushFile(files[i]); error != 0)
+            if (const DWORD error = FlushFile(files[i]); error != 0)
                 failure = error;
     };
     {
@@ -232,7 +240,7 @@ void SyncNewFiles(const std::string& folderName)
         flushSome();
     }
     if (failure != 0)
-        throw EWriteError(FileErrorMessage("write", folderName, failure));
+        throw EWriteError(SystemFileError("write", folderName, failure));
 }
 
 void SetNotOnDiskWarning(NotOnDiskWarning warning)
