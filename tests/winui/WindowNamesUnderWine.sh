@@ -105,9 +105,10 @@ opened() { # file
 # Save Block, answers the confirmation.
 save_second_block() {
   xdotool mousemove --window "$form" $((16 + 56)) $((150 + 10)) click 1 2>/dev/null
-  sleep 0.3
+  sleep 1
   xdotool key Escape 2>/dev/null
-  for key in Home Home Down; do xdotool key "$key" 2>/dev/null; sleep 0.3; done
+  sleep 0.5
+  for key in Home Home Down; do xdotool key "$key" 2>/dev/null; sleep 0.5; done
   shot "$work/chosen.txt"
   (($(ink "$work/chosen.txt" 137 153 111 15) > 10)) || fail "no version shown for the chosen block"
   xdotool mousemove --window "$form" $((16 + 56)) $((184 + 12)) click 1 2>/dev/null
