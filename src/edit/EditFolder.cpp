@@ -96,7 +96,7 @@ void EditFolder::BeginNewFiles(const std::vector<std::string>& names)
     batch_ = std::make_unique<TNewFileBatchEntry>(handle_, batchNames_.data());
 }
 
-void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes)
+void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced)
 {
     ReplacementFile file(handle_, name, PathOf(name));
     file.Write(bytes.data(), bytes.size());
@@ -104,7 +104,10 @@ void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint
     // it, while removing a name not yet there does nothing (the folder held none of them).
     if (batch_)
         batch_->SetPlaced(written_.size() + 1);
-    file.CommitNew();
+    if (synced == Synced::Yes)
+        file.Commit();
+    else
+        file.CommitNew();
     written_.push_back(name);
 }
 

@@ -30,7 +30,8 @@ public:
     ~EditFolder();
 
     const std::string& Path() const { return path_; }
-    // The folder's path and the name, for ReplacementFile and messages.
+    // The folder's path and the file name a block's name gives (FileNameOfBlockName), for
+    // ReplacementFile and messages.
     std::string PathOf(const std::string& name) const;
 
     // Reads the file name in the folder as block files are written: a plain name (no "/",
@@ -44,8 +45,10 @@ public:
     // EndNewFiles, a signal that ends the program removes those written so far.
     void BeginNewFiles(const std::vector<std::string>& names);
     // Writes the file name, new in the folder, through the folder held (ReplacementFile's
-    // CommitNew: no sync, never over an existing name). Raises as ReplacementFile does.
-    void WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes);
+    // CommitNew: no sync, never over an existing name; Synced: its Commit, the file and the
+    // folder synced). Raises as ReplacementFile does.
+    enum class Synced { No, Yes };
+    void WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced = Synced::No);
     // The batch is complete: its files stay.
     void EndNewFiles();
     // After a failure: removes every file WriteNewFile wrote, and the folder when CreateEmpty
