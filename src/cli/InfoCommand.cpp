@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
+#include "cli/ImageOperands.h"
 #include "cli/JsonDocument.h"
 #include "cli/PlainStyle.h"
 #include "cli/ProgressLine.h"
@@ -42,13 +43,15 @@ message under the table); its Shannon entropy in bits per byte (0 for one repeat
 random or encrypted bytes), whether it is all 0x00 or all 0xFF ("Fill"), and its MIME
 type and description from libmagic and the magic database file(1) would use (MAGIC,
 ~/.magic, the system's), given the data without its padding (only its first 16 KiB, and
-only the bytes: nothing is unpacked). The whole file is read once.
+only the bytes: nothing is unpacked). The file is read once, each payload over at most its
+first 64 MiB: a longer one shows "measured in part" in End, and its entropy, fill and
+data size are of those bytes.
 
 The work is bounded. Formats are looked for in at most 256 distinct payloads for at most
-2 s in all, and a compressed stream is decoded to find its end only until it has produced
-1100 bytes per byte of its payload or the 2 s are up, even within a stream: such a stream
+1 s in all, and a compressed stream is decoded to find its end only until it has produced
+1100 bytes per byte of its payload or the 1 s is up, even within a stream: such a stream
 keeps its format, and its end shows as padding with "xz: end not found". libmagic types at
-most 256 distinct payloads, for at most 2 s in all; the others show "-". Lines under the
+most 256 distinct payloads, for at most 1 s in all; the others show "-". Lines under the
 table say how many payloads each limit left.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no
@@ -115,23 +118,27 @@ void InfoCommand::Check() const
 
 int InfoCommand::Run(Console& console) const
 {
+    int status = ExitSuccess;
+    const std::vector<std::string> imageFiles = ImageFilesOf(ImageFiles, console, status);
     if (Names) {
-        PutInfoNames(console.Out, ListImage(AbsoluteFileName(ImageFiles.front())));
-        return ExitSuccess;
+        if (imageFiles.size() > 1)
+            throw UsageError("--names takes one IMAGE", Name());
+        if (!imageFiles.empty())
+            PutInfoNames(console.Out, ListImage(AbsoluteFileName(imageFiles.front())));
+        return status;
     }
     // One image with --json is the object itself, as scripts have always read it.
     std::optional<JsonDocument> array;
-    if (Json && ImageFiles.size() > 1) {
+    if (Json && imageFiles.size() > 1) {
         array.emplace(console.Out);
         array->Document().StartArray();
     }
     const PlainStyle style = PlainStyle::ForStandardOutput(Human);
     ProgressLine progress(console, "info");
     if (!Content)
-        progress.Stage("reading images", ImageFiles.size(), WorkUnit::Files);
-    int status = ExitSuccess;
+        progress.Stage("reading images", imageFiles.size(), WorkUnit::Files);
     bool first = true;
-    for (const std::string& file : ImageFiles) {
+    for (const std::string& file : imageFiles) {
         if (!Content)
             progress.Advance(1);
         // Only reading the image is this file's own trouble; a failed write to standard

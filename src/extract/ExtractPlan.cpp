@@ -1,6 +1,7 @@
 #include "extract/ExtractPlan.h"
 
 #include "image/ExtractBlock.h"
+#include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileStream.h"
 #include "image/WalkChain.h"
 
@@ -26,7 +27,7 @@ void WalkTakenBlocks(Image& image, BlockSelection& selection,
     std::uint32_t chainNumber = 0;
     WalkChain(image, Reload::EachStepFrom(image.FileName()), [&](const BlockHeader& header) {
         ++chainNumber;
-        if (!selection.Takes(header.Name.View()))
+        if (!selection.Takes(chainNumber, header.Name.View()))
             return;
         if (IsPlainBlockName(header.Name.View()))
             take(chainNumber, header);
@@ -62,7 +63,7 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
             plan.Total.AddFile(PlannedPartSize(pos, span, fileSize, part), blockSize);
             return;
         }
-        const auto [at, fresh] = byName.try_emplace(std::string(name), plan.Files.size());
+        const auto [at, fresh] = byName.try_emplace(BlockNameKey(name), plan.Files.size());
         if (fresh) {
             plan.Files.push_back({chainNumber, pos, span, std::string(name), 0, 0});
             return;
@@ -71,6 +72,7 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
         file.FirstSkipped = file.Skipped == 0 ? file.ChainNumber : file.FirstSkipped;
         ++file.Skipped;
         file.ChainNumber = chainNumber;
+        file.Name = name; // the file system may take another name for the same file
         file.Pos = pos;
         file.Span = span;
     }, refuse);

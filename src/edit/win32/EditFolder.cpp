@@ -1,9 +1,11 @@
 #include "edit/EditFolder.h"
 
 #include "edit/EditError.h"
+#include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileNames.h"
 #include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
 #include "platform/stream/win32/SystemErrors.h"
 #include "platform/stream/win32/WideNames.h"
 
@@ -42,17 +44,50 @@ bool IsEmptyFolder(const std::string& path)
     return empty;
 }
 
+std::wstring FinalPath(HANDLE handle)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length >= path.size()) {
+        path.resize(length);
+        length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    }
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
+
+// Whether the file opened is the one its name in the folder names, not one a link there
+// leads to. Windows tells a link by its attribute; Wine shows a Unix symbolic link to a
+// file as the file it leads to, but its final path is the target's.
+bool IsInFolder(HANDLE folder, HANDLE file, const std::string& name)
+{
+    std::wstring expected = FinalPath(folder);
+    if (expected.empty())
+        return false;
+    if (expected.back() != L'\\')
+        expected += L'\\';
+    expected += WideFileName(FileNameOfBlockName(name));
+    const std::wstring found = FinalPath(file);
+    return ::CompareStringOrdinal(expected.data(), static_cast<int>(expected.size()), found.data(),
+                                  static_cast<int>(found.size()), TRUE) == CSTR_EQUAL;
+}
+
 } // namespace
 
-EditFolder::EditFolder(FileHandle handle, std::string path)
+EditFolder::EditFolder(FileHandle handle, std::string path, bool created)
     : handle_(handle)
     , path_(std::move(path))
+    , created_(created)
 {
 }
 
 EditFolder::EditFolder(EditFolder&& other) noexcept
     : handle_(std::exchange(other.handle_, NoFileHandle))
     , path_(std::move(other.path_))
+    , created_(other.created_)
+    , written_(std::move(other.written_))
+    , batchNames_(std::move(other.batchNames_))
+    , batch_(std::move(other.batch_))
 {
 }
 
@@ -72,23 +107,62 @@ EditFolder EditFolder::Open(const std::string& path)
 
 EditFolder EditFolder::CreateEmpty(const std::string& path)
 {
-    if (!::CreateDirectoryW(WideFileName(path).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    const bool created = ::CreateDirectoryW(WideFileName(path).c_str(), nullptr) != 0;
+    if (!created && ::GetLastError() != ERROR_ALREADY_EXISTS)
         throw EFCreateError(LastSystemFileError("create", path));
     HANDLE handle = HoldFolder(path);
     if (handle == INVALID_HANDLE_VALUE)
         throw EFCreateError(LastSystemFileError("create", path));
-    EditFolder folder(handle, path);
+    EditFolder folder(handle, path, created);
     if (!IsEmptyFolder(path))
-        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
+        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path),
+                         path);
     return folder;
+}
+
+// The folder is held open against renames, so its files are reached by name.
+void EditFolder::BeginNewFiles(const std::vector<std::string>&)
+{
+}
+
+void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced)
+{
+    if (synced == Synced::Yes) {
+        ReplacementFile file(PathOf(name));
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+    } else {
+        // Made at its final name (CREATE_NEW): Wine reads the whole folder for each name
+        // looked up that does not exist.
+        ReplacementFile file(PathOf(name), ReplacementFile::NewInBatch::Yes);
+        file.Write(bytes.data(), bytes.size());
+        file.CommitNew();
+    }
+    written_.push_back(name);
+}
+
+void EditFolder::EndNewFiles()
+{
+}
+
+void EditFolder::RemoveWritten() noexcept
+{
+    for (auto name = written_.rbegin(); name != written_.rend(); ++name)
+        ::DeleteFileW(WideFileName(PathOf(*name)).c_str());
+    written_.clear();
+    if (created_ && handle_ != NoFileHandle) {
+        ::CloseHandle(std::exchange(handle_, NoFileHandle));
+        ::RemoveDirectoryW(WideFileName(path_).c_str()); // fails, harmlessly, when anything else is in it
+    }
 }
 
 std::string EditFolder::PathOf(const std::string& name) const
 {
-    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + name : path_ + "\\" + name;
+    const std::string fileName = FileNameOfBlockName(name);
+    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + fileName : path_ + "\\" + fileName;
 }
 
-std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
+std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity) const
 {
     const std::string shown = PathOf(name);
     if (name.empty() || name == "." || name == ".." || !FileNameRefusal(name, {}).empty())
@@ -103,7 +177,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     std::string reason;
     if (!::GetFileInformationByHandle(handle, &info))
         reason = SystemErrorText(::GetLastError());
-    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !IsInFolder(handle_, handle, name))
         reason = "Is a symbolic link";
     else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ::GetFileType(handle) != FILE_TYPE_DISK)
         reason = NonRegularFileReason((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
@@ -111,10 +185,12 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
         ::CloseHandle(handle);
         throw EFOpenError(FileErrorMessage("open", shown, reason));
     }
+    if (identity != nullptr)
+        *identity = IdentityOfHandle(handle);
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (size > limit) {
         ::CloseHandle(handle);
-        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit));
+        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit), shown);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     std::size_t got = 0;
@@ -131,7 +207,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     }
     ::CloseHandle(handle);
     if (got > size)
-        throw EEditError(fmt::format("\"{}\" grew while it was read", shown));
+        throw EEditError(fmt::format("\"{}\" grew while it was read", shown), shown);
     bytes.resize(got);
     return bytes;
 }
