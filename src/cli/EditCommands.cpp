@@ -268,8 +268,9 @@ chain (a span that leads off the chain's alignment, a step of 0, or one the bloc
 check value confirms; a span that leads to a damaged header at the alignment is not
 clear), then every check value of the recognised scheme that does not match set to the
 one computed. Each change is listed as pack lists it. The copy must verify before it is
-written; IMAGE is never changed. When a break cannot be repaired clearly, or nothing is
-recognised to repair, nothing is written and the status is 1.
+written; IMAGE is never changed. When a break cannot be repaired clearly, or no span or
+check value needs repair (it then says what else fails), nothing is written and the
+status is 1.
 
 Exit status 0 when all hold (with --fix: when the copy was written), 1 when any does not
 or a file cannot be read.)");

@@ -256,10 +256,18 @@ FixReport FixImage(const std::string& imageFileName, const EditOutput& out)
         if (!change.None())
             report.Changes.push_back(std::move(change));
     }
-    if (report.Changes.empty())
+    if (report.Changes.empty()) {
+        // What fails here is no span or check value to set (a header overwritten, a block
+        // running past the end): say what, rather than that all is well.
+        for (const VerifyFinding& finding : VerifyBytes(fixed).Findings) {
+            if (finding.Status == FindingStatus::Fails && finding.Check != "device")
+                throw EEditError("no span or check value to repair, so nothing is written; --fix does not repair this: " +
+                                 finding.Text);
+        }
         throw EEditError(check.Scheme ? "nothing to repair: the chain is whole and every check value matches, so nothing is written"
                                       : "nothing to repair: the chain is whole and no check value is recognised in bytes 12-15, "
                                         "so nothing is written");
+    }
     for (const VerifyFinding& finding : VerifyBytes(fixed).Findings) {
         if (finding.Status == FindingStatus::Fails && finding.Check != "device" && finding.Check != "inside")
             throw EEditError("the repaired image would not verify, so nothing is written: " + finding.Text);

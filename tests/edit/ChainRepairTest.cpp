@@ -193,3 +193,32 @@ TEST(ChainRepairValues, AWholeChainWithOddTextsHasNoCulprit)
 }
 
 } // namespace
+
+namespace {
+
+// A header overwritten with text-like bytes (its step runs far past the end of the file)
+// is no span or check value --fix can set: it refuses, saying what fails, never that the
+// chain is whole and every value matches.
+TEST(ChainRepairValues, FixRefusesWhatItCannotRepairSayingWhatFails)
+{
+    TempDir dir;
+    auto bytes = Build(Five(), 16);
+    Sign(bytes, Five(), {Crc::Zlib, Cover::Payload, true});
+    std::fill_n(bytes.begin() + 0x40000, 64, 'A');
+    WriteFile(dir.File("overwritten.bin"), bytes);
+    EXPECT_EQ(Finding(quarnet::VerifyImage(dir.File("overwritten.bin")), "inside"),
+              "FAIL: block 4 \"AAAAAAAAAAAAAAAA\" at 0x00040000 runs to 0x41454141, past the end of the file at "
+              "0x001F0010");
+    try {
+        quarnet::FixImage(dir.File("overwritten.bin"), dir.File("fixed.bin"));
+        ADD_FAILURE() << "not refused";
+    } catch (const quarnet::EEditError& error) {
+        const std::string what = error.what();
+        EXPECT_EQ(what.find("every check value matches"), std::string::npos) << what;
+        EXPECT_NE(what.find("nothing is written"), std::string::npos) << what;
+        EXPECT_NE(what.find("block 4 \"AAAAAAAAAAAAAAAA\" at 0x00040000 runs to 0x41454141"), std::string::npos) << what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("fixed.bin")));
+}
+
+} // namespace
