@@ -156,17 +156,24 @@ changed block's are not zero.
 
 Every block whose bytes differ from the unpacked image's is told on a line of its own,
 with what changed: "changed block 1 "boot" at 0x00000000: check value 0x1A2B3C4D →
-0x5E6F7081" (moved to, span, length, payload, name, version, date, bytes 0-3, check
-value). The image built is read back before it is written: its chain, its blocks and its
-check values must be as planned, or nothing is written. OUT is written beside its name
-and renamed over it once complete. Files in DIR are read only when they are regular files
-with no link at their name. Exit status 1 when the image cannot be built.)");
+0x5E6F7081" (moved to, span, length, payload, name, version, date, texts edited in the
+manifest, bytes 0-3, check value). The image built is read back before it is written: its
+chain, its blocks and its check values must be as planned, or nothing is written. OUT is
+written beside its name and renamed over it once complete. Files in DIR are read only
+when they are regular files with no link at their name. Exit status 1 when the image
+cannot be built.)");
     command.add_option("DIR", Directory, "the folder unpack wrote")->required();
     command.add_option("-o", Output, "the image file to write (\"-\": standard output)")->type_name("OUT")->required();
     command.add_flag("--keep-layout", KeepLayout, "refuse to move or resize any block");
     command.add_flag("--json", Json, R"(the report as one JSON object: {"file", "size", "identical",
 "check_value_kept", "blocks": [{"number", "name", "changes", "before",
-"after"}, ...]})");
+"after"}, ...]}; "changes" lists "moved", "resized" (its step
+changed), "span", "length", "payload", "name", "version", "date",
+"texts" (edited in the manifest), "word0" (bytes 0-3) and
+"check value"; "before" and "after" are {"position", "span",
+"length", "name", "version", "date", "word0", "word12"};
+"check_value_kept" is true when no check value was recognised and a
+changed block's bytes 12-15, not zero, were kept)");
 }
 
 int PackCommand::Run(Console& console) const
