@@ -116,7 +116,8 @@ and is not empty is refused.
 Only a chain that is a run of adjacent blocks from position 0 to the walk's bound can be
 rebuilt from such parts: a step that goes back or wraps, a block that runs past the end
 of the file, or a header whose step is 0 is refused before anything is written, naming
-the first block that breaks the run. Exit status 1 then.)");
+the first block that breaks the run: when a span leads the walk away from the chain,
+that block, as verify names it. Exit status 1 then.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("-C", Directory, "the folder to write into")->type_name("DIR")->required();
 }

@@ -223,4 +223,28 @@ TEST_F(CliRepair, HelpNamesEveryKindOfChangeTheJsonReportHolds)
         EXPECT_NE(help.Out.find("\"" + kind + "\""), std::string::npos) << kind;
 }
 
+// unpack and replace refuse a chain whose span was set by hand naming the block whose span
+// leads astray, as verify does, not the bytes the walk then reads as a header.
+TEST_F(CliRepair, UnpackAndReplaceOfABrokenChainNameTheCulprit)
+{
+    auto broken = Signed({Crc::Zlib, Cover::Payload, true});
+    broken[0x40000 + 9] = 0x01;
+    broken[0x40000 + 10] = 0x23;
+    broken[0x40000 + 11] = 0x45;
+    Put("span.bin", broken);
+    Put("new.bin", std::vector<std::uint8_t>(100, 0x42));
+    const std::string culprit = "block 4 \"defaultdb\" at 0x00040000: span 0x00012345 leads to 0x00052345, where no header is; "
+                                "a header that continues the chain is at 0x00050000: span 0x00010000 would reach it";
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"unpack", "span.bin", "-C", "parts"}, {"replace", "span.bin", "logo", "new.bin", "-o", "out.bin"}}) {
+        SCOPED_TRACE(line.front());
+        const CliResult result = Run(line);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_NE(result.Err.find(culprit), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find("verify --fix"), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.find("\\xFF"), std::string::npos) << result.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+}
+
 } // namespace
