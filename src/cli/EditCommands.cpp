@@ -268,7 +268,7 @@ zero, stored in either byte order. Only the blocks whose bytes 12-15 are not all
 count: a scheme is recognised when it matches at least two of them and more than half of
 them. verify names the scheme once, with how many blocks match, then gives each block's
 stored and computed value: "ok" where they match, "FAIL" where they do not, "note" for
-bytes 12-15 of zero.
+bytes 12-15 of zero (with the value they would hold).
 
 --fix -o OUT writes a repaired copy of one IMAGE to OUT ("-": standard output, never a
 terminal): every span whose repair is clear set to reach the header that continues the

@@ -82,7 +82,8 @@ void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, c
         VerifyFinding finding{FindingStatus::Holds, "check-value", "", number, stored, computed};
         if (!Valued(bytes, header.Pos)) {
             finding.Status = FindingStatus::Note;
-            finding.Text = label + ": bytes 12-15 are 0: no check value";
+            finding.Text = label + ": bytes 12-15 are 0: no check value" +
+                           (computed ? fmt::format(" (it would be 0x{:08X})", *computed) : std::string());
         } else if (check.Matches[i]) {
             finding.Text = fmt::format("{}: check value 0x{:08X} matches", label, stored);
         } else {

@@ -4,8 +4,10 @@
 #include "edit/EditError.h"
 #include "edit/Verify.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -219,6 +221,33 @@ TEST(ChainRepairValues, FixRefusesWhatItCannotRepairSayingWhatFails)
         EXPECT_NE(what.find("block 4 \"AAAAAAAAAAAAAAAA\" at 0x00040000 runs to 0x41454141"), std::string::npos) << what;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("fixed.bin")));
+}
+
+} // namespace
+
+namespace {
+
+// A block whose bytes 12-15 are 0 holds no value: a note, with the value it would hold, so
+// that every block shows its stored and its computed value.
+TEST(ChainRepairValues, ABlockWithoutAValueShowsTheValueItWouldHold)
+{
+    TempDir dir;
+    auto bytes = Build(Five(), 16);
+    const Scheme scheme{Crc::Zlib, Cover::Payload, true};
+    Sign(bytes, Five(), scheme);
+    const std::uint32_t value = ValueOf(bytes, 0x30000, 0x10000, 0x10000, scheme);
+    PutBE32(bytes, 0x30000 + 12, 0);
+    WriteFile(dir.File("unvalued.bin"), bytes);
+    const quarnet::VerifyReport report = quarnet::VerifyImage(dir.File("unvalued.bin"));
+    EXPECT_TRUE(report.AllHold());
+    const auto logo = std::find_if(report.Findings.begin(), report.Findings.end(),
+                                   [](const quarnet::VerifyFinding& finding) { return finding.Block == 3U; });
+    ASSERT_NE(logo, report.Findings.end());
+    EXPECT_EQ(logo->Status, quarnet::FindingStatus::Note);
+    EXPECT_EQ(logo->Stored, 0U);
+    EXPECT_EQ(logo->Computed, value);
+    EXPECT_EQ(logo->Text, fmt::format("block 3 \"logo\" at 0x00030000: bytes 12-15 are 0: no check value (it would be 0x{:08X})",
+                                      value));
 }
 
 } // namespace
