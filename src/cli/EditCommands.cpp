@@ -256,8 +256,8 @@ error and the others are still checked. IMAGE may be a pipe or "-" (standard inp
 
 When a block's span takes the walk away from the chain (to bytes that hold no header, or
 by a step of 0, shorter than a header or wrapping around), verify names that block, where
-its span leads, and the next header at the chain's alignment from which a walk reaches
-the bound through headers that fit, with the span that would reach it:
+its span leads, and the nearest header after it (every 64 bytes) from which a walk
+reaches the bound through headers that fit, with the span that would reach it:
   block 4 "defaultdb" at 0x000B0000: span 0x00012345 leads to 0x000C2345, where no header
   is; a header that continues the chain is at 0x000C0000: span 0x00010000 would reach it
 (at most 65,536 positions are looked at; it says when nothing fits).

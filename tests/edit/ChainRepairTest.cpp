@@ -75,7 +75,7 @@ const BreakCase Breaks[] = {
          std::fill_n(bytes.begin() + 0x50000, 64, 0x00);
      },
      "FAIL: block 4 \"defaultdb\" at 0x00040000: span 0x00012345 leads to 0x00052345, where no header is; no header that "
-     "continues the chain was found at the chain's alignment 0x10000 after it",
+     "continues the chain was found after it (every 0x40 bytes)",
      false, "cannot be repaired clearly"},
 };
 
@@ -248,6 +248,38 @@ TEST(ChainRepairValues, ABlockWithoutAValueShowsTheValueItWouldHold)
     EXPECT_EQ(logo->Computed, value);
     EXPECT_EQ(logo->Text, fmt::format("block 3 \"logo\" at 0x00030000: bytes 12-15 are 0: no check value (it would be 0x{:08X})",
                                       value));
+}
+
+} // namespace
+
+namespace {
+
+// The next header of the chain is the first one after the block: a chain of blocks at
+// 0x1000 whose first block's span and length were set by hand goes on at 0x1000, not at
+// the next 64 KiB, which would swallow four blocks into the first.
+TEST_P(ChainRepair, TheContinuationIsTheNearestHeaderAfterTheBlock)
+{
+    const std::vector<Block> blocks{{"boot", 0x1000, 900},      {"maincode", 0x3000, 100}, {"logo", 0x1000, 300},
+                                    {"defaultdb", 0x1000, 2000}, {"cfg", 0xA000, 2000},      {"rootfs", 0x1E0000, 7000}};
+    auto intact = Build(blocks, 16);
+    if (GetParam())
+        Sign(intact, blocks, {Crc::Zlib, Cover::Payload, true});
+    for (const std::uint32_t culprit : {0x0U, 0x1000U}) {
+        SCOPED_TRACE(culprit);
+        auto broken = intact;
+        SetStep(broken, culprit, 0x1234);
+        const std::string image = Write(broken);
+        const std::uint32_t next = culprit == 0 ? 0x1000 : 0x4000;
+        EXPECT_NE(Finding(quarnet::VerifyImage(image), "adjacent")
+                      .find(fmt::format("span 0x00001234 leads to 0x{:08X}, where no header is; a header that continues the "
+                                        "chain is at 0x{:08X}: span 0x{:08X} would reach it",
+                                        culprit + 0x1234, next, next - culprit)),
+                  std::string::npos)
+            << Finding(quarnet::VerifyImage(image), "adjacent");
+        std::filesystem::remove(dir.File("fixed.bin"));
+        quarnet::FixImage(image, dir.File("fixed.bin"));
+        EXPECT_EQ(ReadFile(dir.File("fixed.bin")), intact);
+    }
 }
 
 } // namespace
