@@ -62,13 +62,16 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
                 "a payload's data size is not where its format ends");
     } else {
         Require(block.Facts.DataSize == dataSize, "a payload's data size is neither its format's end nor the padding rule's");
-        Require(!format || format->EndNotFound || !formatsAllChecked || size == 0 || block.Facts.Fill,
+        Require(!format || format->EndNotFound || format->Corrupt || !formatsAllChecked || size == 0 || block.Facts.Fill,
                 "a payload whose format tells its end took the padding rule");
     }
     Require(block.Facts.Format == 0 || (format && quarnet::FormatNumber(format->Format) == block.Facts.Format),
             "a payload's format is not the one its bytes start");
     Require(block.Facts.EndFormat == 0 || block.Facts.Format == block.Facts.EndFormat,
             "a payload's data size is by a format other than its own");
+    Require(!block.Facts.Corrupt || (format && format->Corrupt && block.Error && block.Error->Offset == format->Corrupt->Offset),
+            "a payload told corrupt is not where FindFormatEnd finds it so");
+    Require(block.Facts.Corrupt == (block.Error != nullptr), "a corrupt payload's error is missing, or a whole one has one");
     Require(!FormatEndNotFound(block.Facts) || format->EndNotFound,
             "a payload's format end is not found where FindFormatEnd finds it");
     if (formatsAllChecked)

@@ -2,7 +2,11 @@
 
 #include "Require.h"
 #include "formats/FormatEnd.h"
+#include "formats/PayloadCheck.h"
+#include "formats/Recompress.h"
 #include "formats/StreamDecoder.h"
+#include "formats/StreamEnds.h"
+#include "formats/StreamHeaders.h"
 
 #include <algorithm>
 #include <span>
@@ -12,6 +16,40 @@ using namespace quarnet;
 
 namespace {
 
+// The strict header checks agree with the format the bytes are taken for, and what the
+// encoders' parameter reading takes from a header is what an encoder writes again: the
+// stream of nothing encoded with them reads back with the same parameters.
+void CheckStreamHeaders(std::span<const std::uint8_t> payload)
+{
+    const std::string_view format = CompressedFormatOf(payload);
+    if (const auto gzip = ReadGzipHeader(payload))
+        Require(format == "gzip" && gzip->Size < payload.size(), "a gzip header passes beyond the bytes");
+    if (const auto lzma = ReadLzmaAloneHeader(payload))
+        Require(lzma->Lc < 9 && lzma->Lp < 5 && lzma->Pb < 5 && lzma->DictionarySize >= 4096, "an lzma-alone header out of range passes");
+    if (format.empty())
+        return;
+    Require(StreamHeaderAt(format, payload, 0), "the format of the first bytes has no header there");
+    std::optional<StreamParameters> parameters;
+    try {
+        parameters = ReadStreamParameters(payload);
+    } catch (const EEncodeError&) {
+        return; // a filter or option no encoder here writes
+    }
+    Require(parameters && parameters->Format == format, "the parameters read are of another format");
+    // An encoder of a large dictionary takes hundreds of megabytes for nothing: the
+    // parameters of the common ones are enough to hold to their reading.
+    if (parameters->DictionarySize > (8u << 20))
+        return;
+    std::vector<std::uint8_t> encoded;
+    try {
+        encoded = EncodeStream(*parameters, {});
+    } catch (const EEncodeError&) {
+        return; // options the library's encoder refuses (lzma-alone's lc + lp above 4)
+    }
+    const std::optional<StreamParameters> again = ReadStreamParameters(encoded);
+    Require(again && again->Text() == parameters->Text(), "a stream encoded with the parameters read has others");
+}
+
 void CheckBytes(std::span<const std::uint8_t> bytes)
 {
     // A copy of exactly these bytes: the payload's neighbours in the input are not its own.
@@ -20,13 +58,17 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
     if (const auto end = quarnet::FindFormatEnd(payload)) {
         Require(!end->Format.empty(), "a format end has no format name");
         Require(end->End <= payload.size(), "a format end lies beyond the payload");
-        Require(!end->Truncated || end->End == payload.size(), "a truncated format does not end at the payload's end");
+        Require(!end->Truncated || end->End == payload.size() || end->End == quarnet::PaddingEnd(payload),
+                "a truncated format ends neither at the payload's end nor where its padding begins");
+        Require(!end->Corrupt || (IsCompressedFormat(end->Format) && end->End == payload.size() && !end->Truncated &&
+                                  !end->EndNotFound && !end->UnpackedSize && end->Corrupt->Offset <= payload.size()),
+                "a corrupt stream tells an end or a size, or an offset past the payload");
         Require(!end->Truncated || !end->UnpackedSize, "a truncated stream states the size it unpacks to");
         Require(!end->EndNotFound || (end->End == payload.size() && !end->Truncated && !end->UnpackedSize),
                 "a stream whose end was not found tells an end");
         // extract --unpack decodes once and takes the end from that decoding: it must be the
         // end found here. Its output was counted within the bound already.
-        if (IsCompressedFormat(end->Format) && !end->Truncated && !end->EndNotFound) {
+        if (IsCompressedFormat(end->Format) && !end->Truncated && !end->EndNotFound && !end->Corrupt) {
             // zstd's frames are not decoded to find their end, and may unpack to gigabytes.
             struct Enough {};
             std::uint64_t produced = 0;
@@ -49,8 +91,15 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
     }
     const quarnet::DataEnd data = quarnet::FindDataEnd(payload);
     Require(data.End <= payload.size(), "a data end lies beyond the payload");
-    Require((data.Format && !data.Format->EndNotFound) || data.End == quarnet::PaddingEnd(payload),
+    Require((data.Format && !data.Format->EndNotFound && !data.Format->Corrupt) || data.End == quarnet::PaddingEnd(payload),
             "with no format end, the data end is not the padding rule's");
+    CheckStreamHeaders(payload);
+    if (const std::optional<PayloadCheck> check = CheckPayload(payload)) {
+        Require(!check->Text.empty(), "a payload check tells nothing");
+        const std::optional<FormatEnd> end = FindFormatEnd(payload);
+        Require(end && end->Format == check->Format, "a payload check names another format than the data's end");
+        Require(!end->Corrupt || check->How == PayloadCheck::Fails, "a corrupt stream passes its payload check");
+    }
 }
 
 } // namespace

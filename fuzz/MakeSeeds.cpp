@@ -101,6 +101,13 @@ std::vector<std::pair<std::string, ImageBuilder>> Seeds()
         ImageBuilder alone(sample.Data.size());
         alone.Bytes() = sample.Data;
         add(name + "-alone", alone);
+        // The same stream damaged near its end, where the check values are: corrupt, not
+        // another kind of data.
+        if (sample.Data.size() > 16) {
+            ImageBuilder damaged = alone;
+            damaged.Bytes()[sample.Data.size() - 5] ^= 0x10;
+            add(name + "-damaged", damaged);
+        }
     }
     return seeds;
 }

@@ -86,7 +86,8 @@ private:
 // limits of count and time; the rest keep the padding rule's. Empty payloads and filler
 // have no format. Returns how many payloads were left unchecked.
 std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& payloads, std::vector<PayloadFacts>& facts,
-                           const ContentOptions& options, WorkProgress& progress)
+                           std::unordered_map<std::size_t, DataError>& errors, const ContentOptions& options,
+                           WorkProgress& progress)
 {
     progress.Stage("finding where data ends", payloads.size(), WorkUnit::Payloads);
     std::map<std::pair<std::uint64_t, std::uint64_t>, PayloadDataEnd> found;
@@ -114,7 +115,10 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
         const PayloadDataEnd& end = known->second;
         if (end.Format)
             payload.Format = quarnet::FormatNumber(end.Format->Format);
-        if (end.Format && !end.Format->EndNotFound) {
+        if (end.Format && end.Format->Corrupt) {
+            payload.Corrupt = true;
+            errors.emplace(i, *end.Format->Corrupt);
+        } else if (end.Format && !end.Format->EndNotFound) {
             payload.DataSize = end.Data.Size();
             payload.EndFormat = quarnet::FormatNumber(end.Format->Format);
             payload.CutShort = end.Format->Truncated;
@@ -145,7 +149,7 @@ ContentReport AnalyseContent(FileStream& file, const std::vector<ByteRange>& pay
 {
     ContentReport report;
     report.Facts = MeasurePayloads(file, payloads, progress);
-    report.FormatsUnchecked = FindFormatEnds(file, payloads, report.Facts, options, progress);
+    report.FormatsUnchecked = FindFormatEnds(file, payloads, report.Facts, report.DataErrors, options, progress);
     progress.Stage("typing payloads", payloads.size(), WorkUnit::Payloads);
     report.Types.reserve(payloads.size());
     if (!ContentSniffer::HasTypeDatabase()) {

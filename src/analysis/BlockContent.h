@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace quarnet {
@@ -22,6 +23,8 @@ struct BlockContent {
     // None when the payload was not given to libmagic (see ContentReport::Unsniffed) or
     // libmagic failed on it.
     const ContentType* Type;
+    // Where and why the payload's stream is corrupt, when Facts.Corrupt.
+    const DataError* Error = nullptr;
 };
 
 struct ContentOptions {
@@ -49,9 +52,16 @@ struct ContentReport {
     std::size_t Unsniffed = 0; // payloads left without a type by the limits
     bool OutOfTime = false;    // some of them by the time limit
     std::size_t FormatsUnchecked = 0; // payloads whose data size took the padding rule unchecked, by the limits
+    // The corrupt payloads' errors, by their place in Facts: only those with Corrupt are here.
+    std::unordered_map<std::size_t, DataError> DataErrors;
 
     std::size_t Size() const { return Facts.size(); }
-    BlockContent Block(std::size_t i) const { return {Facts[i], Types[i]}; }
+    const DataError* ErrorOf(std::size_t i) const
+    {
+        const auto found = DataErrors.find(i);
+        return found == DataErrors.end() ? nullptr : &found->second;
+    }
+    BlockContent Block(std::size_t i) const { return {Facts[i], Types[i], ErrorOf(i)}; }
 };
 
 // libmagic sees at most this much of a payload's data: every signature we know of sits

@@ -25,6 +25,10 @@ struct PayloadFacts {
     // counted by decoding, or, when UnpackedSizeStated, as the stream's size fields state it.
     bool HasUnpackedSize = false;
     bool UnpackedSizeStated = false;
+    // A compressed stream whose header is its format's (Format) and whose library rejected
+    // it (FormatEnd::Corrupt): the padding rule gave DataSize, and the report holds where and
+    // why (ContentReport::ErrorOf).
+    bool Corrupt = false;
     // Where the data ends: by its format when one is recognised (quarnet::FindFormatEnd),
     // else without the trailing run of 0x00 or 0xFF bytes: only the one value that the
     // payload ends with is taken as padding, so data ending in zeros before 0xFF filler
@@ -53,7 +57,7 @@ inline std::string_view EndText(const PayloadFacts& facts)
 // rule gave its data size.
 inline bool FormatEndNotFound(const PayloadFacts& facts)
 {
-    return facts.Format != 0 && facts.EndFormat == 0;
+    return facts.Format != 0 && facts.EndFormat == 0 && !facts.Corrupt;
 }
 
 } // namespace quarnet

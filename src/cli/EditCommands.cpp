@@ -20,6 +20,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -105,7 +106,7 @@ void PutVerifyObject(JsonLineWriter& line, const std::string& file, const quarne
 
 void UnpackCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli unpack IMAGE -C DIR", "take the image apart into block files and a manifest",
+    SetHelp(command, "quarnet-cli unpack IMAGE -C DIR [--decode [--max-bytes SIZE]]", "take the image apart into block files and a manifest",
             R"(Writes one file per block of IMAGE's chain into DIR: NN-NAME.bin (NN its chain number,
 the # of info; NN.bin when the name cannot be a file name), holding the block's payload,
 the bytes from the end of its 64-byte header to the next header. The file after the
@@ -117,20 +118,49 @@ Only a chain that is a run of adjacent blocks from position 0 to the walk's boun
 rebuilt from such parts: a step that goes back or wraps, a block that runs past the end
 of the file, or a header whose step is 0 is refused before anything is written, naming
 the first block that breaks the run: when a span leads the walk away from the chain,
-that block, as verify names it. Exit status 1 then.)");
+that block, as verify names it. Exit status 1 then.
+
+With --decode, each payload that is a gzip, xz, lzma-alone, bzip2 or zstd stream is also
+written decoded, beside its block file, named by extract --ext auto's rule (NN-NAME.elf,
+NN-NAME.txt, NN-NAME.decoded.bin); the manifest records its file, SHA-256, format and
+the stream's parameters. pack encodes a decoded file again (as replace --recompress does)
+only when its digest changed; an unchanged one leaves the stored bytes, so unpack --decode
+then pack is still byte for byte. The bytes decoded count against --max-bytes and the
+free space, before anything is written. A stream that cannot be decoded (corrupt, cut
+short) gets no decoded file and a warning.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("-C", Directory, "the folder to write into")->type_name("DIR")->required();
+    command.add_flag("--decode", Decode, R"(also write each compressed payload's decoded content beside
+its block file (NN-NAME.elf, .txt, ...); pack encodes it again
+when it changed)");
+    command.add_option("--max-bytes", MaxBytes, "with --decode, decode at most SIZE bytes in all (default 1G)")
+        ->type_name("SIZE")
+        ->transform(CLI::AsSizeValue(false).description(""));
 }
 
 int UnpackCommand::Run(Console& console) const
 {
-    const quarnet::Manifest manifest = [&] {
+    quarnet::UnpackOptions options;
+    options.Decode = Decode;
+    if (MaxBytes)
+        options.MaxDecodedBytes = *MaxBytes;
+    const quarnet::UnpackResult result = [&] {
         ProgressLine progress(console, "unpack");
-        return quarnet::UnpackImage(AbsoluteFileName(ImageFile), Directory, progress);
+        return quarnet::UnpackImage(AbsoluteFileName(ImageFile), Directory, progress, options);
     }();
+    const quarnet::Manifest& manifest = result.Written;
     console.Out.Print("wrote {} block files, {} and {} into {}", manifest.Blocks.size(), manifest.TailFile,
                       quarnet::ManifestFileName, Shown(Directory, ShowAs::Path));
     console.Out.EndLine();
+    if (Decode) {
+        const auto decoded = std::count_if(manifest.Blocks.begin(), manifest.Blocks.end(),
+                                           [](const quarnet::ManifestBlock& entry) { return entry.Decoded.has_value(); });
+        console.Out.Print("decoded {} compressed payload{} beside {}", decoded, decoded == 1 ? "" : "s",
+                          decoded == 1 ? "its block file" : "their block files");
+        console.Out.EndLine();
+    }
+    for (const std::string& note : result.NotDecoded)
+        console.Error(fmt::format("warning: {}: not decoded; its block file holds it as it is", Shown(note)));
     return ExitSuccess;
 }
 
@@ -193,7 +223,7 @@ int PackCommand::Run(Console& console) const
 void ReplaceCommand::Declare(CLI::App& command)
 {
     SetHelp(command,
-            "quarnet-cli replace IMAGE (BLOCK | --number N) [FILE] -o OUT [--version TEXT] [--date TEXT] [--keep-layout] [--json]",
+            "quarnet-cli replace IMAGE (BLOCK | --number N) [FILE] -o OUT [--version TEXT] [--date TEXT] [--keep-layout] [--json] [--recompress]",
             "write a copy of the image with one block's payload or texts replaced",
             R"(Writes IMAGE to OUT with FILE as the payload of one block, by pack's rules of padding,
 growth, check values and report; IMAGE itself is never changed, and an OUT that is IMAGE
@@ -204,7 +234,17 @@ them). FILE may be a pipe or "-" (standard input), read up to 256 MiB. OUT "-" i
 output (never a terminal; the report then goes to standard error). --keep-layout refuses
 a payload longer than its block's room instead of moving the blocks after it. The result
 is read back before it is written; a payload that leaves the image as it was says
-"no change". Exit status 1 when it cannot be built.)");
+"no change". Exit status 1 when it cannot be built.
+
+With --recompress, FILE is the block's content as extract --unpack writes it: it is
+encoded in the block's current format by that format's own library, with the parameters
+read from the stream there (gzip: name, mtime, OS and level class; xz: check, filters and
+dictionary; lzma-alone: lc, lp, pb, dictionary, stated size or end marker; bzip2: block
+size; zstd: checksum, window). replace reports the old and new stored sizes, and whether
+the stream that was there is reproducible: what its own decoded bytes give, encoded again
+with those parameters, byte for byte. Without it, when the block holds data of a known
+format and FILE is not of it (gzip before, plain after), replace still writes OUT and warns
+on standard error.)");
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("OPERANDS", Operands, "BLOCK [FILE], or [FILE] with --number");
     command.add_option("--number", Number, "the block's chain number, the # of info")->type_name("N");
@@ -213,6 +253,9 @@ is read back before it is written; a payload that leaves the image as it was say
     command.add_option("--date", Date, "the block's new date text")->type_name("TEXT");
     command.add_flag("--keep-layout", KeepLayout, "refuse to move or resize any other block");
     command.add_flag("--json", Json, "the report as one JSON object, as pack --json writes it");
+    command.add_flag("--recompress", Recompress, R"(FILE is decoded content: encode it in the block's current
+format (gzip, xz, lzma-alone, bzip2, zstd) with the parameters
+of the stream there)");
 }
 
 void ReplaceCommand::Check() const
@@ -240,7 +283,16 @@ int ReplaceCommand::Run(Console& console) const
     request.Version = Version;
     request.Date = Date;
     request.KeepLayout = KeepLayout;
-    TellWritten(console, Output, Json, quarnet::ReplaceBlock(request), "identical to " + Shown(ImageFile, ShowAs::Path));
+    request.Recompress = Recompress;
+    const quarnet::PackReport report = quarnet::ReplaceBlock(request);
+    TellWritten(console, Output, Json, report, "identical to " + Shown(ImageFile, ShowAs::Path));
+    if (report.FormatChanged)
+        console.Error(fmt::format("warning: the block held {} data and {} holds {}; it was put in as it is (give "
+                                  "--recompress to encode it as {})",
+                                  report.FormatChanged->Before, Shown(Operands.back(), ShowAs::Path),
+                                  report.FormatChanged->After.empty() ? std::string("no known format")
+                                                                      : report.FormatChanged->After + " data",
+                                  report.FormatChanged->Before));
     return ExitSuccess;
 }
 
@@ -250,7 +302,14 @@ void VerifyCommand::Declare(CLI::App& command)
             "whether images are whole and consistent, and their repair",
             R"(Checks each IMAGE: the signature "SMT" at bytes 32 to 34; that the walk ends at the bound;
 that every block lies inside the file; that the chain is a run of adjacent blocks; that
-the device is known; and the check value in header bytes 12-15. One line per finding:
+the device is known; each block's payload by its format's own checks, on a line of its
+own ("payload"): gzip's CRC-32 and size, xz's block checks and index, zstd's content
+checksum, bzip2's block and stream CRCs, lzma-alone decoded to its end, PNG's chunk CRCs,
+JPEG from SOI to EOI, squashfs's bytes_used, cramfs's CRC, JFFS2's node header CRCs and
+ELF's tables within the payload; a damaged stream (corrupt at a byte, or cut short) is a
+failure, and streams are decoded within the bound info --content keeps (so many bytes
+out per byte in, 256 distinct payloads, 2 s in all), one past it being a note, "not
+checked"; and the check value in header bytes 12-15. One line per finding:
 "IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
 error and the others are still checked. IMAGE may be a pipe or "-" (standard input).
 

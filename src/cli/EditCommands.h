@@ -18,6 +18,8 @@ public:
 
     std::string ImageFile;
     std::string Directory;
+    bool Decode = false;
+    std::optional<std::uint64_t> MaxBytes;
 };
 
 // quarnet-cli pack DIR -o OUT [--keep-layout] [--json]: the image built again from what
@@ -51,6 +53,7 @@ public:
     std::optional<std::string> Date;
     bool KeepLayout = false;
     bool Json = false;
+    bool Recompress = false;
 };
 
 // quarnet-cli verify IMAGE... [--json | --jsonl]: whether each image is whole and consistent.

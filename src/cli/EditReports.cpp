@@ -86,6 +86,22 @@ void PutEditPlain(Output& out, const std::string& outName, const PackReport& rep
         out.Print("no change: {}", sameAs);
         out.EndLine();
     }
+    if (!report.Reencoded.empty()) {
+        std::string list;
+        for (const std::uint32_t number : report.Reencoded)
+            list += (list.empty() ? "" : ", ") + std::to_string(number);
+        out.Print("encoded block{} {} again from {} decoded file{}", report.Reencoded.size() == 1 ? "" : "s", list,
+                  report.Reencoded.size() == 1 ? "its" : "their", report.Reencoded.size() == 1 ? "" : "s");
+        out.EndLine();
+    }
+    if (report.Recompressed) {
+        const RecompressReport& done = *report.Recompressed;
+        out.Print("recompressed as {} (", done.Format);
+        PutShown(out, done.Parameters);
+        out.Print("): {} -> {} bytes; the stream that was there is {}", done.OldSize, done.NewSize,
+                  done.Reproducible ? "reproducible" : "not reproducible (its encoder differs from this one)");
+        out.EndLine();
+    }
 }
 
 void PutEditJson(Output& out, const std::string& outName, const PackReport& report)
@@ -117,6 +133,28 @@ void PutEditJson(Output& out, const std::string& outName, const PackReport& repo
         });
     }
     json.EndArray();
+    // replace --recompress and pack of unpack --decode's files, only when they did something.
+    if (report.Recompressed) {
+        json.Key("recompressed");
+        document.Inline([&](JsonLineWriter& line) {
+            line.StartObject();
+            PutMember(line, "format", std::string_view(report.Recompressed->Format));
+            PutMember(line, "parameters", std::string_view(report.Recompressed->Parameters));
+            PutMember(line, "old_size", report.Recompressed->OldSize);
+            PutMember(line, "new_size", report.Recompressed->NewSize);
+            PutMember(line, "reproducible", report.Recompressed->Reproducible);
+            line.EndObject();
+        });
+    }
+    if (!report.Reencoded.empty()) {
+        json.Key("reencoded");
+        document.Inline([&](JsonLineWriter& line) {
+            line.StartArray();
+            for (const std::uint32_t number : report.Reencoded)
+                line.Uint(number);
+            line.EndArray();
+        });
+    }
     json.EndObject();
     document.End();
 }

@@ -16,6 +16,7 @@
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/StandardOutput.h"
 #include "cli/ShownText.h"
+#include "map/MapTexts.h"
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/WriteBudget.h"
 #include "image/WalkChain.h"
@@ -38,6 +39,24 @@
 namespace quarnet {
 
 namespace {
+
+// A stream that could not be unpacked: where a corrupt one was rejected and the library's
+// message, or why a stream cut short could not be.
+std::string UnpackErrorText(const EUnpackError& error)
+{
+    if (!error.Error())
+        return error.what();
+    return fmt::format("{}: corrupt at byte {}: {}", error.Format(), GroupedNumber(error.Error()->Offset),
+                       Shown(error.Error()->Message));
+}
+
+// --trim (and --unpack, which writes the trimmed payload of no stream) of a corrupt stream.
+std::string CorruptTrimWarning(const TrimFinding& trim)
+{
+    return fmt::format("warning: its {} stream is corrupt at byte {}: {}; the whole payload up to its padding was "
+                       "written, since where the data ends is not known",
+                       trim.Format, GroupedNumber(trim.Corrupt->Offset), Shown(trim.Corrupt->Message));
+}
 
 std::string RefusalText(std::string_view name, std::uint32_t pos)
 {
@@ -98,7 +117,7 @@ public:
             return true;
         } catch (const EUnpackError& error) {
             console_.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; no file was written",
-                                       Quoted(blockName), Hex32{pos}, error.what()));
+                                       Quoted(blockName), Hex32{pos}, UnpackErrorText(error)));
         } catch (const EFCreateError& error) {
             Failed(error);
         } catch (const EWriteError& error) {
@@ -119,7 +138,9 @@ private:
     // What --trim could not be sure of goes to standard error; the file is written all the same.
     void TellTrim(const std::string& fileName, const TrimFinding& trim) const
     {
-        if (trim.CutShort)
+        if (trim.Corrupt)
+            console_.Error(fmt::format("{}: {}", Shown(fileName), CorruptTrimWarning(trim)));
+        else if (trim.CutShort)
             console_.Error(fmt::format("{}: the payload ends before the end its {} data states: the data is cut short",
                                        Shown(fileName), trim.Format));
         else if (trim.EndNotFound && trim.MayHaveCutData)
@@ -282,12 +303,14 @@ compressed stream's end was not found within 1100 bytes unpacked per byte.
 own library: a payload whose first bytes are such a stream's header is decoded once, up
 to where its streams end (not the padding after them), however far that is, also when
 info --content did not find that end. A payload in none of these formats is written as
---trim writes it, and a line on standard error says it was not compressed; so is one
-whose library rejects it within its first 64 KiB of output. The bytes unpacked count against
+--trim writes it, and a line on standard error says it was not compressed: only one
+whose first bytes pass no format's strict header check is. The bytes unpacked count against
 --max-bytes and the destination's free space as they are produced, so a stream that
-unpacks to more stops there, and its file is not kept. A stream that is corrupt or cut
-short is an error naming the block and the library's message; no part of its file is
-kept, and an earlier file of its name stays.
+unpacks to more stops there, and its file is not kept. A stream that is corrupt ("gzip:
+corrupt at byte 5,012: incorrect data check") or cut short is an error naming the block,
+where and the library's message, however soon the damage comes; no part of its file is
+kept, an earlier file of its name stays, and the exit status is 1. --trim keeps such a
+payload whole up to its padding and warns.
 
 --ext auto (with --payload) names each file by what it holds instead of NAME.bin: .gz,
 .xz, .lzma, .bz2, .zst, .jpg, .png, .elf, .squashfs, .cramfs or .jffs2 by its format;
@@ -474,10 +497,12 @@ int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFile
         const PartWritten written = WritePart(imageFileName, file.Pos, file.Span, Request(), output);
         if (Unpack && written.UnpackedFrom.empty())
             console.Error("the payload is in no compressed format; it was written as --trim writes it");
+        if (written.UnpackedFrom.empty() && written.Trim.Corrupt)
+            console.Error(CorruptTrimWarning(written.Trim));
     } catch (const EUnpackError& error) {
         console.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; what went to standard output is "
                                   "incomplete",
-                                  Quoted(file.Name), Hex32{file.Pos}, error.what()));
+                                  Quoted(file.Name), Hex32{file.Pos}, UnpackErrorText(error)));
         return ExitFailure;
     } catch (const EWriteLimit& stop) {
         console.Error(stop.what());

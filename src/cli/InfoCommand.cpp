@@ -36,7 +36,9 @@ by their libraries, ELF, squashfs, cramfs, JFFS2, JPEG and PNG by their headers)
 without the trailing run of 0x00 or 0xFF padding, and whose rule that was ("End": the
 format, or "padding"; for a compressed payload also the size it unpacks to, as in
 "gzip → 123456", marked stated when zstd's frames state it; marked cut short when the
-payload ends before its format does); its Shannon entropy in bits per byte (0 for one repeated value, 8 for
+payload ends before its format does; "gzip: corrupt at 5,012" for a stream whose header
+passes its format's strict check and whose library then rejects it, with the library's
+message under the table); its Shannon entropy in bits per byte (0 for one repeated value, 8 for
 random or encrypted bytes), whether it is all 0x00 or all 0xFF ("Fill"), and its MIME
 type and description from libmagic and the magic database file(1) would use (MAGIC,
 ~/.magic, the system's), given the data without its padding (only its first 16 KiB, and
@@ -79,12 +81,13 @@ hexadecimal digits.
 (no walk runs over it).
 With --content, each block gains "content": {"mime", "description",
 "entropy", "fill", "data_size", "data_end", "data_cut_short",
-"unpacked_size", "unpacked_size_stated", "format"}, and the object ends with
+"unpacked_size", "unpacked_size_stated", "format", "data_error"}, and the object ends with
 "untyped": the number of payloads libmagic did not type. "fill" is "0x00",
 "0xFF" or null; "mime" and "description" are null for an untyped payload.
 "data_end" is the format whose end gave "data_size", or "padding";
 "unpacked_size" is null when unknown; "format" is the format of the payload's
-first bytes, or null, also set when its end was not found.
+first bytes, or null, also set when its end was not found; "data_error" is
+{"offset", "message"} for a corrupt stream, else null.
 With several images, an array of these objects.)");
     CLI::Option* jsonLines = command.add_flag("--jsonl", JsonLines, R"(each image's object (as --json writes it) compact on one line of
 its own, for any number of images)");

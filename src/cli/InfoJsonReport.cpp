@@ -50,6 +50,16 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
     // then "padding").
     const std::string_view format = FormatName(content.Facts.Format);
     PutMember(json, "format", format.empty() ? std::nullopt : std::optional(format));
+    // A stream whose header is its format's and whose library rejected it: where and why.
+    json.Key("data_error");
+    if (content.Error == nullptr) {
+        json.Null();
+    } else {
+        json.StartObject();
+        PutMember(json, "offset", content.Error->Offset);
+        PutMember(json, "message", std::string_view(content.Error->Message));
+        json.EndObject();
+    }
     json.EndObject();
 }
 

@@ -6,6 +6,7 @@
 #include "cli/Output.h"
 #include "cli/PlainStyle.h"
 #include "cli/ShownText.h"
+#include "map/MapTexts.h"
 #include "image/WalkChain.h"
 
 #include <algorithm>
@@ -106,9 +107,14 @@ struct ContentWidths {
 constexpr std::string_view Untyped = "-";
 
 // The format whose end gave the data size, marked when the data is cut short, and for a
-// compressed payload the size it unpacks to: "gzip → 123456", "zstd → 4096 (stated)".
-std::string EndColumnText(const PayloadFacts& facts, bool human)
+// compressed payload the size it unpacks to: "gzip → 123456", "zstd → 4096 (stated)"; a
+// corrupt stream is told where its library rejected it: "gzip: corrupt at 5,012".
+std::string EndColumnText(const BlockContent& block, bool human)
 {
+    const PayloadFacts& facts = block.Facts;
+    if (facts.Corrupt)
+        return fmt::format("{}: corrupt at {}", FormatName(facts.Format),
+                           GroupedNumber(block.Error != nullptr ? block.Error->Offset : 0));
     std::string text(EndText(facts));
     if (FormatEndNotFound(facts))
         text += fmt::format(" ({}: end not found)", FormatName(facts.Format));
@@ -120,10 +126,10 @@ std::string EndColumnText(const PayloadFacts& facts, bool human)
 }
 
 // Its width in columns: the arrow is one column of three bytes.
-std::size_t EndColumnWidth(const PayloadFacts& facts, bool human)
+std::size_t EndColumnWidth(const BlockContent& block, bool human)
 {
-    const std::size_t size = EndColumnText(facts, human).size();
-    return facts.HasUnpackedSize ? size - 2 : size;
+    const std::size_t size = EndColumnText(block, human).size();
+    return block.Facts.HasUnpackedSize && !block.Facts.Corrupt ? size - 2 : size;
 }
 
 std::string_view MimeOf(const BlockContent& content)
@@ -139,10 +145,30 @@ ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& c
         widths.Name = std::max(widths.Name, ShownWidth(listing.Name(listing.Blocks[i]).View()));
         const std::uint64_t dataSize = content.Facts[i].DataSize;
         widths.DataSize = std::max(widths.DataSize, human ? HumanSize(dataSize).size() : DecimalWidth(dataSize));
-        widths.End = std::max(widths.End, EndColumnWidth(content.Facts[i], human));
+        widths.End = std::max(widths.End, EndColumnWidth(content.Block(i), human));
         widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
     }
     return widths;
+}
+
+// Below the table, each corrupt payload with its library's message: the column has room
+// for where only.
+void PutCorruptNotes(Output& out, const ImageListing& listing, const ContentReport& content)
+{
+    if (content.DataErrors.empty())
+        return;
+    out.EndLine();
+    for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
+        const DataError* error = content.ErrorOf(i);
+        if (error == nullptr)
+            continue;
+        out.Print("block {} ", i + 1);
+        PutQuoted(out, listing.Name(listing.Blocks[i]).View());
+        out.Print(": its {} stream is corrupt at byte {}: ", FormatName(content.Facts[i].Format), GroupedNumber(error->Offset));
+        PutShown(out, error->Message);
+        out.Print("; the data size is by the padding rule");
+        out.EndLine();
+    }
 }
 
 // One row per block: what its payload holds. The texts from libmagic are shown as texts
@@ -161,12 +187,13 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
         const BlockContent block = content.Block(i);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
         PutShownPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
-        const bool plainEnd = !block.Facts.CutShort && !block.Facts.HasUnpackedSize && !FormatEndNotFound(block.Facts);
+        const bool plainEnd = !block.Facts.CutShort && !block.Facts.HasUnpackedSize && !FormatEndNotFound(block.Facts) &&
+                              !block.Facts.Corrupt;
         // Most rows show the format's name alone: no text is made for them.
         std::string endText;
         std::string_view end = EndText(block.Facts);
         if (!plainEnd) {
-            endText = EndColumnText(block.Facts, style.Human);
+            endText = EndColumnText(block, style.Human);
             end = endText;
         }
         if (style.Human)
@@ -183,6 +210,7 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
             PutShown(out, description);
         out.EndLine();
     }
+    PutCorruptNotes(out, listing, content);
     const auto endsNotFound =
         static_cast<std::size_t>(std::count_if(content.Facts.begin(), content.Facts.end(), FormatEndNotFound));
     if (endsNotFound > 0) {

@@ -148,6 +148,12 @@ std::string ManifestText(const Manifest& manifest)
         item["sha256"] = entry.Sha256;
         item["header_sha256"] = entry.HeaderSha256;
         item["check_value_matches"] = entry.CheckMatches;
+        if (entry.Decoded)
+            item["decoded"] = Json{{"file", Utf8OfBytes(entry.Decoded->File)},
+                                   {"sha256", entry.Decoded->Sha256},
+                                   {"size", entry.Decoded->Size},
+                                   {"format", entry.Decoded->Format},
+                                   {"parameters", Utf8OfBytes(entry.Decoded->Parameters)}};
         blocks.push_back(std::move(item));
     }
     json["blocks"] = std::move(blocks);
@@ -212,6 +218,18 @@ Manifest ParseManifest(std::string_view text)
         if (item.contains("header_sha256"))
             entry.HeaderSha256 = Reader::HexDigits(item, where, "header_sha256", 64);
         entry.CheckMatches = Reader::Bool(item, where, "check_value_matches");
+        if (const auto decoded = item.find("decoded"); decoded != item.end()) {
+            const std::string at = where + ".decoded";
+            if (!decoded->is_object())
+                Reader::Fail(at, "an object");
+            ManifestBlock::DecodedFile file;
+            file.File = Reader::FileName(*decoded, at, "file");
+            file.Sha256 = Reader::HexDigits(*decoded, at, "sha256", 64);
+            file.Size = Reader::Number(*decoded, at, "size", MaxEditImageSize);
+            file.Format = Reader::String(*decoded, at, "format");
+            file.Parameters = Reader::Bytes(*decoded, at, "parameters", 4096);
+            entry.Decoded = std::move(file);
+        }
         manifest.Blocks.push_back(std::move(entry));
     }
     const Json& tail = Reader::Member(json, "", "tail");

@@ -21,6 +21,15 @@ struct ManifestBlock {
     // manifest; empty when the manifest has none (written before it was recorded).
     std::string HeaderSha256;
     bool CheckMatches = false; // bytes 12-15 held the check value of CheckValue
+    // unpack --decode: the payload's stream decoded into a file of its own, beside File.
+    struct DecodedFile {
+        std::string File;
+        std::string Sha256;   // of the decoded bytes as unpack wrote them
+        std::uint64_t Size = 0;
+        std::string Format;     // the stream's format ("gzip")...
+        std::string Parameters; // ...and its parameters, as replace --recompress tells them
+    };
+    std::optional<DecodedFile> Decoded;
 };
 
 struct Manifest {

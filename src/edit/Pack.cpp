@@ -5,6 +5,7 @@
 #include "edit/EditFolder.h"
 #include "edit/ImageBuild.h"
 #include "edit/Manifest.h"
+#include "formats/Recompress.h"
 #include "image/Image.h"
 #include "image/ImageLayout.h"
 #include "platform/stream/FileError.h"
@@ -61,6 +62,29 @@ PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std:
     return ReportOf(result);
 }
 
+// unpack --decode's file of a block: when its digest is no longer the one recorded, it is
+// encoded again in the stream's format with the parameters of the stored stream (which must
+// then be as unpack wrote it), and that is the block's payload. An unchanged one leaves the
+// stored bytes as they are, so unpack --decode then pack stays byte for byte. True when it
+// was encoded.
+bool EncodeChangedDecoded(const EditFolder& folder, const ManifestBlock& entry, BuildBlock& block, std::uint64_t& total)
+{
+    const std::vector<std::uint8_t> decoded = folder.ReadFile(entry.Decoded->File, MaxEditImageSize);
+    if (Sha256::HexOf(decoded) == entry.Decoded->Sha256)
+        return false;
+    const std::string label = BlockLabel(entry.Block.Number, entry.Block.Name, entry.Block.Pos);
+    if (block.Changed)
+        throw EEditError(fmt::format("{}: both {} and its decoded {} changed; change one of them", label, entry.File,
+                                     entry.Decoded->File));
+    total -= std::min<std::uint64_t>(total, block.Payload.size());
+    block.Payload = Recompress(block.Payload, decoded).Data;
+    total += block.Payload.size();
+    if (total > MaxEditImageSize)
+        throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
+    block.Changed = true;
+    return true;
+}
+
 } // namespace
 
 PackReport PackFolder(const std::string& folderName, const EditOutput& out, WorkProgress& progress,
@@ -76,6 +100,7 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
     input.Scheme = manifest.CheckValue;
     input.KeepLayout = options.KeepLayout;
     std::uint64_t total = manifest.End;
+    std::vector<std::uint32_t> reencoded;
     progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
     for (const ManifestBlock& entry : manifest.Blocks) {
         progress.Advance(1);
@@ -89,6 +114,8 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
         block.TextsEdited = !entry.HeaderSha256.empty() && Sha256::HexOf(HeaderBytes(entry.Block)) != entry.HeaderSha256;
         block.Changed = block.TextsEdited || Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
+        if (entry.Decoded && EncodeChangedDecoded(folder, entry, block, total))
+            reencoded.push_back(entry.Block.Number);
         input.Blocks.push_back(std::move(block));
     }
     input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - std::min(total, MaxEditImageSize));
@@ -100,6 +127,7 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
     CheckBuiltImage(input, result);
     WriteEditedImage(out, result.Bytes, std::nullopt);
     PackReport report = ReportOf(result);
+    report.Reencoded = std::move(reencoded);
     // The same bytes as unpacked: told by the digest of what was built and written.
     report.Identical = result.Bytes.size() == manifest.Size && Sha256::HexOf(result.Bytes) == manifest.Sha256;
     return report;
@@ -160,15 +188,22 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     BuildBlock& target = input.Blocks[chosen];
     target.Before = target.Header;
     target.RecordedPayload = all.subspan(target.Header.Pos + HeaderSize, target.Header.PayloadSize());
-    if (request.PayloadFile)
-        target.Payload = ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size());
+    ReplacedPayload replaced;
+    if (request.PayloadFile) {
+        replaced = ReplacePayload(target.Payload, ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size()),
+                                  request.Recompress);
+        target.Payload = std::move(replaced.Payload);
+    }
     target.Changed = true;
     if (request.Version)
         target.Header.Version = *request.Version;
     if (request.Date)
         target.Header.Date = *request.Date;
     input.Tail.assign(all.begin() + chain.End, all.end());
-    return WriteBuilt(input, request.OutFile, identity);
+    PackReport report = WriteBuilt(input, request.OutFile, identity);
+    report.Recompressed = std::move(replaced.Recompressed);
+    report.FormatChanged = std::move(replaced.Changed);
+    return report;
 }
 
 } // namespace quarnet

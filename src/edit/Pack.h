@@ -2,6 +2,7 @@
 
 #include "edit/BlockChange.h"
 #include "edit/EditOutput.h"
+#include "edit/ReplacePayload.h"
 #include "image/WorkProgress.h"
 
 #include <cstdint>
@@ -24,6 +25,11 @@ struct PackReport {
     std::vector<std::uint32_t> Moved;
     // A changed block's bytes 12-15 are not zero, but no check value scheme is known.
     bool UnknownCheckValueKept = false;
+    // replace: what --recompress did, or, without it, the block's format the file is not of.
+    std::optional<RecompressReport> Recompressed;
+    std::optional<FormatChange> FormatChanged;
+    // pack: the blocks whose decoded file (unpack --decode) changed and was encoded again.
+    std::vector<std::uint32_t> Reencoded;
 };
 
 struct PackOptions {
@@ -50,6 +56,8 @@ struct ReplaceRequest {
     std::optional<std::string> Version;
     std::optional<std::string> Date;
     bool KeepLayout = false;
+    // PayloadFile is decoded content, to be encoded in the block's current format.
+    bool Recompress = false;
 };
 
 // Puts the payload file into one block of the image, by pack's rules, and writes the

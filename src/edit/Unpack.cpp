@@ -8,7 +8,19 @@
 #include "image/ImageLayout.h"
 #include "platform/stream/ReplacementFile.h"
 
+#include "edit/EditError.h"
+#include "extract/ExtractPart.h"
+#include "formats/FormatEnd.h"
+#include "formats/Recompress.h"
+#include "formats/StreamDecoder.h"
+#include "formats/StreamEnds.h"
+#include "platform/stream/FolderRoom.h"
+
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace quarnet {
 
@@ -25,7 +37,56 @@ void WriteFile(const EditFolder& folder, const std::string& name, std::span<cons
 
 } // namespace
 
+// Each compressed payload decoded, in memory, within the limit: its bytes, or why not.
+struct DecodedPayload {
+    std::vector<std::uint8_t> Bytes;
+    ManifestBlock::DecodedFile Entry;
+};
+
+std::optional<DecodedPayload> DecodePayload(const ManifestBlock& entry, std::span<const std::uint8_t> payload,
+                                            std::uint64_t& budget, std::vector<std::string>& notDecoded)
+{
+    const std::string_view format = CompressedFormatOf(payload);
+    if (format.empty())
+        return std::nullopt;
+    const EditBlock& block = entry.Block;
+    DecodedPayload decoded;
+    try {
+        Unpack(format, payload, [&](std::span<const std::uint8_t> piece) {
+            if (piece.size() > budget)
+                throw EEditError(fmt::format("{}: its decoded content passes the limit of bytes decoded; nothing was "
+                                             "written (--max-bytes raises the limit)",
+                                             BlockLabel(block.Number, block.Name, block.Pos)));
+            budget -= piece.size();
+            decoded.Bytes.insert(decoded.Bytes.end(), piece.begin(), piece.end());
+        });
+    } catch (const EUnpackError& error) {
+        notDecoded.push_back(BlockLabel(block.Number, block.Name, block.Pos) + ": " + error.what());
+        return std::nullopt;
+    }
+    std::string parameters;
+    try {
+        parameters = ReadStreamParameters(payload)->Text();
+    } catch (const EEncodeError& error) {
+        parameters = std::string("cannot be encoded again: ") + error.what();
+    }
+    const std::span<const std::uint8_t> head(decoded.Bytes.data(), std::min<std::size_t>(decoded.Bytes.size(), 64 * 1024));
+    const std::optional<FormatEnd> inner = FindFormatEnd(head);
+    std::string extension(FileExtensionFor(inner ? inner->Format : std::string_view(), head));
+    if (extension == ".bin")
+        extension = ".decoded.bin"; // the stored payload is NN-NAME.bin
+    const std::string stem = entry.File.substr(0, entry.File.size() - 4);
+    decoded.Entry = {stem + extension, Sha256::HexOf(decoded.Bytes), decoded.Bytes.size(), std::string(format), parameters};
+    return decoded;
+}
+
 Manifest UnpackImage(const std::string& imageFileName, const std::string& folderName, WorkProgress& progress)
+{
+    return UnpackImage(imageFileName, folderName, progress, UnpackOptions{}).Written;
+}
+
+UnpackResult UnpackImage(const std::string& imageFileName, const std::string& folderName, WorkProgress& progress,
+                         const UnpackOptions& options)
 {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(imageFileName, MaxEditImageSize);
     Image image;
@@ -58,10 +119,36 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
         manifest.Blocks.push_back(std::move(entry));
     }
 
+    UnpackResult result;
+    std::vector<std::optional<DecodedPayload>> decoded(manifest.Blocks.size());
+    if (options.Decode) {
+        progress.Stage("decoding payloads", manifest.Blocks.size(), WorkUnit::Payloads);
+        std::uint64_t budget = options.MaxDecodedBytes;
+        for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
+            progress.Advance(1);
+            ManifestBlock& entry = manifest.Blocks[i];
+            decoded[i] = DecodePayload(entry, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()), budget,
+                                       result.NotDecoded);
+            if (decoded[i])
+                entry.Decoded = decoded[i]->Entry;
+        }
+        // The decoded files need room beside the stored ones: told before a byte is written.
+        const std::uint64_t needed = bytes.size() + (options.MaxDecodedBytes - budget);
+        const std::filesystem::path parent = std::filesystem::absolute(folderName).parent_path();
+        const FolderRoom room = FolderRoom::Of(parent.string().c_str());
+        if (room.FreeBytes && needed > *room.FreeBytes)
+            throw EEditError(fmt::format("unpack --decode would write {} bytes, more than the {} bytes free there; nothing "
+                                         "was written",
+                                         needed, *room.FreeBytes));
+    }
+
     const EditFolder folder = EditFolder::CreateEmpty(folderName);
     progress.Stage("writing block files", manifest.Blocks.size(), WorkUnit::Files);
-    for (const ManifestBlock& entry : manifest.Blocks) {
+    for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
+        const ManifestBlock& entry = manifest.Blocks[i];
         WriteFile(folder, entry.File, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()));
+        if (decoded[i])
+            WriteFile(folder, decoded[i]->Entry.File, decoded[i]->Bytes);
         progress.Advance(1);
     }
     WriteFile(folder, manifest.TailFile, tail);
@@ -70,7 +157,8 @@ Manifest UnpackImage(const std::string& imageFileName, const std::string& folder
               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     progress.Stage("syncing the files to disk", 0, WorkUnit::Files);
     SyncNewFiles(folderName);
-    return manifest;
+    result.Written = std::move(manifest);
+    return result;
 }
 
 } // namespace quarnet

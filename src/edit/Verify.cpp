@@ -4,6 +4,7 @@
 #include "edit/CheckValue.h"
 #include "edit/EditChain.h"
 #include "edit/EditError.h"
+#include "edit/PayloadFindings.h"
 #include "image/DeviceTable.h"
 #include "image/Image.h"
 #include "image/ImageLayout.h"
@@ -202,6 +203,7 @@ VerifyReport VerifyBytes(std::span<const std::uint8_t> bytes)
         add(false, "device", fmt::format("the device is unknown: the second block's name \"{}\" is not in the device table",
                                          headers[1].Name.View()));
 
+    AddPayloadFindings(report, bytes, headers);
     AddCheckValues(report, bytes, headers);
     return report;
 }

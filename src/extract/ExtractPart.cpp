@@ -48,12 +48,11 @@ std::vector<std::uint8_t> ReadRange(FileStream& image, const ByteRange& range)
 }
 
 // Decodes the compressed payload to output, naming the file by the first unpacked bytes,
-// which are held back until then. Nothing when the library rejected the stream while they
-// were held back, before the output was opened: the bytes are then taken for no stream of
-// the format, as FindFormatEnd takes them. Raises EUnpackError for one cut short, or
-// rejected once the output has some of it.
-std::optional<Unpacked> UnpackTo(std::string_view format, std::span<const std::uint8_t> payload,
-                                 const PartRequest& request, const FileIdentity& identity, PartOutput& output)
+// which are held back until then. Raises EUnpackError for a stream cut short or corrupt,
+// however soon: its header passed, so the bytes are of the format (and the output, opened
+// or not, keeps nothing).
+Unpacked UnpackTo(std::string_view format, std::span<const std::uint8_t> payload, const PartRequest& request,
+                  const FileIdentity& identity, PartOutput& output)
 {
     std::vector<std::uint8_t> first;
     bool opened = false;
@@ -69,24 +68,18 @@ std::optional<Unpacked> UnpackTo(std::string_view format, std::span<const std::u
             output.Write(first);
         first = {};
     };
-    try {
-        const Unpacked unpacked = Unpack(format, payload, [&](std::span<const std::uint8_t> piece) {
-            if (opened) {
-                output.Write(piece);
-                return;
-            }
-            first.insert(first.end(), piece.begin(), piece.end());
-            if (first.size() >= NamingBytes)
-                open();
-        });
-        if (!opened)
+    const Unpacked unpacked = Unpack(format, payload, [&](std::span<const std::uint8_t> piece) {
+        if (opened) {
+            output.Write(piece);
+            return;
+        }
+        first.insert(first.end(), piece.begin(), piece.end());
+        if (first.size() >= NamingBytes)
             open();
-        return unpacked;
-    } catch (const EUnpackError& error) {
-        if (!opened && error.Rejected())
-            return std::nullopt;
-        throw;
-    }
+    });
+    if (!opened)
+        open();
+    return unpacked;
 }
 
 } // namespace
@@ -166,12 +159,11 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
         const std::vector<std::uint8_t> bytes = ReadRange(image, payload);
         const std::string_view format = CompressedFormatOf(bytes);
         if (!format.empty()) {
-            if (const std::optional<Unpacked> unpacked = UnpackTo(format, bytes, request, identity, output)) {
-                written.UnpackedFrom = format;
-                written.Bytes = unpacked->Produced;
-                output.Close();
-                return written;
-            }
+            const Unpacked unpacked = UnpackTo(format, bytes, request, identity, output);
+            written.UnpackedFrom = format;
+            written.Bytes = unpacked.Produced;
+            output.Close();
+            return written;
         }
     }
     ByteRange range = payload;
@@ -183,7 +175,7 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
         if (request.Part == ExtractPart::TrimmedPayload || request.Unpack) {
             range = end.Data;
             written.Trim = {format, end.Format && end.Format->Truncated, end.MayHaveCutData,
-                            end.Format && end.Format->EndNotFound};
+                            end.Format && end.Format->EndNotFound, end.Format ? end.Format->Corrupt : std::nullopt};
         }
     }
     std::string_view extension = ".bin";

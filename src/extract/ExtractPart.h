@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/FormatEnd.h"
 #include "image/ExtractBlock.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/ReplacementFile.h"
@@ -43,6 +44,9 @@ struct TrimFinding {
     // Format is a stream whose end was not found within FindFormatEnd's bound: the padding
     // rule gave the end.
     bool EndNotFound = false;
+    // Format is a stream its library rejected: where and why. The padding rule gave the
+    // end, so the whole payload but its padding is kept.
+    std::optional<DataError> Corrupt;
 };
 
 // What was written of one block.
@@ -99,9 +103,9 @@ bool LooksLikeText(std::span<const std::uint8_t> data);
 // written. With Unpack, a payload whose first bytes are a compressed stream's header is
 // decoded once, as it is written, up to where the decoder finds its data's end, however
 // far that is: only output's limits stop it. Raises EFOpenError or EReadError for the
-// image, EUnpackError for a compressed stream that cannot be decoded (cut short, or rejected
-// by its library after its first 64 KiB of output; one rejected sooner is written as the
-// trimmed payload, as no stream of its format), and whatever output raises.
+// image, EUnpackError for a compressed stream that cannot be decoded (its header passed
+// and the bytes end inside it, or its library rejects it: corrupt), and whatever output
+// raises; output then keeps nothing.
 PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span,
                       const PartRequest& request, PartOutput& output);
 

@@ -11,11 +11,11 @@ std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload, co
 {
     // Formats with a magic number first; lzma-alone, which has none, last.
     using Decoded = std::optional<FormatEnd> (*)(std::span<const std::uint8_t>, const DecodeDeadline&);
-    for (const Decoded finder : {GzipEnd, XzEnd, Bzip2End})
+    for (const Decoded finder : {GzipEnd, XzEnd, Bzip2End, ZstdEnd})
         if (auto end = finder(payload, deadline))
             return end;
     using Walked = std::optional<FormatEnd> (*)(std::span<const std::uint8_t>);
-    for (const Walked finder : {ZstdEnd, ElfEnd, SquashfsEnd, CramfsEnd, Jffs2End, JpegEnd, PngEnd})
+    for (const Walked finder : {ElfEnd, SquashfsEnd, CramfsEnd, Jffs2End, JpegEnd, PngEnd})
         if (auto end = finder(payload))
             return end;
     return LzmaAloneEnd(payload, deadline);
@@ -47,7 +47,7 @@ DataEnd FindDataEnd(std::span<const std::uint8_t> payload, const DecodeDeadline&
 {
     DataEnd result;
     result.Format = FindFormatEnd(payload, deadline);
-    if (result.Format && !result.Format->EndNotFound) {
+    if (result.Format && !result.Format->EndNotFound && !result.Format->Corrupt) {
         result.End = result.Format->End;
         return result;
     }

@@ -5,9 +5,18 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quarnet {
+
+// Where a stream whose header is its format's turned out corrupt: the offset in the bytes
+// given at which its library (or a check value, or a size) rejected it, and the library's
+// message.
+struct DataError {
+    std::uint64_t Offset = 0;
+    std::string Message;
+};
 
 // Where a payload's data ends by the rules of its own format, as the format's library or
 // its header tells it.
@@ -15,7 +24,8 @@ struct FormatEnd {
     std::string_view Format; // "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf",
                              // "squashfs", "cramfs", "jffs2"
     // Offset just past the data, never beyond the bytes given. When Truncated, the format
-    // states an end beyond them (or its stream stops short): End is then their size.
+    // states an end beyond them (or its stream stops short): End is then their size, or,
+    // for a stream whose decoder read on into the trailing padding, where the padding begins.
     std::uint64_t End = 0;
     bool Truncated = false;
     // The size the compressed formats unpack to, when known: counted while decoding to the
@@ -28,6 +38,10 @@ struct FormatEnd {
     // without fault when the work bound stopped it (see FindFormatEnd): the bytes are of the
     // format, but where they end is not known. End is then their size.
     bool EndNotFound = false;
+    // A compressed stream whose header is the format's (checked strictly, see StreamHeaders.h)
+    // and whose first stream its library then rejected: the bytes are of the format and
+    // damaged, and where the data ends is not known. End is then their size.
+    std::optional<DataError> Corrupt;
 };
 
 // When decoding to find an end must give up, if ever: a caller that looks at many payloads
@@ -43,8 +57,9 @@ std::uint8_t FormatNumber(std::string_view format);
 std::string_view FormatName(std::uint8_t number);
 
 // Recognises the format from the first bytes and finds where its data ends; nothing when no
-// format is recognised, or when the bytes turn out not to follow it (a stream the decoder
-// rejects before its end, a broken header). Reads only `payload`.
+// format is recognised (a header that does not pass its format's strict check). A
+// compressed stream whose header passes is of its format whatever follows: one its library
+// rejects is Corrupt, one that the bytes end inside is Truncated. Reads only `payload`.
 //
 // Cost: the header formats (ELF, squashfs, cramfs, PNG, JPEG, JFFS2) and zstd walk their
 // headers only. gzip, xz, lzma-alone and bzip2 have no size field that gives their end, so
@@ -69,8 +84,8 @@ std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload);
 // padding rule.
 struct DataEnd {
     std::uint64_t End = 0;
-    // Nothing: no format, the padding rule decided. With EndNotFound, the format is known
-    // and the padding rule decided all the same.
+    // Nothing: no format, the padding rule decided. With EndNotFound or Corrupt, the format
+    // is known and the padding rule decided all the same.
     std::optional<FormatEnd> Format;
     // The padding rule dropped bytes with no format to tell whether the data's own last
     // bytes were among them (data may end in the padding's value): set whenever it dropped

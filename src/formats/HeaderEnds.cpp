@@ -14,8 +14,8 @@ namespace {
 FormatEnd Stated(std::string_view format, std::uint64_t end, std::uint64_t size)
 {
     if (end > size)
-        return FormatEnd{format, size, true, std::nullopt, false, false};
-    return FormatEnd{format, end, false, std::nullopt, false, false};
+        return FormatEnd{format, size, true, std::nullopt, false, false, std::nullopt};
+    return FormatEnd{format, end, false, std::nullopt, false, false, std::nullopt};
 }
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic)
@@ -210,7 +210,7 @@ std::optional<FormatEnd> JpegEnd(std::span<const std::uint8_t> bytes)
     const ByteReader r(bytes, true);
     const std::uint64_t size = bytes.size();
     std::uint64_t at = 2;
-    const auto cut = [&] { return FormatEnd{"jpeg", size, true, std::nullopt, false, false}; };
+    const auto cut = [&] { return FormatEnd{"jpeg", size, true, std::nullopt, false, false, std::nullopt}; };
     for (;;) {
         if (at >= size)
             return cut();
@@ -222,7 +222,7 @@ std::optional<FormatEnd> JpegEnd(std::span<const std::uint8_t> bytes)
             return cut();
         const std::uint8_t marker = bytes[at++];
         if (marker == 0xD9)
-            return FormatEnd{"jpeg", at, false, std::nullopt, false, false};
+            return FormatEnd{"jpeg", at, false, std::nullopt, false, false, std::nullopt};
         if (marker == 0x00 || marker == 0xD8)
             return std::nullopt;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)

@@ -31,10 +31,11 @@ bool Hand(const std::vector<std::uint8_t>& piece, std::size_t size, OneStream& r
     return take(std::span<const std::uint8_t>(piece.data(), size));
 }
 
-OneStream Rejected(std::string message)
+OneStream Rejected(std::string message, std::uint64_t at)
 {
     OneStream result;
     result.How = OneStream::Rejected;
+    result.End = at;
     result.Message = std::move(message);
     return result;
 }
@@ -75,7 +76,7 @@ OneStream InflateMember(std::span<const std::uint8_t> bytes, const PieceTaker& t
             return result;
         }
         if (ret != Z_OK)
-            return Rejected(z.msg != nullptr ? z.msg : "the deflate data is corrupt");
+            return Rejected(z.msg != nullptr ? z.msg : "the deflate data is corrupt", fed - z.avail_in);
         if (!more) {
             result.How = OneStream::Stopped;
             return result;
@@ -107,7 +108,7 @@ OneStream LzmaStream(bool xz, std::span<const std::uint8_t> bytes, const PieceTa
     if (init == LZMA_MEM_ERROR)
         throw std::bad_alloc();
     if (init != LZMA_OK)
-        return Rejected(LzmaMessage(init));
+        return Rejected(LzmaMessage(init), 0);
     s.next_in = bytes.data();
     s.avail_in = bytes.size();
     std::vector<std::uint8_t> piece(PieceSize);
@@ -126,12 +127,12 @@ OneStream LzmaStream(bool xz, std::span<const std::uint8_t> bytes, const PieceTa
             throw std::bad_alloc();
         if (ret == LZMA_BUF_ERROR || (ret == LZMA_OK && s.avail_in == 0 && s.avail_out != 0)) {
             if (s.avail_in != 0)
-                return Rejected(LzmaMessage(ret));
+                return Rejected(LzmaMessage(ret), bytes.size() - s.avail_in);
             result.How = OneStream::CutShort;
             return result;
         }
         if (ret != LZMA_OK)
-            return Rejected(LzmaMessage(ret)); // also LZMA_MEMLIMIT_ERROR: a dictionary no real payload needs
+            return Rejected(LzmaMessage(ret), bytes.size() - s.avail_in); // also LZMA_MEMLIMIT_ERROR: a dictionary no real payload needs
         if (!more) {
             result.How = OneStream::Stopped;
             return result;
@@ -155,7 +156,7 @@ OneStream BunzipStream(std::span<const std::uint8_t> bytes, const PieceTaker& ta
     if (init == BZ_MEM_ERROR)
         throw std::bad_alloc();
     if (init != BZ_OK)
-        return Rejected(Bzip2Message(init));
+        return Rejected(Bzip2Message(init), 0);
     struct End {
         bz_stream* s;
         ~End() { BZ2_bzDecompressEnd(s); }
@@ -183,7 +184,7 @@ OneStream BunzipStream(std::span<const std::uint8_t> bytes, const PieceTaker& ta
         if (ret == BZ_MEM_ERROR)
             throw std::bad_alloc();
         if (ret != BZ_OK)
-            return Rejected(Bzip2Message(ret));
+            return Rejected(Bzip2Message(ret), fed - s.avail_in);
         if (s.avail_in == 0 && fed == bytes.size() && s.avail_out != 0) {
             result.How = OneStream::CutShort;
             return result;
@@ -195,45 +196,34 @@ OneStream BunzipStream(std::span<const std::uint8_t> bytes, const PieceTaker& ta
     }
 }
 
+// The text and error of a first stream the library rejected; one it rejected only once it
+// had read on into the trailing padding is cut short (see FindFormatEnd).
+EUnpackError CorruptError(const OneStream& one, std::span<const std::uint8_t> bytes)
+{
+    if (one.End > PaddingEnd(bytes))
+        return EUnpackError(CutShortText, false);
+    return EUnpackError("corrupt at byte " + std::to_string(one.End) + ": " + one.Message, true, DataError{one.End, one.Message});
+}
+
 // zstd's streaming decoder takes frames back to back, skippable frames included; the frames'
-// end is found first from their block headers (ZstdEnd), which costs no decoding.
+// end is found first from their block headers (ZstdFramesEnd), which costs no decoding.
 Unpacked Unzstd(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
 {
-    const std::optional<FormatEnd> found = ZstdEnd(bytes);
-    if (!found) {
-        const std::size_t size = ZSTD_findFrameCompressedSize(bytes.data(), bytes.size());
-        throw EUnpackError(ZSTD_isError(size) ? ZSTD_getErrorName(size) : "the data is not a zstd frame", true);
-    }
-    if (found->Truncated)
+    if (!StreamHeaderAt("zstd", bytes, 0))
+        throw EUnpackError("the data is not a zstd frame", true);
+    const std::optional<FormatEnd> found = ZstdFramesEnd(bytes);
+    if (found && found->Truncated)
         throw EUnpackError(CutShortText, false);
-    ZSTD_DStream* stream = ZSTD_createDStream();
-    if (stream == nullptr)
-        throw std::bad_alloc();
-    struct End {
-        ZSTD_DStream* s;
-        ~End() { ZSTD_freeDStream(s); }
-    } end{stream};
-    // The largest window a frame may ask for: what the LZMA decoders may take.
-    ZSTD_DCtx_setParameter(stream, ZSTD_d_windowLogMax, 28);
-    ZSTD_inBuffer in{bytes.data(), static_cast<std::size_t>(found->End), 0};
-    std::vector<std::uint8_t> piece(PieceSize);
-    Unpacked result{0, found->End};
-    for (;;) {
-        ZSTD_outBuffer out{piece.data(), piece.size(), 0};
-        const std::size_t hint = ZSTD_decompressStream(stream, &out, &in);
-        if (ZSTD_isError(hint))
-            throw EUnpackError(ZSTD_getErrorName(hint), true);
-        if (out.pos > 0) {
-            sink(std::span<const std::uint8_t>(piece.data(), out.pos));
-            result.Produced += out.pos;
-        }
-        // Done when every byte is in, the last frame is complete and no output is held back.
-        if (in.pos == in.size && out.pos < out.size) {
-            if (hint != 0)
-                throw EUnpackError(CutShortText, false);
-            return result;
-        }
-    }
+    const std::uint64_t end = found ? found->End : bytes.size();
+    const OneStream one = DecodeZstdFrames(bytes.first(static_cast<std::size_t>(end)), [&](std::span<const std::uint8_t> piece) {
+        sink(piece);
+        return true;
+    });
+    if (one.How == OneStream::Rejected)
+        throw CorruptError(one, bytes);
+    if (one.How != OneStream::Ended)
+        throw EUnpackError(CutShortText, false);
+    return {one.Produced, end};
 }
 
 // Streams back to back (one only for lzma-alone). The first is decoded once, to the sink; a
@@ -246,6 +236,8 @@ Unpacked UnpackStreams(std::string_view format, std::span<const std::uint8_t> by
         return true;
     };
     Unpacked result;
+    if (!StreamHeaderAt(format, bytes, 0))
+        throw EUnpackError("the data is not a " + std::string(format) + " stream", true);
     for (;;) {
         const std::span<const std::uint8_t> rest = bytes.subspan(static_cast<std::size_t>(result.End));
         if (result.End > 0) {
@@ -265,8 +257,13 @@ Unpacked UnpackStreams(std::string_view format, std::span<const std::uint8_t> by
         }
         const OneStream one = DecodeOneStream(format, rest, write);
         result.Produced += one.Produced;
-        if (one.How == OneStream::Rejected)
-            throw EUnpackError(one.Message, true);
+        if (one.How == OneStream::Rejected) {
+            // The first stream's header passed (a later one's too, and its count was
+            // whole): what the library refuses now is damage.
+            OneStream at = one;
+            at.End += result.End;
+            throw CorruptError(at, bytes);
+        }
         if (one.How != OneStream::Ended)
             throw EUnpackError(CutShortText, false);
         result.End += one.End;
@@ -280,6 +277,44 @@ bool IsCompressedFormat(std::string_view format)
     return format == "gzip" || format == "xz" || format == "lzma-alone" || format == "bzip2" || format == "zstd";
 }
 
+OneStream DecodeZstdFrames(std::span<const std::uint8_t> bytes, const PieceTaker& take)
+{
+    ZSTD_DStream* stream = ZSTD_createDStream();
+    if (stream == nullptr)
+        throw std::bad_alloc();
+    struct End {
+        ZSTD_DStream* s;
+        ~End() { ZSTD_freeDStream(s); }
+    } end{stream};
+    // The largest window a frame may ask for: what the LZMA decoders may take.
+    ZSTD_DCtx_setParameter(stream, ZSTD_d_windowLogMax, 28);
+    // The input goes in 1 KiB at a time: libzstd does not tell how far into a call's input
+    // it got when it fails, so where it stopped is known to within what the call was given.
+    constexpr std::size_t FeedSize = 1024;
+    ZSTD_inBuffer in{bytes.data(), std::min(bytes.size(), FeedSize), 0};
+    std::vector<std::uint8_t> piece(PieceSize);
+    OneStream result;
+    for (;;) {
+        if (in.pos == in.size && in.size < bytes.size())
+            in.size = std::min(bytes.size(), in.size + FeedSize);
+        ZSTD_outBuffer out{piece.data(), piece.size(), 0};
+        const std::size_t hint = ZSTD_decompressStream(stream, &out, &in);
+        if (ZSTD_isError(hint))
+            return Rejected(ZSTD_getErrorName(hint), in.size);
+        const bool more = Hand(piece, out.pos, result, take);
+        // Done when every byte is in, the last frame is complete and no output is held back.
+        if (in.pos == bytes.size() && out.pos < out.size) {
+            result.How = hint == 0 ? OneStream::Ended : OneStream::CutShort;
+            result.End = in.pos;
+            return result;
+        }
+        if (!more) {
+            result.How = OneStream::Stopped;
+            return result;
+        }
+    }
+}
+
 OneStream DecodeOneStream(std::string_view format, std::span<const std::uint8_t> bytes, const PieceTaker& take)
 {
     if (format == "gzip")
@@ -288,7 +323,7 @@ OneStream DecodeOneStream(std::string_view format, std::span<const std::uint8_t>
         return LzmaStream(format == "xz", bytes, take);
     if (format == "bzip2")
         return BunzipStream(bytes, take);
-    return Rejected("not a compressed format");
+    return Rejected("not a compressed format", 0);
 }
 
 Unpacked Unpack(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
@@ -300,7 +335,7 @@ Unpacked Unpack(std::string_view format, std::span<const std::uint8_t> bytes, co
             throw EUnpackError("not a compressed format", true);
         return UnpackStreams(format, bytes, sink);
     } catch (const EUnpackError& error) {
-        throw EUnpackError(std::string(format) + ": " + error.what(), error.Rejected());
+        throw EUnpackError(std::string(format) + ": " + error.what(), error.Rejected(), error.Error(), std::string(format));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "formats/StreamEnds.h"
 
 #include "formats/StreamDecoder.h"
+#include "formats/StreamHeaders.h"
 
 #include <lzma.h>
 #include <zstd.h>
@@ -13,64 +14,6 @@
 
 namespace quarnet {
 namespace {
-
-constexpr std::array<std::uint8_t, 3> GzipMagic{0x1F, 0x8B, 0x08};
-constexpr std::array<std::uint8_t, 3> Bzip2Magic{'B', 'Z', 'h'};
-// The 48-bit magic numbers of a bzip2 block (the digits of pi) and of the stream's end (of
-// its square root).
-constexpr std::array<std::uint8_t, 6> Bzip2BlockMagic{0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
-constexpr std::array<std::uint8_t, 6> Bzip2EndMagic{0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
-
-bool StartsWith(std::span<const std::uint8_t> bytes, std::uint64_t at, std::span<const std::uint8_t> magic)
-{
-    return at <= bytes.size() && magic.size() <= bytes.size() - at &&
-           std::equal(magic.begin(), magic.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-bool GzipHeader(std::span<const std::uint8_t> bytes)
-{
-    return StartsWith(bytes, 0, GzipMagic) && bytes.size() > 3 && (bytes[3] & 0xE0) == 0;
-}
-
-bool XzHeader(std::span<const std::uint8_t> bytes)
-{
-    lzma_stream_flags flags{};
-    return bytes.size() >= LZMA_STREAM_HEADER_SIZE && lzma_stream_header_decode(&flags, bytes.data()) == LZMA_OK;
-}
-
-bool Bzip2Header(std::span<const std::uint8_t> bytes)
-{
-    return StartsWith(bytes, 0, Bzip2Magic) && bytes.size() >= 10 && bytes[3] >= '1' && bytes[3] <= '9' &&
-           (StartsWith(bytes, 4, Bzip2BlockMagic) || StartsWith(bytes, 4, Bzip2EndMagic));
-}
-
-bool ZstdHeader(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() < 4)
-        return false;
-    const std::uint32_t magic = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    return magic == ZSTD_MAGICNUMBER || (magic & ZSTD_MAGIC_SKIPPABLE_MASK) == ZSTD_MAGIC_SKIPPABLE_START;
-}
-
-// The header has no magic: properties (lc, lp, pb) below 225, a dictionary size that the
-// encoders write (2^n or 2^n + 2^(n-1)), the unpacked size unknown (all ones) or below 2^38
-// as liblzma's own detection wants, and the range coder's first byte, which is 0.
-bool LzmaAloneHeader(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() < 14 || bytes[0] >= 9 * 5 * 5 || bytes[13] != 0)
-        return false;
-    std::uint32_t dict = 0;
-    for (int i = 4; i >= 1; --i)
-        dict = dict << 8 | bytes[static_cast<std::size_t>(i)];
-    std::uint64_t size = 0;
-    for (int i = 12; i >= 5; --i)
-        size = size << 8 | bytes[static_cast<std::size_t>(i)];
-    const std::uint32_t top = dict == 0 ? 0 : std::uint32_t{1} << (31 - __builtin_clz(dict));
-    if (dict < 4096 || (dict != top && dict != top + top / 2))
-        return false;
-    return size == std::numeric_limits<std::uint64_t>::max() || size < (std::uint64_t{1} << 38);
-}
 
 // Counts a stream's output, and stops it past the budget or the deadline.
 class OutputCount {
@@ -94,6 +37,25 @@ private:
     bool stopped_ = false;
 };
 
+FormatEnd Corrupted(std::string_view format, std::uint64_t size, DataError error)
+{
+    FormatEnd end{format, size, false, std::nullopt, false, false, std::nullopt};
+    end.Corrupt = std::move(error);
+    return end;
+}
+
+// A first stream its library rejected: corrupt, or, when the library read on into the
+// trailing padding before it gave up, cut short (its own bytes ended before the stream did:
+// that is how a stream cut off inside a payload looks), its data ending where the padding
+// begins.
+FormatEnd Rejection(std::string_view format, std::span<const std::uint8_t> bytes, const OneStream& one)
+{
+    const std::uint64_t padding = PaddingEnd(bytes);
+    if (one.End > padding)
+        return FormatEnd{format, padding, true, std::nullopt, false, false, std::nullopt};
+    return Corrupted(format, bytes.size(), {one.End, one.Message});
+}
+
 // Streams back to back: the first one decides whether the bytes are of the format at all; a
 // later one that the decoder rejects is not part of the data. One that the work bound stops
 // leaves the end unknown.
@@ -109,18 +71,20 @@ std::optional<FormatEnd> Concatenated(std::string_view format, std::span<const s
     do {
         const OneStream one = DecodeOneStream(format, bytes.subspan(static_cast<std::size_t>(at)), take);
         if (one.How == OneStream::Stopped)
-            return FormatEnd{format, bytes.size(), false, std::nullopt, false, true};
+            return FormatEnd{format, bytes.size(), false, std::nullopt, false, true, std::nullopt};
         if (one.How == OneStream::CutShort)
-            return FormatEnd{format, bytes.size(), true, std::nullopt, false, false};
+            return FormatEnd{format, bytes.size(), true, std::nullopt, false, false, std::nullopt};
         if (one.How == OneStream::Rejected) {
+            // The header passed: the first stream is damaged. A later stream the library
+            // rejects is no part of the data, which ended before it.
             if (at == 0)
-                return std::nullopt;
+                return Rejection(format, bytes, one);
             break;
         }
         at += one.End;
         unpacked += one.Produced;
     } while (format != "lzma-alone" && StreamHeaderAt(format, bytes, at));
-    return FormatEnd{format, at, false, unpacked, false, false};
+    return FormatEnd{format, at, false, unpacked, false, false, std::nullopt};
 }
 
 } // namespace
@@ -131,15 +95,15 @@ bool StreamHeaderAt(std::string_view format, std::span<const std::uint8_t> bytes
         return false;
     const std::span<const std::uint8_t> from = bytes.subspan(static_cast<std::size_t>(at));
     if (format == "gzip")
-        return GzipHeader(from);
+        return ReadGzipHeader(from).has_value();
     if (format == "xz")
-        return XzHeader(from);
+        return ReadXzHeader(from).has_value();
     if (format == "bzip2")
-        return Bzip2Header(from);
+        return ReadBzip2Header(from).has_value();
     if (format == "zstd")
-        return ZstdHeader(from);
+        return ReadZstdHeader(from).has_value();
     if (format == "lzma-alone")
-        return LzmaAloneHeader(from);
+        return ReadLzmaAloneHeader(from).has_value();
     return false;
 }
 
@@ -177,9 +141,9 @@ std::optional<FormatEnd> Bzip2End(std::span<const std::uint8_t> bytes, const Dec
     return Concatenated("bzip2", bytes, deadline);
 }
 
-std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes)
+std::optional<FormatEnd> ZstdFramesEnd(std::span<const std::uint8_t> bytes)
 {
-    if (!ZstdHeader(bytes))
+    if (!StreamHeaderAt("zstd", bytes, 0))
         return std::nullopt;
     std::uint64_t at = 0;
     std::optional<std::uint64_t> unpacked = 0;
@@ -189,7 +153,7 @@ std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes)
         const std::size_t size = ZSTD_findFrameCompressedSize(frame, left);
         if (ZSTD_isError(size)) {
             if (ZSTD_getErrorCode(size) == ZSTD_error_srcSize_wrong)
-                return FormatEnd{"zstd", bytes.size(), true, std::nullopt, false, false};
+                return FormatEnd{"zstd", bytes.size(), true, std::nullopt, false, false, std::nullopt};
             if (at == 0)
                 return std::nullopt;
             break; // not a frame after all: the data ended before it
@@ -201,7 +165,28 @@ std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes)
             *unpacked += content;
         at += size;
     }
-    return FormatEnd{"zstd", at, false, unpacked, unpacked.has_value(), false};
+    return FormatEnd{"zstd", at, false, unpacked, unpacked.has_value(), false, std::nullopt};
+}
+
+std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline)
+{
+    if (!StreamHeaderAt("zstd", bytes, 0))
+        return std::nullopt;
+    std::optional<FormatEnd> end = ZstdFramesEnd(bytes);
+    if (end && end->Truncated)
+        return end;
+    // The frames are decoded, within the same bound as the other streams, for what their
+    // block headers cannot show: a block libzstd refuses, a checksum or size that differs.
+    // A frame whose blocks do not even walk is decoded as far as libzstd takes it.
+    const std::uint64_t walked = end ? end->End : bytes.size();
+    OutputCount count(DecodeBudget(walked), deadline);
+    const OneStream one = DecodeZstdFrames(bytes.first(static_cast<std::size_t>(walked)),
+                                           [&](std::span<const std::uint8_t> piece) { return count.Take(piece); });
+    if (one.How == OneStream::Rejected)
+        return Rejection("zstd", bytes, one);
+    if (!end)
+        return Corrupted("zstd", bytes.size(), {0, "the frame's blocks do not follow one another"});
+    return end;
 }
 
 } // namespace quarnet

@@ -6,6 +6,7 @@
 #include "platform/stream/FileStream.h"
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
+#include "platform/stream/WorkingDirectory.h"
 
 #include <algorithm>
 #include <optional>
@@ -48,6 +49,18 @@ std::uint32_t CopySpan(FileStream& image, std::uint64_t pos, ReplacementFile& ou
     return static_cast<std::uint32_t>(span - left);
 }
 
+// The file-creation error for a block file whose name the system would refuse, with why as
+// its reason. The path is the working directory's joined with the name by hand: the system's
+// own expansion of "CON.bin" names the device.
+[[noreturn]] void RaiseRefusedName(const std::string& fileName, std::string_view refusal)
+{
+    std::string reason(refusal);
+    if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z')
+        reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    const std::string path = AbsoluteFileName(fileName);
+    throw EFCreateError(FileErrorText{"Cannot create file \"" + path + "\". " + reason, path, 0});
+}
+
 } // namespace
 
 void RefuseOutputThatIsImage(const FileIdentity& image, const std::string& outputFileName)
@@ -82,9 +95,12 @@ std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t off
 
 bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, std::string_view name)
 {
-    if (!IsPlainBlockName(name))
+    if (HoldsPathCharacter(name))
         return false;
-    ExtractBlockTo(imageFileName, pos, span, std::string(name) + ".bin");
+    const std::string fileName = std::string(name) + ".bin";
+    if (const std::string_view refusal = FileNameRefusal(name); !refusal.empty())
+        RaiseRefusedName(fileName, refusal);
+    ExtractBlockTo(imageFileName, pos, span, fileName);
     return true;
 }
 

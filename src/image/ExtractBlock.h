@@ -40,7 +40,9 @@ std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t off
                              const BeforeWrite& beforeWrite = {});
 
 // ExtractBlockTo "<name>.bin" in the working directory. Returns false, opening nothing, when
-// the name is not a plain block name (IsPlainBlockName).
+// the name holds what would make it a path (HoldsPathCharacter). A name that the system would
+// refuse or take for another file (FileNameRefusal, on Windows) raises EFCreateError
+// "Cannot create file "<path>". <why>", again opening nothing.
 bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint32_t span, std::string_view name);
 
 } // namespace quarnet

@@ -73,7 +73,8 @@ TEST_F(CliTest, InfoContentJsonTypesAndMeasuresEachPayload)
         const Json content = block["content"];
         EXPECT_EQ(Names(content), (std::vector<std::string>{"mime", "description", "entropy", "fill", "data_size",
                                                              "data_end", "data_cut_short", "unpacked_size",
-                                                             "unpacked_size_stated", "format"}));
+                                                             "unpacked_size_stated", "format", "data_error"}));
+        EXPECT_TRUE(content["data_error"].is_null());
         EXPECT_EQ(content["data_end"], kinds[i].end);
         // Every end here was found: the format is the one that gave it.
         if (kinds[i].end == "padding")

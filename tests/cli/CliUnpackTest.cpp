@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "FormatSamples.h"
+#include "PayloadImage.h"
 
 #include <zlib.h>
 #include <zstd.h>
@@ -17,33 +18,6 @@
 using Raw = FormatSamples::Bytes;
 
 namespace {
-
-struct Payload {
-    std::string Name;
-    Raw Data;
-    std::size_t Padding = 0x400; // 0xFF bytes after the data, up to the block's span
-};
-
-// One block per payload, each followed by its padding: a span of exactly 64 + data + padding.
-ImageBuilder PayloadImage(const std::vector<Payload>& payloads)
-{
-    std::vector<std::pair<std::string, std::uint32_t>> chain;
-    std::size_t size = 0;
-    for (const Payload& payload : payloads) {
-        const auto span = static_cast<std::uint32_t>(64 + payload.Data.size() + payload.Padding);
-        chain.emplace_back(payload.Name, span);
-        size += span;
-    }
-    ImageBuilder image = ImageBuilder::Chain(chain, size);
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < payloads.size(); ++i) {
-        std::fill(image.Bytes().begin() + static_cast<std::ptrdiff_t>(at + 64),
-                  image.Bytes().begin() + static_cast<std::ptrdiff_t>(at + chain[i].second), 0xFF);
-        std::copy(payloads[i].Data.begin(), payloads[i].Data.end(), image.Bytes().begin() + static_cast<std::ptrdiff_t>(at + 64));
-        at += chain[i].second;
-    }
-    return image;
-}
 
 struct Packer {
     std::string Name; // the block's name
@@ -286,10 +260,11 @@ Raw RandomBytes(std::size_t size)
     return bytes;
 }
 
-// A stream that its library rejects after its first 64 KiB of output: an error naming the
-// block and the library's message, and no file. One rejected sooner is taken for no stream
-// of its format, as info --content takes it, and written as --trim writes it.
-TEST_F(CliTest, ExtractUnpackOfACorruptStreamIsAnErrorOnceItsOutputHasBegun)
+// A stream that its library rejects is corrupt however soon the damage comes: an error
+// naming the block, where and the library's message, and no file, also when the decoder
+// fails before its first byte of output. Only a payload whose header is no stream's is
+// written as --trim writes it.
+TEST_F(CliTest, ExtractUnpackOfACorruptStreamIsAnErrorHoweverSoonItFails)
 {
     const Raw original = RandomBytes(400000);
     Raw late = FormatSamples::Gzip(original);
@@ -300,18 +275,26 @@ TEST_F(CliTest, ExtractUnpackOfACorruptStreamIsAnErrorOnceItsOutputHasBegun)
     Raw early = FormatSamples::Gzip(original);
     early[11] ^= 0x5A;
     early[12] ^= 0x5A;
-    const std::string image = Write("image.bin", PayloadImage({{"late", late}, {"early", early}}));
+    Raw plain = RandomBytes(3000);
+    plain[0] = 0x1F; // gzip's magic, method 7: no gzip header
+    plain[1] = 0x8B;
+    plain[2] = 0x07;
+    const std::string image = Write("image.bin", PayloadImage({{"late", late}, {"early", early}, {"plain", plain}}));
+    WriteFile(dir.File("early.bin"), Raw{'o', 'l', 'd'});
 
-    const CliResult result = Run({"extract", image, "late", "early", "--payload", "--unpack"});
+    const CliResult result = Run({"extract", image, "late", "early", "plain", "--payload", "--unpack"});
 
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Out, "wrote early.bin (" + std::to_string(early.size()) + " bytes)\n");
-    EXPECT_EQ(ReadFile(dir.File("early.bin")), early);
-    EXPECT_NE(result.Err.find("quarnet-cli: cannot unpack the payload of block \"late\" at 0x00000000: gzip: "),
+    EXPECT_EQ(result.Out, "wrote plain.bin (3000 bytes)\n");
+    EXPECT_NE(result.Err.find("quarnet-cli: cannot unpack the payload of block \"late\" at 0x00000000: gzip: corrupt at byte "),
               std::string::npos) << result.Err;
-    EXPECT_NE(result.Err.find("; no file was written\n"), std::string::npos) << result.Err;
-    EXPECT_NE(result.Err.find("early.bin: the payload is in no compressed format"), std::string::npos) << result.Err;
-    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin", "early.bin"}));
+    EXPECT_NE(result.Err.find("quarnet-cli: cannot unpack the payload of block \"early\" at 0x"), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find(": gzip: corrupt at byte 15: invalid stored block lengths; no file was written\n"),
+              std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("plain.bin: the payload is in no compressed format"), std::string::npos) << result.Err;
+    EXPECT_EQ(ReadFile(dir.File("early.bin")), (Raw{'o', 'l', 'd'})); // the older file stays
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"image.bin", "early.bin", "plain.bin"}));
 }
 
 TEST_F(CliTest, ExtractExtAutoNamesEachFileByItsContent)

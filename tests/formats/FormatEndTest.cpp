@@ -125,8 +125,6 @@ TEST(FormatEndTest, CompressedStreamsTellTheSizeTheyUnpackTo)
 
 TEST(FormatEndTest, BytesOfNoKnownFormatFallBackToThePaddingRule)
 {
-    Bytes gzipBroken = FormatSamples::Gzip(FormatSamples::TextEndingIn(5000, 'x', 1));
-    gzipBroken[gzipBroken.size() / 2] ^= 0x55; // the decoder rejects it: no end it can tell
     Bytes notElf = {0x7F, 'E', 'L', 'F', 9, 9};
     // An ELF header that points at no table: nothing tells where what follows it ends.
     Bytes elfAlone = {0x7F, 'E', 'L', 'F', 1, 1, 1};
@@ -134,7 +132,6 @@ TEST(FormatEndTest, BytesOfNoKnownFormatFallBackToThePaddingRule)
     elfAlone.back() = 0x5A;
     const std::vector<std::pair<std::string, Bytes>> cases = {
         {"text", FormatSamples::TextEndingIn(300, 'x', 1)},
-        {"corrupt gzip", gzipBroken},
         {"ELF magic with no valid class", notElf},
         {"an ELF header with no tables, then code", elfAlone},
         {"squashfs magic, unknown version", Bytes{'h', 's', 'q', 's', 0, 0, 0, 0}},

@@ -133,6 +133,10 @@ Bytes Cramfs(bool big, std::uint32_t size)
     w.U32(0x28CD3D45).U32(size).U32(1 | 2).U32(0).Text("Compressed ROMFS").U32(0).U32(0).U32(1).U32(1);
     w.Text("Compressed").PadTo(64).U32(0).U32(0).U32(0);
     w.PadTo(size - 4, 0x77).Fill(4, 0xFF);
+    // fsid.crc, as mkfs.cramfs writes it: zlib's CRC-32 of the whole with the field zero.
+    const auto crc = static_cast<std::uint32_t>(crc32(0, w.bytes.data(), static_cast<uInt>(w.bytes.size())));
+    for (int i = 0; i < 4; ++i)
+        w.bytes[static_cast<std::size_t>(32 + i)] = static_cast<std::uint8_t>(crc >> (big ? 24 - 8 * i : 8 * i));
     return w.bytes;
 }
 
@@ -290,6 +294,55 @@ Bytes Zstd(const Bytes& data)
     return out;
 }
 
+Bytes ZstdChecked(const Bytes& data)
+{
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    Bytes out(ZSTD_compressBound(data.size()));
+    const std::size_t size = ZSTD_compress2(context, out.data(), out.size(), data.data(), data.size());
+    ZSTD_freeCCtx(context);
+    if (ZSTD_isError(size))
+        throw std::runtime_error("zstd");
+    out.resize(size);
+    return out;
+}
+
+std::vector<Damaged> DamagedStreams()
+{
+    Bytes original = TextEndingIn(150000, 'x', 1);
+    for (int i = 0; i < 70000; ++i)
+        original.push_back(static_cast<std::uint8_t>(i * 7 + i / 256));
+    // Where each format's trailing check value is: gzip's CRC-32 before ISIZE, xz's stream
+    // footer CRC-32, bzip2's stream CRC in the last bits, zstd's content checksum.
+    // lzma-alone carries none.
+    struct Maker {
+        const char* Format;
+        Bytes (*Pack)(const Bytes&);
+        std::size_t TrailerFromEnd; // 0: none
+    };
+    const Maker makers[] = {
+        {"gzip", Gzip, 8}, {"xz", Xz, 12}, {"lzma-alone", LzmaAlone, 0}, {"bzip2", Bzip2, 2}, {"zstd", ZstdChecked, 4},
+    };
+    std::vector<Damaged> damaged;
+    for (const Maker& maker : makers) {
+        const Bytes packed = maker.Pack(original);
+        const auto flipped = [&](std::size_t at) {
+            Bytes bytes = packed;
+            bytes[at] ^= 0x10;
+            return bytes;
+        };
+        if (maker.TrailerFromEnd != 0) {
+            const std::size_t at = packed.size() - maker.TrailerFromEnd;
+            damaged.push_back({maker.Format, "trailer", flipped(at), at});
+        }
+        damaged.push_back({maker.Format, "early", flipped(40), 40});
+        damaged.push_back({maker.Format, "late", flipped(packed.size() * 3 / 4), packed.size() * 3 / 4});
+        const std::size_t half = packed.size() / 2;
+        damaged.push_back({maker.Format, "cut short", Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(half)), half});
+    }
+    return damaged;
+}
+
 std::uint32_t BitwiseJffs2Crc(const std::uint8_t* bytes, std::size_t size)
 {
     std::uint32_t crc = 0;
@@ -338,6 +391,28 @@ std::vector<Sample> Made()
         {"JPEG", "jpeg", Jpeg()},
         {"PNG", "png", Png()},
     };
+}
+
+std::vector<Sample> CompressedByTools(const Bytes& data, std::vector<std::string>& missing)
+{
+    TempDir dir;
+    const std::string file = dir.File("data");
+    WriteFile(file, data);
+    std::vector<Sample> samples;
+    const std::pair<const char*, const char*> tools[] = {
+        {"gzip -9n", "gzip"}, {"xz", "xz"}, {"xz --format=lzma", "lzma-alone"}, {"bzip2", "bzip2"}, {"zstd -q", "zstd"},
+    };
+    for (const auto& [command, format] : tools) {
+        const std::string tool = std::string(command).substr(0, std::string(command).find(' '));
+        if (!HasTool(tool)) {
+            missing.push_back(tool);
+            continue;
+        }
+        // The tool writes to standard output; Run sends that of the shell to /dev/null.
+        Run("sh -c '" + std::string(command) + " -c " + file + " > " + file + ".out'");
+        samples.push_back({command, format, ReadFile(file + ".out")});
+    }
+    return samples;
 }
 
 std::vector<Sample> FromTools(std::vector<std::string>& missing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace quarnet;
@@ -16,10 +17,12 @@ struct NameCase {
     std::string Why; // a word the refusal must hold; empty when the name is fine
 };
 
-void ExpectRefusals(const std::vector<NameCase>& cases)
+// A block's name, as the text before ".bin", unless an extension (empty for a whole file name)
+// is given.
+void ExpectRefusals(const std::vector<NameCase>& cases, std::string_view extension = ".bin")
 {
     for (const NameCase& c : cases) {
-        const std::string refusal(FileNameRefusal(c.Name));
+        const std::string refusal(FileNameRefusal(c.Name, extension));
         if (c.Why.empty())
             EXPECT_EQ(refusal, "") << c.Name;
         else
@@ -49,9 +52,13 @@ TEST(FileNameRefusal, RefusesWhatWindowsCannotHoldOrWouldTurnIntoAnotherFile)
         {"\x01start", "control character"},
         {"end\x1f", "control character"},
         {"a<b", "<, >"}, {"a>b", "<, >"}, {"say\"hi\"", "<, >"}, {"a|b", "<, >"}, {"what?", "<, >"}, {"all*", "<, >"},
-        {"trailing ", "ending in a space or a dot"},
-        {"trailing.", "ending in a space or a dot"},
-        {"...", "ending in a space or a dot"},
+        // The file's name ends in ".bin": "trailing..bin", "....bin" and "trailing .bin" are
+        // file names as written.
+        {"trailing ", ""},
+        {"trailing.", ""},
+        {"...", ""},
+        {".", ""},
+        {"", ""},
         {" leading", ""},
         {"in.side", ""},
         {"CON", "device"}, {"con", "device"}, {"Prn", "device"}, {"AUX", "device"}, {"nul", "device"},
@@ -60,6 +67,28 @@ TEST(FileNameRefusal, RefusesWhatWindowsCannotHoldOrWouldTurnIntoAnotherFile)
         {"COM0", ""}, {"COM10", ""}, {"LPT", ""}, {"CONSOLE", ""}, {"XCON", ""}, {"con-fig", ""},
     });
 }
+
+// A whole file name (a manifest's) ends where it ends: Windows would drop a space or a dot there.
+TEST(FileNameRefusal, RefusesAWholeFileNameThatEndsInASpaceOrADot)
+{
+    ExpectRefusals({
+                       {"trailing ", "ending in a space or a dot"},
+                       {"trailing.", "ending in a space or a dot"},
+                       {"..", "ending in a space or a dot"},
+                       {"v1..bin", ""},
+                       {"CON.bin", "device"},
+                       {"a|b.bin", "<, >"},
+                   },
+                   "");
+}
 #endif
+
+TEST(FileNameRefusal, HoldsPathCharacterIsTheRuleOfEverySystem)
+{
+    for (const std::string& name : {"a/b"s, "a\\b"s, "c:d"s, "nul\0byte"s})
+        EXPECT_TRUE(HoldsPathCharacter(name)) << name;
+    for (const std::string_view name : {"", "v1.", "CON", "x|y", "..", "what?"})
+        EXPECT_FALSE(HoldsPathCharacter(name)) << name;
+}
 
 } // namespace

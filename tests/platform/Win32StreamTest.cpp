@@ -5,12 +5,15 @@
 #include "platform/stream/FileStream.h"
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
+#include "platform/stream/win32/SystemErrors.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 #include <windows.h>
 
@@ -66,19 +69,46 @@ TEST(Win32FileStream, ReadsSeeksAndReadsAtAnOffsetWithoutMovingThePosition)
     EXPECT_EQ(buffer[0], '5');
 }
 
-TEST(Win32FileStream, RefusesFoldersDevicesAndMissingFilesAsPosixWords)
+// The reason is the system's own text, as Windows words it (here Wine's), and the errno
+// behind it is what the program decides by.
+TEST(Win32FileStream, RefusesFoldersDevicesAndMissingFilesInTheSystemsWords)
 {
     TempDir dir;
-    const std::pair<std::string, std::string> cases[] = {
-        {dir.Path().string(), "Is a directory"},
-        {"NUL", "Not a regular file"},
-        {dir.File("missing.bin"), "No such file or directory"},
+    const std::tuple<std::string, std::string, int> cases[] = {
+        {dir.Path().string(), SystemErrorText(ERROR_ACCESS_DENIED), EISDIR},
+        {"NUL", "Not a regular file", 0},
+        {dir.File("missing.bin"), SystemErrorText(ERROR_FILE_NOT_FOUND), ENOENT},
     };
-    for (const auto& [name, reason] : cases) {
-        const std::string message = MessageOf<EFOpenError>([&] { FileStream::OpenRead(name); });
-        EXPECT_TRUE(message.starts_with("Cannot open file \"")) << message;
-        EXPECT_TRUE(message.ends_with("\". " + reason)) << message;
+    for (const auto& [name, reason, errorNumber] : cases) {
+        try {
+            FileStream::OpenRead(name);
+            ADD_FAILURE() << name << " opened";
+        } catch (const EFOpenError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("Cannot open file \"")) << message;
+            EXPECT_TRUE(message.ends_with("\". " + reason)) << message;
+            EXPECT_EQ(error.ErrorNumber(), errorNumber) << message;
+        }
     }
+}
+
+TEST(Win32SystemErrors, TheReasonIsTheSystemsTextTrimmed)
+{
+    const DWORD codes[] = {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_INVALID_NAME};
+    for (const DWORD code : codes) {
+        wchar_t* text = nullptr;
+        ASSERT_NE(::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr),
+                  0u);
+        std::wstring own(text);
+        ::LocalFree(text);
+        while (!own.empty() && (own.back() <= L' ' || own.back() == L'.'))
+            own.pop_back();
+        const std::string reason = SystemErrorText(code);
+        EXPECT_EQ(reason, std::string(own.begin(), own.end())) << code;
+        EXPECT_FALSE(reason.empty() || reason.back() == '.' || reason.back() == '\n') << reason;
+    }
+    EXPECT_EQ(SystemErrorText(0xFFFFFFF0u), "Error 4294967280");
 }
 
 TEST(Win32FileStream, KeepsOthersFromChangingTheFileWhileItIsOpen)
@@ -137,7 +167,16 @@ TEST(Win32ReplacementFile, WithoutCommitOrOnAFailedMoveKeepsTheEarlierFileAndNoT
         const std::wstring name = dir.Path().wstring() + L"\\out.bin";
         HANDLE holder = ::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-        EXPECT_THROW(file.Commit(), EFCreateError);
+        try {
+            file.Commit();
+            ADD_FAILURE() << "moved over a file held open";
+        } catch (const EFCreateError& error) {
+            // Windows says the file is used by another process (Wine, that access is denied).
+            const std::string message = error.what();
+            EXPECT_TRUE(message.ends_with(SystemErrorText(ERROR_SHARING_VIOLATION)) || message.ends_with(SystemErrorText(ERROR_ACCESS_DENIED)))
+                << message;
+            EXPECT_EQ(error.ErrorNumber(), EACCES);
+        }
         ::CloseHandle(holder);
     }
     EXPECT_EQ(ReadText(dir.File("out.bin")), "earlier");
@@ -151,13 +190,19 @@ TEST(Win32ReplacementFile, RefusesAFolderAndAReadOnlyFileAndChangesNothing)
     WriteFile(dir.File("kept.bin"), Bytes("kept"));
     const std::wstring kept = dir.Path().wstring() + L"\\kept.bin";
     ::SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_READONLY);
-    const std::pair<std::string, std::string> cases[] = {
-        {dir.File("folder"), "Is a directory"},
-        {dir.File("kept.bin"), "Permission denied"},
+    const std::tuple<std::string, std::string, int> cases[] = {
+        {dir.File("folder"), SystemErrorText(ERROR_ACCESS_DENIED), EISDIR},
+        {dir.File("kept.bin"), SystemErrorText(ERROR_ACCESS_DENIED), EACCES},
     };
-    for (const auto& [name, reason] : cases) {
-        const std::string message = MessageOf<EFCreateError>([&] { ReplacementFile file(name); });
-        EXPECT_TRUE(message.ends_with(reason)) << message;
+    for (const auto& [name, reason, errorNumber] : cases) {
+        try {
+            ReplacementFile file(name);
+            ADD_FAILURE() << name << " taken";
+        } catch (const EFCreateError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.ends_with("\". " + reason)) << message;
+            EXPECT_EQ(error.ErrorNumber(), errorNumber) << message;
+        }
     }
     ::SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadText(dir.File("kept.bin")), "kept");
@@ -182,15 +227,31 @@ TEST(Win32ReplacementFile, ReplacesALinkAtTheNameAndNeverWritesItsTarget)
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
 }
 
-TEST(Win32ExtractBlock, WritesNoFileForANameWindowsWouldTurnIntoADevice)
+// Save Block's names: the file name written is the name with ".bin", so "v1." is "v1..bin".
+// A name Windows would refuse or take for a device raises the file-creation error with why,
+// and writes nothing; a name that is a path is skipped without a word, as on every system.
+TEST(Win32ExtractBlock, WritesWhatWindowsTakesAndRefusesTheRestWithTheReason)
 {
     TempDir dir;
     WriteFile(dir.File("image.bin"), std::vector<std::uint8_t>(256, 0x5A));
     WorkingDirectory inside(dir.Path());
-    EXPECT_FALSE(ExtractBlock(dir.File("image.bin"), 0, 64, "CON"));
-    EXPECT_FALSE(ExtractBlock(dir.File("image.bin"), 0, 64, "name."));
-    EXPECT_TRUE(ExtractBlock(dir.File("image.bin"), 0, 64, "plain"));
-    EXPECT_EQ(ReadFile(dir.File("plain.bin")).size(), 64u);
+    for (const std::string name : {"v1.", "..", ".", "trail ", "plain"}) {
+        EXPECT_TRUE(ExtractBlock(dir.File("image.bin"), 0, 64, name)) << name;
+        EXPECT_EQ(ReadFile(dir.File(name + ".bin")).size(), 64u) << name;
+    }
+    const std::string folder = std::filesystem::current_path().string();
+    const std::pair<std::string, std::string> refused[] = {
+        {"CON", "A name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows"},
+        {"x|y", "A name holding <, >, \", |, ? or * cannot be a file name on Windows"},
+        {"what?", "A name holding <, >, \", |, ? or * cannot be a file name on Windows"},
+        {"tab\there", "A name holding a control character cannot be a file name on Windows"},
+    };
+    for (const auto& [name, reason] : refused) {
+        const std::string message = MessageOf<EFCreateError>([&] { ExtractBlock(dir.File("image.bin"), 0, 64, name); });
+        EXPECT_EQ(message, "Cannot create file \"" + folder + "\\" + name + ".bin\". " + reason);
+    }
+    EXPECT_FALSE(ExtractBlock(dir.File("image.bin"), 0, 64, "a/b"));
+    EXPECT_EQ(Names(dir).size(), 6u); // the image and the five files
 }
 
 } // namespace

@@ -16,13 +16,15 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # The folder's path as each program shows it, "/tmp/x/linux" and "Z:\\tmp\\x\\windows" (a
-# backslash is shown as "\\"), with the separator after it, becomes "<DIR>/".
+# backslash is shown as "\\"), with the separator after it, becomes "<DIR>/". The reason a
+# file error gives is each system's own text ("No such file or directory", "The system cannot
+# find the file specified"): it becomes "<REASON>".
 plain() { # FILE SIDE DIR
   if [ "$2" = windows ]; then
     tr -d '\r' < "$1" | DIR="$3" perl -pe 's/\Q$ENV{DIR}\E(\\\\)?/<DIR>\//g'
   else
     DIR="$3" perl -pe 's/\Q$ENV{DIR}\E\/?/<DIR>\//g' < "$1"
-  fi
+  fi | perl -pe 's/(Cannot [a-z ]+ file "[^"]*"\. ).+$/$1<REASON>/'
 }
 
 # run NAME ARGS...: runs both programs in fresh twin folders holding the images, then

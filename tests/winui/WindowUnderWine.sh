@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The Windows window (quarnet.exe) under Wine on a virtual X display (Xvfb), driven as a user
-# would: started with an image named on its command line, the credit box answered, a block
-# chosen with the arrow keys, Save Block and its confirmation, then Exit. Checks the written
-# block's bytes, the exit status, and the layout by reading pixels of screenshots: the
-# panels' lowered bevels, the buttons and the logo where the window's design places them,
-# and the chosen block's version and date drawn into their panels.
+# would: started with an image named on its command line, the credit box answered, blocks
+# chosen with the arrow keys and by typing the start of their names, Save Block with its
+# confirmations and error boxes, an image opened in the open dialog by a full path typed into
+# it, then Exit. Checks the written blocks' bytes and that nothing else is written, the exit
+# status, and the layout by reading pixels of screenshots: the panels' lowered bevels, the
+# buttons and the logo where the window's design places them, and the chosen block's version
+# and date drawn into their panels. What pixels cannot tell, WINDOW_PROBE reads from the
+# system: the boxes' texts, the task-bar button's text, and that the open dialog's history
+# in the registry holds nothing of the program.
 #
-#   WindowUnderWine.sh QUARNET_EXE WINE_PREFIX
+#   WindowUnderWine.sh QUARNET_EXE WINE_PREFIX WINDOW_PROBE
 #
 # Exits 77 (skipped) where wine, Xvfb, xdotool or ImageMagick's import and convert are missing.
 # Under Xvfb no window manager runs: windows have no frame, the newest one has the keyboard
@@ -16,6 +20,7 @@ set -uo pipefail
 
 exe=$1
 prefix=$2
+probe=$3
 
 for tool in wine wineserver Xvfb xdotool import convert; do
   if ! command -v "$tool" >/dev/null; then
@@ -41,10 +46,11 @@ fail() {
   exit 1
 }
 
-# --- The image: three blocks over random bytes, the first with the signature. ---
+# --- The image: eleven blocks of 256 bytes over random bytes, the first with the signature;
+# names whose first letters repeat, and names Windows takes or refuses as file names. ---
 image=$work/images/sample.bin
-mkdir -p "$work/images"
-head -c 4096 /dev/urandom >"$image"
+mkdir -p "$work/images" "$work/elsewhere"
+head -c 2816 /dev/urandom >"$image"
 put_bytes() { # position, printf format of the bytes
   printf "$2" | dd of="$image" bs=1 seek="$1" conv=notrunc status=none
 }
@@ -59,9 +65,16 @@ put_header() { # position, span, name, date, version
   put_bytes $(($1 + 32)) "$4"
   put_bytes $(($1 + 48)) "$5"
 }
-put_header 0 1024 "bootloader" "SMT 2007-06-01" "b1.0"
-put_header 1024 2048 "maincode" "2007-06-02" "m2.1"
-put_header 3072 1024 "userdb" "2007-06-03" "u3.2"
+names=(bootloader maincode ota logo part00 part01 part05 "v1." CON "x|y" userdb)
+for i in "${!names[@]}"; do
+  date="2007-06-$((10 + i))"
+  ((i == 0)) && date="SMT 2007-06-01"
+  put_header $((i * 256)) 256 "${names[$i]}" "$date" "v$i.$((i * 7 % 10))"
+done
+# The same image in another folder, opened there by its full path typed into the open dialog.
+cp "$image" "$work/elsewhere/other.bin"
+# A folder at the name the block "userdb" is saved to.
+mkdir "$work/images/userdb.bin"
 
 # --- A display of our own. ---
 display=
@@ -77,10 +90,20 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The application's window (which carries the title "Quarnet" for the task-bar button) has no
+# size and lies outside the screen; once minimised and restored, Wine maps it as an X window
+# of 1 x 1 there. It is never the window looked for.
 window_named() { # exact name; prints the window's id once it is shown, within 60 s
-  local id
+  local id candidate
   for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    id=
+    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
+      if ((${WIDTH:-0} > 1 && ${HEIGHT:-0} > 1)); then
+        id=$candidate
+        break
+      fi
+    done
     if [[ -n $id ]]; then
       echo "$id"
       return 0
@@ -98,8 +121,17 @@ window_gone() { # id; within 20 s
   return 1
 }
 
-# --- Start: the credit box comes up before the window. ---
+probe() { # the probe's answer, without Windows' line ends
+  WINEPREFIX=$prefix WINEDEBUG=-all wine "$probe" "$@" 2>/dev/null | tr -d '\r'
+}
+
+# --- Another program's folder in the open dialog's history, which must stay. ---
 mkdir -p "$prefix"
+probe seed
+history_before=$(probe history)
+[[ $history_before == *other.exe* ]] || fail "the probe could not seed the dialog's history: $history_before"
+
+# --- Start: the credit box comes up before the window. ---
 (cd "$work" && WINEPREFIX=$prefix WINEDEBUG=-all exec wine "$exe" images/sample.bin) >"$work/wine.log" 2>&1 &
 wine_pid=$!
 credit=$(window_named Quarnet) || fail "no credit box (Wine's log: $(tail -n 5 "$work/wine.log"))"
@@ -187,28 +219,117 @@ logo=$(brightness "$layout" 250 10)
 ((logo < 300)) || fail "no dark logo at 250,10"
 [[ $(pixel "$layout" 382 30) == "$background" ]] || fail "the logo is wider than 133"
 
-# --- Choose the second block: the list has the focus; Home chooses the first, Down the next.
-# Home twice: in Wine's list the first key with no entry chosen goes on from the entry that
-# Open chose for a moment (the second), wherever the key says to go. ---
+# --- Choosing by keys. The Version panel's pixels tell which block is chosen: each block has
+# a version of its own, and the pictures of the panel for each are taken by choosing with the
+# arrow keys. ---
+panel_of() { # file: the Version panel's inside, as one word
+  awk '{ split($1, p, ","); x = p[1] + 0; y = p[2] + 0 }
+    x >= 137 && x < 248 && y >= 153 && y < 168 { print }' "$1" | md5sum | cut -d' ' -f1
+}
+version_now() { # the Version panel's picture now
+  shot "$work/now.txt"
+  panel_of "$work/now.txt"
+}
+key() { # keys, each given time to take effect
+  local k
+  for k in "$@"; do
+    xdotool key "$k" 2>/dev/null
+    sleep 0.2
+  done
+}
+typed() { # text typed quickly, after a pause that ends any earlier prefix
+  sleep 0.7
+  xdotool type --delay 60 "$1" 2>/dev/null
+  sleep 0.3
+}
 ((${#background} > 0)) || fail "no background"
-before_version=$(ink "$layout" 137 153 111 15)
-xdotool key Home 2>/dev/null
-sleep 0.3
-xdotool key Home 2>/dev/null
-sleep 0.3
-xdotool key Down 2>/dev/null
+empty_panel=$(panel_of "$layout")
+(($(ink "$layout" 137 153 111 15) == 0)) || fail "the Version panel shows something before a block is chosen"
+
+# Down straight after the image is opened chooses the first block, as Home does.
+key Down
+after_down=$(version_now)
+key Home
+first=$(version_now)
+[[ $after_down != "$empty_panel" ]] || fail "Down after Open chose no block"
+[[ $after_down == "$first" ]] || fail "Down after Open chose another block than the first"
+declare -A version
+version[bootloader]=$first
+for name in maincode ota logo part00 part01 part05; do
+  key Down
+  version[$name]=$(version_now)
+done
+[[ ${version[ota]} != "${version[logo]}" && ${version[part00]} != "${version[part05]}" ]] || fail "two blocks' versions look alike"
 chosen=$work/chosen.txt
 shot "$chosen"
-after_version=$(ink "$chosen" 137 153 111 15)
-after_date=$(ink "$chosen" 257 153 111 15)
-((before_version == 0)) || fail "the Version panel shows something before a block is chosen"
-((after_version > 10 && after_date > 10)) || fail "the Version and Date panels stay empty after choosing a block"
+(($(ink "$chosen" 257 153 111 15) > 10)) || fail "the Date panel stays empty after choosing a block"
 
-# --- Save Block, its confirmation, then Exit. ---
-xdotool mousemove --window "$form" $((16 + 56)) $((184 + 12)) click 1 2>/dev/null
-confirmation=$(window_named Quarnet) || fail "no confirmation after Save Block"
+# Typing the start of a name: the whole prefix counts, without regard to case; a pause of
+# half a second starts a new one, looked for after the chosen block.
+key Home
+for step in "logo logo" "pa part00" "part05 part05" "OTA ota" "p part00" "p part01" "l logo" "o ota"; do
+  read -r text name <<<"$step"
+  typed "$text"
+  [[ $(version_now) == "${version[$name]}" ]] || fail "typing \"$text\" did not choose $name"
+done
+
+# --- Save Block of names Windows takes as they are and of names it refuses. ---
+save_block() { # clicks Save Block; prints the box that comes up as the probe reads it; the
+  # focus goes back from the button to the list
+  xdotool mousemove --window "$form" $((16 + 56)) $((184 + 12)) click 1 2>/dev/null
+  local box
+  box=$(window_named Quarnet) || return 1
+  sleep 0.3
+  probe box
+  xdotool key Return 2>/dev/null
+  window_gone "$box" || return 1
+  sleep 0.2
+  xdotool key shift+Tab 2>/dev/null
+}
+folder_path=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$work/images" 2>/dev/null | tr -d '\r')
+declare -A expected_box
+expected_box["v1."]=$'plain\tOk  v1..bin'
+expected_box[CON]=$'icon\tCannot create file "'"$folder_path"'\CON.bin". A name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows.'
+expected_box["x|y"]=$'icon\tCannot create file "'"$folder_path"'\x|y.bin". A name holding <, >, ", |, ? or * cannot be a file name on Windows.'
+expected_box[userdb]=$'icon\tCannot create file "'"$folder_path"'\userdb.bin". '"$(probe reason 5)."
+for step in "v1. v1." "con CON" "x| x|y" "u userdb"; do
+  read -r text name <<<"$step"
+  typed "$text"
+  box=$(save_block) || fail "no box, or one that stays, after Save Block of $name"
+  [[ $box == "${expected_box[$name]}" ]] || fail "Save Block of $name said: $box (not: ${expected_box[$name]})"
+done
+cmp -s <(tail -c +$((7 * 256 + 1)) "$image" | head -c 256) "$work/images/v1..bin" || fail "v1..bin does not hold the block v1."
+
+# --- The task-bar button reads the application's title, not the window's caption. ---
+taskbar=$(probe taskbar)
+[[ $taskbar == $'Quarnet\nowner\tQuarnet' ]] || fail "the task-bar windows are: $taskbar"
+# Minimised, the window hides behind its task-bar button; restored from the button, it comes
+# back as it was, with the keyboard.
+probe minimize
+window_gone "$form" || fail "the window stays on the screen when minimised"
+probe restore
+form=$(window_named "3Quarnet V1 by the Quarnet developers") || fail "the window does not come back from its task-bar button"
+key Home
+[[ $(version_now) == "${version[bootloader]}" ]] || fail "the restored window does not take keys"
+
+# --- Open by a full path typed into the open dialog: the image elsewhere opens, and Save
+# Block writes into the working directory, which the dialog left where it was. ---
+xdotool mousemove --window "$form" $((8 + 100)) $((8 + 16)) click 1 2>/dev/null
+dialog=$(window_named Open) || fail "no open dialog"
+sleep 0.5
+xdotool key ctrl+a 2>/dev/null
+xdotool type --delay 20 "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$work/elsewhere/other.bin" 2>/dev/null | tr -d '\r')" 2>/dev/null
 xdotool key Return 2>/dev/null
-window_gone "$confirmation" || fail "the confirmation stays"
+window_gone "$dialog" || fail "the open dialog stays"
+sleep 0.5
+history_open=$(probe history)
+[[ $history_open == "$history_before" ]] || fail "the open dialog's history changed: $history_open (before: $history_before)"
+key shift+Tab shift+Tab Down Down
+[[ $(version_now) == "${version[maincode]}" ]] || fail "Down twice after the dialog's Open did not choose maincode"
+box=$(save_block) || fail "no confirmation after Save Block of maincode"
+[[ $box == $'plain\tOk  maincode.bin' ]] || fail "Save Block of maincode said: $box"
+
+# --- Exit. ---
 xdotool mousemove --window "$form" $((136 + 60)) $((224 + 16)) click 1 2>/dev/null
 for _ in $(seq 200); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$wine_pid" 2>/dev/null && fail "the program runs on after Exit"
@@ -216,9 +337,15 @@ wait "$wine_pid"
 status=$?
 wine_pid=
 ((status == 0)) || fail "the program ended with status $status"
+history_after=$(probe history)
+[[ $history_after == "$history_before" ]] || fail "the open dialog's history changed: $history_after (before: $history_before)"
 
-# The block goes to the working directory, which opening the image made the image's folder.
+# The blocks go to the working directory, which opening the first image from the command
+# line made that image's folder; the dialog, given a full path, left it there.
 saved=$work/images/maincode.bin
 [[ -f $saved ]] || fail "no maincode.bin written; the files are: $(cd "$work" && find . -type f | sort | tr "\n" " ")"
-tail -c +1025 "$image" | head -c 2048 | cmp -s - "$saved" || fail "maincode.bin does not hold bytes 1024 to 3071 of the image"
+tail -c +257 "$image" | head -c 256 | cmp -s - "$saved" || fail "maincode.bin does not hold bytes 256 to 511 of the image"
+written=$(cd "$work" && find images elsewhere -mindepth 1 | sort | tr "\n" " ")
+[[ $written == "elsewhere/other.bin images/maincode.bin images/sample.bin images/userdb.bin images/v1..bin " ]] ||
+  fail "the files written are not just maincode.bin and v1..bin: $written"
 echo "PASS"

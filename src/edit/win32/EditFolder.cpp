@@ -66,17 +66,17 @@ EditFolder EditFolder::Open(const std::string& path)
 {
     HANDLE handle = HoldFolder(path);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFOpenError(FileErrorMessage("open", path, LastSystemErrno()));
+        throw EFOpenError(LastSystemFileError("open", path));
     return EditFolder(handle, path);
 }
 
 EditFolder EditFolder::CreateEmpty(const std::string& path)
 {
     if (!::CreateDirectoryW(WideFileName(path).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-        throw EFCreateError(FileErrorMessage("create", path, LastSystemErrno()));
+        throw EFCreateError(LastSystemFileError("create", path));
     HANDLE handle = HoldFolder(path);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFCreateError(FileErrorMessage("create", path, LastSystemErrno()));
+        throw EFCreateError(LastSystemFileError("create", path));
     EditFolder folder(handle, path);
     if (!IsEmptyFolder(path))
         throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
@@ -91,18 +91,18 @@ std::string EditFolder::PathOf(const std::string& name) const
 std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
 {
     const std::string shown = PathOf(name);
-    if (name.empty() || name == "." || name == ".." || !FileNameRefusal(name).empty())
+    if (name.empty() || name == "." || name == ".." || !FileNameRefusal(name, {}).empty())
         throw EEditError(fmt::format("\"{}\" is not a file name inside the folder", name));
     // Opened as itself: a link or junction is refused, never followed; a device never opens
     // as a file on a disk.
     HANDLE handle = ::CreateFileW(WideFileName(shown).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFOpenError(FileErrorMessage("open", shown, LastSystemErrno()));
+        throw EFOpenError(LastSystemFileError("open", shown));
     BY_HANDLE_FILE_INFORMATION info{};
     std::string reason;
     if (!::GetFileInformationByHandle(handle, &info))
-        reason = ReasonText(LastSystemErrno());
+        reason = SystemErrorText(::GetLastError());
     else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         reason = "Is a symbolic link";
     else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ::GetFileType(handle) != FILE_TYPE_DISK)
@@ -121,9 +121,9 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     while (got < bytes.size()) {
         DWORD read = 0;
         if (!::ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &read, nullptr)) {
-            const int error = LastSystemErrno();
+            const DWORD error = ::GetLastError();
             ::CloseHandle(handle);
-            throw EReadError(FileErrorMessage("read", shown, error));
+            throw EReadError(SystemFileError("read", shown, error));
         }
         if (read == 0)
             break;

@@ -1,6 +1,7 @@
 #include "platform/qt/ByteListModel.h"
 
 #include "platform/qt/ImageText.h"
+#include "platform/window/TypedPrefix.h"
 
 #include <QByteArray>
 #include <array>
@@ -135,20 +136,11 @@ bool TByteListModel::StartsWith(int row, const std::u16string& foldedPrefix) con
 
 int TByteListModel::FindStartingWith(const QString& prefix, int from) const
 {
-    const int rows = shown_;
-    if (rows == 0)
-        return -1;
     // Character by character, as QString compares without regard to case.
     std::u16string folded;
     for (const QChar typed : prefix)
         folded += typed.toCaseFolded().unicode();
-    from = from < 0 || from >= rows ? 0 : from;
-    for (int step = 0; step < rows; ++step) {
-        const int row = (from + step) % rows;
-        if (StartsWith(row, folded))
-            return row;
-    }
-    return -1;
+    return TTypedPrefix<QString>::FindFrom(shown_, from, [&](int row) { return StartsWith(row, folded); });
 }
 
 } // namespace quarnet

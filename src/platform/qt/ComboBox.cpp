@@ -151,7 +151,7 @@ std::string TComboBox::Text() const
 void TComboBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        hasPrefix_ = false;
+        typed_.Forget();
         emit Change();
         return;
     }
@@ -170,14 +170,8 @@ qint64 TComboBox::KeyTime(const QKeyEvent& event) const
 
 void TComboBox::ChooseByPrefix(const QString& typed, qint64 time)
 {
-    const bool newPrefix = !hasPrefix_ || time < lastKeyTime_ || time - lastKeyTime_ >= NewPrefixAfterMs;
-    hasPrefix_ = true;
-    lastKeyTime_ = time;
-    prefix_ = newPrefix ? typed : prefix_ + typed;
-    // A new prefix looks from the entry after the chosen one, so the same key steps through
-    // the entries it starts; a longer prefix may still match the chosen entry.
-    const int from = newPrefix ? currentIndex() + 1 : std::max(currentIndex(), 0);
-    const int found = entries_->FindStartingWith(prefix_, from);
+    const int from = typed_.Type(typed, time, currentIndex());
+    const int found = entries_->FindStartingWith(typed_.Prefix(), from);
     if (found >= 0)
         setCurrentIndex(found);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/window/TypedPrefix.h"
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QString>
@@ -27,7 +29,7 @@ class TComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    static constexpr qint64 NewPrefixAfterMs = 500;
+    static constexpr qint64 NewPrefixAfterMs = TTypedPrefix<QString>::NewPrefixAfterMs;
 
     explicit TComboBox(QWidget* parent = nullptr);
 
@@ -90,9 +92,7 @@ private:
 
     TByteListModel* entries_;
     bool programChange_ = false;
-    QString prefix_;
-    qint64 lastKeyTime_ = 0;
-    bool hasPrefix_ = false;
+    TTypedPrefix<QString> typed_;
     QElapsedTimer clock_;
 };
 

@@ -2,10 +2,9 @@
 
 namespace quarnet {
 
-std::string_view FileNameRefusal(std::string_view name)
+std::string_view FileNameRefusal(std::string_view name, std::string_view)
 {
-    constexpr std::string_view Refused("\\/:\0", 4);
-    if (name.find_first_of(Refused) != std::string_view::npos)
+    if (HoldsPathCharacter(name))
         return "a name holding \\, / or : cannot be a file name";
     return {};
 }

@@ -16,14 +16,23 @@ namespace {
 constexpr int ShownEntries = 8;
 constexpr int ItemHeight = 13;
 
-// Backspace in the list runs its change event, after the list has had the key.
+// The keys the list handles itself (typed text, Down with no entry chosen) never reach the
+// system's list; Backspace runs the change event after the system's list has had the key.
 LRESULT CALLBACK ListKeys(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
+    auto* list = dynamic_cast<TComboBox*>(TWinControl::FromHandle(handle));
+    if (list && (message == WM_KEYDOWN || message == WM_CHAR) && list->TakeKey(message, wParam, GetMessageTime()))
+        return 0;
     const LRESULT result = DefSubclassProc(handle, message, wParam, lParam);
-    if (message == WM_KEYDOWN && wParam == VK_BACK)
-        if (auto* list = dynamic_cast<TComboBox*>(TWinControl::FromHandle(handle)))
-            list->Change();
+    if (list && message == WM_KEYDOWN && wParam == VK_BACK)
+        list->Change();
     return result;
+}
+
+// A character a key types into a list's search: printable, not a control character.
+bool IsTypedCharacter(WPARAM character)
+{
+    return character >= 0x20 && character != 0x7F && character <= 0xFFFF;
 }
 
 } // namespace
@@ -126,6 +135,52 @@ void TComboBox::SetItemIndex(int index)
 std::string TComboBox::Text() const
 {
     return Item(ItemIndex());
+}
+
+bool TComboBox::TakeKey(unsigned message, std::uintptr_t key, long time)
+{
+    if (message == WM_CHAR && IsTypedCharacter(key)) {
+        ChooseByPrefix(std::wstring(1, static_cast<wchar_t>(key)), time);
+        return true;
+    }
+    if (message != WM_KEYDOWN)
+        return false;
+    if (key == VK_BACK) {
+        typed_.Forget();
+        return false;
+    }
+    // The system's list would go on from the entry it last showed chosen, which the program
+    // may have chosen for a moment (SetItemIndex) and taken back.
+    if (key == VK_DOWN && ItemIndex() < 0 && Count() > 0 && GetKeyState(VK_MENU) >= 0) {
+        SetItemIndex(0);
+        Change();
+        return true;
+    }
+    return false;
+}
+
+void TComboBox::ChooseByPrefix(const std::wstring& typed, long time)
+{
+    // The message time is the milliseconds since the system started, going round after 49 days.
+    const int from = typed_.Type(typed, static_cast<std::int64_t>(static_cast<DWORD>(time)), ItemIndex());
+    const std::wstring& prefix = typed_.Prefix();
+    const int found = TTypedPrefix<std::wstring>::FindFrom(Count(), from, [&](int index) { return StartsWith(index, prefix); });
+    if (found >= 0 && found != ItemIndex()) {
+        SetItemIndex(found);
+        Change();
+    }
+}
+
+bool TComboBox::StartsWith(int index, const std::wstring& prefix) const
+{
+    // A character of the code page takes at most two bytes: those are all the entry's bytes
+    // the prefix can reach.
+    const std::string& entry = entries_[static_cast<std::size_t>(index)];
+    const std::wstring shown = ImageText(std::string_view(entry).substr(0, 2 * prefix.size()));
+    if (shown.size() < prefix.size())
+        return false;
+    return CompareStringOrdinal(shown.data(), static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(prefix.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 void TComboBox::Notify(unsigned code)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/win32ui/WinControl.h"
+#include "platform/window/TypedPrefix.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -15,9 +17,10 @@ namespace quarnet {
 // bytes shown as ImageText, in the order added, up to 8 shown when dropped down.
 //
 // OnChange runs on every change of the chosen entry by the user (mouse, arrow keys, wheel, or
-// typing the start of an entry, as the system's list looks it up), and on every Backspace
-// while the list has the focus, even when the choice stays. The program's own changes (Add,
-// Clear, SetItemIndex) never run it.
+// typing the start of an entry: the typed prefix matches without regard to case, and a key
+// 500 ms or more after the one before starts a new prefix, TTypedPrefix), and on every
+// Backspace while the list has the focus, even when the choice stays. Down with no entry
+// chosen chooses the first. The program's own changes (Add, Clear, SetItemIndex) never run it.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TWinControl* parent);
@@ -68,16 +71,25 @@ public:
     void Notify(unsigned code) override;
     void Change();
 
+    // A key message that reached the list's window (WM_KEYDOWN, WM_CHAR) before the system's
+    // list sees it; true when the list took the key itself and the system's list must not.
+    bool TakeKey(unsigned message, std::uintptr_t key, long time);
+
 protected:
     void Place() override;
 
 private:
+    // Typed text: chooses the entry that starts with the prefix typed so far.
+    void ChooseByPrefix(const std::wstring& typed, long time);
+    bool StartsWith(int index, const std::wstring& prefix) const;
+
     // Hands the entries from shown_ on to the system's list; false when it took not all.
     bool ShowPending() noexcept;
 
     std::vector<std::string> entries_;
     std::size_t shown_ = 0;
     int updates_ = 0;
+    TTypedPrefix<std::wstring> typed_;
 };
 
 } // namespace quarnet

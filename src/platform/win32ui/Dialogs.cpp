@@ -2,6 +2,7 @@
 
 #include "platform/stream/win32/WideNames.h"
 #include "platform/win32ui/Application.h"
+#include "platform/win32ui/DialogHistory.h"
 
 #include <windows.h>
 
@@ -17,6 +18,9 @@ namespace {
 HWND BoxOwner()
 {
     HWND active = GetActiveWindow();
+    // Never the application's window, which lies off the screens: a box centres on its owner.
+    if (Application && active == Application->Handle())
+        active = nullptr;
     if (!active && Application && Application->MainForm() && IsWindowVisible(Application->MainForm()->Handle()))
         active = Application->MainForm()->Handle();
     return active;
@@ -80,9 +84,16 @@ bool TOpenDialog::Execute()
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = chosen.data();
     dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
+    // Nothing of the run persists: the file goes to no list of recent documents, and the
+    // folder the dialog records for the program is taken back (TDialogHistoryGuard).
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_DONTADDTORECENT;
     dialog.lpfnHook = PlaceOpenDialog;
-    if (!GetOpenFileNameW(&dialog))
+    bool chosenOne = false;
+    {
+        const TDialogHistoryGuard history;
+        chosenOne = GetOpenFileNameW(&dialog) != FALSE;
+    }
+    if (!chosenOne)
         return false;
     fileName_ = chosen.c_str();
     return true;

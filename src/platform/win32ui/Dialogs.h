@@ -10,7 +10,9 @@ namespace quarnet {
 // with the read-only box hidden. Its filter pairs a description with patterns, "|" between
 // them, as in "File(*.bin)|*.bin". It accepts a typed name of a file that does not exist,
 // adds no extension, opens with the last chosen file filled in, and leaves the working
-// directory where the dialog took it. It comes up centred across the screen of the active
+// directory where the dialog took it. Nothing of it persists from one run to the next: the
+// folder it was left in is not remembered for the program (TDialogHistoryGuard), and the file
+// goes to no list of recent documents. It comes up centred across the screen of the active
 // window, its top at one third of the free height.
 class TOpenDialog : public TComponent {
 public:

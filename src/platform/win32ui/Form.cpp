@@ -67,6 +67,9 @@ TForm::TForm()
     : TWinControl(nullptr)
 {
     CreateHandle(RegisteredClass(), L"", SizeableStyle);
+    // Owned by the application's window, which has the task-bar button (TApplication).
+    if (Application && Application->Handle())
+        SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Application->Handle()));
 }
 
 void TForm::Close()
@@ -189,6 +192,12 @@ std::intptr_t TForm::Receive(unsigned message, std::uintptr_t wParam, std::intpt
         FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(SystemColour(colour_)));
         return 1;
     }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && Application && Application->MainForm() == this && Application->Handle()) {
+            Application->Minimize();
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         ShowWindow(Handle(), SW_HIDE);
         if (Application && Application->MainForm() == this)

@@ -30,12 +30,23 @@ bool IsDeviceName(std::wstring_view name)
     return false;
 }
 
+// Windows drops a space or a dot at the end of a file name, which would then name another file.
+bool EndsAsWindowsDrops(std::wstring_view fileName)
+{
+    return !fileName.empty() && (fileName.back() == L' ' || fileName.back() == L'.');
+}
+
+// The program's own extensions are ASCII.
+std::wstring Utf16Extension(std::string_view extension)
+{
+    return std::wstring(extension.begin(), extension.end());
+}
+
 } // namespace
 
-std::string_view FileNameRefusal(std::string_view name)
+std::string_view FileNameRefusal(std::string_view name, std::string_view extension)
 {
-    constexpr std::string_view Refused("\\/:\0", 4);
-    if (name.find_first_of(Refused) != std::string_view::npos)
+    if (HoldsPathCharacter(name))
         return "a name holding \\, / or : cannot be a file name";
     // In the code page, not byte by byte: a byte of a double-byte character may be '\'.
     const std::optional<std::wstring> wide = WideFromCodePage(name);
@@ -49,7 +60,7 @@ std::string_view FileNameRefusal(std::string_view name)
         if (std::wstring_view(L"<>\"|?*").find(c) != std::wstring_view::npos)
             return "a name holding <, >, \", |, ? or * cannot be a file name on Windows";
     }
-    if (!wide->empty() && (wide->back() == L' ' || wide->back() == L'.'))
+    if (EndsAsWindowsDrops(extension.empty() ? *wide : Utf16Extension(extension)))
         return "a name ending in a space or a dot cannot be a file name on Windows, which drops them";
     if (IsDeviceName(*wide))
         return "a name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows";

@@ -37,12 +37,13 @@ FileStream FileStream::OpenRead(const std::string& fileName)
 {
     const std::wstring name = WideFileName(fileName);
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    // The system's word for a folder opened as a file, with the errno that tells what it is.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        RaiseOpenError(fileName, NonRegularFileReason(true));
+        throw EFOpenError(SystemFileError("open", fileName, ERROR_ACCESS_DENIED, EISDIR));
     HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        RaiseOpenError(fileName, ReasonText(LastSystemErrno()));
+        throw EFOpenError(LastSystemFileError("open", fileName));
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
         RaiseOpenError(fileName, NonRegularFileReason(false));
@@ -87,7 +88,7 @@ std::size_t FileStream::Read(void* buffer, std::size_t count)
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(std::min(count - done, MostPerRead));
         if (!::ReadFile(handle_, bytes + done, wanted, &got, nullptr))
-            throw EReadError(FileErrorMessage("read", fileName_, LastSystemErrno()));
+            throw EReadError(LastSystemFileError("read", fileName_));
         if (got == 0)
             break;
         done += got;
@@ -100,10 +101,10 @@ std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t of
 {
     LARGE_INTEGER position{};
     if (!::SetFilePointerEx(handle_, LARGE_INTEGER{}, &position, FILE_CURRENT))
-        throw EReadError(FileErrorMessage("read", fileName_, LastSystemErrno()));
+        throw EReadError(LastSystemFileError("read", fileName_));
     auto* bytes = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
-    int failure = 0;
+    DWORD failure = 0;
     while (done < count) {
         OVERLAPPED at{};
         const std::uint64_t from = offset + done;
@@ -112,8 +113,8 @@ std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t of
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(std::min(count - done, MostPerRead));
         if (!::ReadFile(handle_, bytes + done, wanted, &got, &at)) {
-            if (::GetLastError() != ERROR_HANDLE_EOF)
-                failure = LastSystemErrno();
+            if (const DWORD error = ::GetLastError(); error != ERROR_HANDLE_EOF)
+                failure = error;
             break;
         }
         if (got == 0)
@@ -122,7 +123,7 @@ std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t of
     }
     ::SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN);
     if (failure != 0)
-        throw EReadError(FileErrorMessage("read", fileName_, failure));
+        throw EReadError(SystemFileError("read", fileName_, failure));
     return done;
 }
 
@@ -131,14 +132,14 @@ void FileStream::Seek(std::uint64_t position)
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(position);
     if (!::SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN))
-        throw EReadError(FileErrorMessage("read", fileName_, LastSystemErrno()));
+        throw EReadError(LastSystemFileError("read", fileName_));
 }
 
 std::uint64_t FileStream::Size() const
 {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle_, &size))
-        throw EReadError(FileErrorMessage("read", fileName_, LastSystemErrno()));
+        throw EReadError(LastSystemFileError("read", fileName_));
     return size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
 }
 
@@ -146,7 +147,7 @@ void FileStream::Close()
 {
     const FileHandle handle = std::exchange(handle_, NoFileHandle);
     if (handle != NoFileHandle && !::CloseHandle(handle))
-        throw EWriteError(FileErrorMessage("close", fileName_, LastSystemErrno()));
+        throw EWriteError(LastSystemFileError("close", fileName_));
 }
 
 } // namespace quarnet

@@ -34,13 +34,13 @@ PipeInput PipeInput::Open(const std::string& fileName)
     if (fileName == "-") {
         HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
         if (input == nullptr || input == INVALID_HANDLE_VALUE)
-            throw EFOpenError(FileErrorMessage("open", StandardInputName, LastSystemErrno()));
+            throw EFOpenError(LastSystemFileError("open", StandardInputName));
         return PipeInput(input, false, StandardInputName);
     }
     HANDLE handle = ::CreateFileW(WideFileName(fileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFOpenError(FileErrorMessage("open", fileName, LastSystemErrno()));
+        throw EFOpenError(LastSystemFileError("open", fileName));
     if (::GetFileType(handle) != FILE_TYPE_PIPE) {
         ::CloseHandle(handle);
         throw EFOpenError(FileErrorMessage("open", fileName, NonRegularFileReason(false)));
@@ -80,7 +80,7 @@ std::size_t PipeInput::Read(void* buffer, std::size_t count)
         if (!::ReadFile(handle_, bytes + done, wanted, &got, nullptr)) {
             if (::GetLastError() == ERROR_BROKEN_PIPE)
                 break;
-            throw EReadError(FileErrorMessage("read", name_, LastSystemErrno()));
+            throw EReadError(LastSystemFileError("read", name_));
         }
         if (got == 0)
             break;

@@ -20,9 +20,15 @@ namespace {
     throw EFCreateError(FileErrorMessage("create", fileName, reason));
 }
 
-[[noreturn]] void RaiseCreateError(const std::string& fileName, int errorNumber)
+// The system's text for code, with its errno or a closer one.
+[[noreturn]] void RaiseCreateError(const std::string& fileName, unsigned long code, int errorNumber)
 {
-    throw EFCreateError(FileErrorMessage("create", fileName, errorNumber));
+    throw EFCreateError(SystemFileError("create", fileName, code, errorNumber));
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& fileName, unsigned long code)
+{
+    throw EFCreateError(SystemFileError("create", fileName, code));
 }
 
 // The folder part keeps its separator ("C:\", "dir\"), so the temporary name is that plus a
@@ -41,7 +47,7 @@ std::pair<std::string, std::string> SplitFolder(const std::string& fileName)
 void RefuseUnreplaceable(const std::string& fileName, const std::string& baseName)
 {
     if (baseName.empty())
-        RaiseCreateError(fileName, EISDIR);
+        RaiseCreateError(fileName, ERROR_ACCESS_DENIED, EISDIR);
     HANDLE handle = ::CreateFileW(WideFileName(fileName).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -49,24 +55,25 @@ void RefuseUnreplaceable(const std::string& fileName, const std::string& baseNam
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND)
             return;
-        RaiseCreateError(fileName, ErrnoOfSystemError(error));
+        RaiseCreateError(fileName, error);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(handle, &info);
     const DWORD type = ::GetFileType(handle);
-    const int error = known ? 0 : LastSystemErrno();
+    const DWORD error = known ? 0 : ::GetLastError();
     ::CloseHandle(handle);
     if (!known)
         RaiseCreateError(fileName, error);
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return;
+    // What the system says when a folder is opened to be written as a file.
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        RaiseCreateError(fileName, NonRegularFileReason(true));
+        RaiseCreateError(fileName, ERROR_ACCESS_DENIED, EISDIR);
     if (type != FILE_TYPE_DISK)
         RaiseCreateError(fileName, NonRegularFileReason(false));
     // Someone made it read-only: it is kept, as POSIX keeps a file no one may write.
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-        RaiseCreateError(fileName, EACCES);
+        RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
 }
 
 NotOnDiskWarning NotOnDiskWarningSink = nullptr;
@@ -89,10 +96,11 @@ ReplacementFile::ReplacementFile(std::string fileName)
             temporaryName_ = std::move(name);
             return;
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS)
-            RaiseCreateError(fileName_, LastSystemErrno());
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS)
+            RaiseCreateError(fileName_, error);
     }
-    RaiseCreateError(fileName_, EEXIST);
+    RaiseCreateError(fileName_, ERROR_FILE_EXISTS);
 }
 
 ReplacementFile::~ReplacementFile()
@@ -115,9 +123,9 @@ void ReplacementFile::Write(const void* buffer, std::size_t count)
         DWORD put = 0;
         const auto piece = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
         if (!::WriteFile(handle_, at, piece, &put, nullptr))
-            throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+            throw EWriteError(LastSystemFileError("write", fileName_));
         if (put == 0)
-            throw EWriteError(FileErrorMessage("write", fileName_, ENOSPC));
+            throw EWriteError(SystemFileError("write", fileName_, ERROR_DISK_FULL));
         at += put;
         count -= put;
     }
@@ -139,12 +147,12 @@ bool ReplacementFile::Commit()
 void ReplacementFile::PutInPlace()
 {
     if (!::FlushFileBuffers(handle_))
-        throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+        throw EWriteError(LastSystemFileError("write", fileName_));
     if (!::CloseHandle(std::exchange(handle_, NoFileHandle)))
-        throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+        throw EWriteError(LastSystemFileError("write", fileName_));
     if (!::MoveFileExW(WideFileName(temporaryName_).c_str(), WideFileName(fileName_).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        RaiseCreateError(fileName_, LastSystemErrno());
+        RaiseCreateError(fileName_, ::GetLastError());
     temporaryName_.clear();
 }
 
@@ -154,9 +162,9 @@ void ReplacementFile::CommitNew()
 {
     try {
         if (!::FlushFileBuffers(handle_) || !::CloseHandle(std::exchange(handle_, NoFileHandle)))
-            throw EWriteError(FileErrorMessage("write", fileName_, LastSystemErrno()));
+            throw EWriteError(LastSystemFileError("write", fileName_));
         if (!::MoveFileExW(WideFileName(temporaryName_).c_str(), WideFileName(fileName_).c_str(), MOVEFILE_WRITE_THROUGH))
-            RaiseCreateError(fileName_, LastSystemErrno());
+            RaiseCreateError(fileName_, ::GetLastError());
         temporaryName_.clear();
     } catch (...) {
         Discard();

@@ -1,6 +1,10 @@
 #include "platform/stream/win32/SystemErrors.h"
 
+#include "platform/stream/FileError.h"
+#include "platform/stream/win32/WideNames.h"
+
 #include <cerrno>
+#include <string>
 #include <windows.h>
 
 namespace quarnet {
@@ -57,6 +61,38 @@ int ErrnoOfSystemError(unsigned long code)
 int LastSystemErrno()
 {
     return ErrnoOfSystemError(::GetLastError());
+}
+
+std::string SystemErrorText(unsigned long code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::string reason;
+    if (length > 0 && text)
+        reason = TrimReasonText(CodePageFromWide(std::wstring_view(text, length)));
+    if (text)
+        ::LocalFree(text);
+    return reason.empty() ? "Error " + std::to_string(code) : reason;
+}
+
+FileErrorText SystemFileError(std::string_view verb, const std::string& fileName, unsigned long code, int errorNumber)
+{
+    FileErrorText text = FileErrorMessage(verb, fileName, SystemErrorText(code));
+    text.ErrorNumber = errorNumber;
+    return text;
+}
+
+FileErrorText SystemFileError(std::string_view verb, const std::string& fileName, unsigned long code)
+{
+    return SystemFileError(verb, fileName, code, ErrnoOfSystemError(code));
+}
+
+FileErrorText LastSystemFileError(std::string_view verb, const std::string& fileName)
+{
+    // Taken before anything else can change it.
+    const DWORD code = ::GetLastError();
+    return SystemFileError(verb, fileName, code);
 }
 
 } // namespace quarnet

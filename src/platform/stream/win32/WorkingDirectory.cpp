@@ -55,18 +55,18 @@ void MakeDirectory(const std::string& dir)
 {
     if (::CreateDirectoryW(WideFileName(dir).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
         return;
-    const int error = LastSystemErrno();
+    const DWORD code = ::GetLastError();
     const std::string path = ExpandFileName(dir);
-    throw EPlatformError(FileErrorText{"Cannot create directory \"" + path + "\". " + ReasonText(error), path});
+    throw EPlatformError(FileErrorText{"Cannot create directory \"" + path + "\". " + SystemErrorText(code), path, ErrnoOfSystemError(code)});
 }
 
 void ChangeDirectory(const std::string& dir)
 {
     if (::SetCurrentDirectoryW(WideFileName(dir).c_str()))
         return;
-    const int error = LastSystemErrno();
+    const DWORD code = ::GetLastError();
     const std::string path = ExpandFileName(dir);
-    throw EPlatformError(FileErrorText{"Cannot change to directory \"" + path + "\". " + ReasonText(error), path});
+    throw EPlatformError(FileErrorText{"Cannot change to directory \"" + path + "\". " + SystemErrorText(code), path, ErrnoOfSystemError(code)});
 }
 
 } // namespace quarnet

@@ -1,0 +1,28 @@
+#include "edit/ReplacePayload.h"
+
+#include "formats/FormatEnd.h"
+#include "formats/Recompress.h"
+
+namespace quarnet {
+
+ReplacedPayload ReplacePayload(std::span<const std::uint8_t> old, std::vector<std::uint8_t> file, bool recompress)
+{
+    ReplacedPayload result;
+    if (recompress) {
+        Recompressed done = Recompress(old, file);
+        result.Recompressed = RecompressReport{done.Parameters.Format, done.Parameters.Text(), done.OldSize,
+                                               done.Data.size(), done.Reproducible};
+        result.Payload = std::move(done.Data);
+        return result;
+    }
+    const std::optional<FormatEnd> before = FindFormatEnd(old);
+    if (before) {
+        const std::optional<FormatEnd> after = FindFormatEnd(file);
+        if (!after || after->Format != before->Format)
+            result.Changed = FormatChange{std::string(before->Format), after ? std::string(after->Format) : std::string()};
+    }
+    result.Payload = std::move(file);
+    return result;
+}
+
+} // namespace quarnet
