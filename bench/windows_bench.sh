@@ -2,7 +2,7 @@
 # quarnet-cli.exe under Wine beside the Linux quarnet-cli, whole processes timed with
 # hyperfine (apt-get install hyperfine): start-up alone (--version), info and extract --all
 # on a 16-block image (16 blocks of 128 KiB) and on a dense one (31,744 blocks of 64 bytes;
-# extract takes its last block there).
+# extract takes its last block there), and unpack of 2,000 blocks.
 # The Wine server is kept running between runs (wineserver -p), as it is on a desktop.
 #   bench/windows_bench.sh [BUILD_DIR] [WINDOWS_BUILD_DIR]
 #   (defaults: build and build-windows/build, as ./test.sh and scripts/build-windows make them)
@@ -33,3 +33,12 @@ hyperfine --warmup 3 --min-runs 20 -N --output=null \
 # One block of the dense image: the extraction walk reads the file again at all its 31,744 steps.
 hyperfine --warmup 0 --min-runs 3 -N --output=null \
   "$linux extract dense.bin b31744 -C linux" "wine $windows extract dense.bin b31744 -C windows"
+# unpack of 2,000 blocks of 64 bytes, the last running to the bound: 2,002 new files in a
+# folder of their own each run (the folder made anew before each).
+perl -e 'for my $i (1 .. 2000) {
+  my $step = $i == 2000 ? 0x1F0000 - 64 * ($i - 1) : 64;
+  print pack("N N N N a16 a16 a16", 0, $step, $step, 0, "b$i", $i == 1 ? "SMT b1" : "date b$i", "v b$i");
+  print "\0" x ($step - 64) if $i == 2000;
+}' > "$work/unpack.bin"
+hyperfine --warmup 1 --min-runs 5 -N --output=null --prepare "rm -rf $work/unpacked" \
+  "$linux unpack unpack.bin -C unpacked" "wine $windows unpack unpack.bin -C unpacked"

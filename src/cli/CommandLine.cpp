@@ -24,9 +24,10 @@ two images block by block and draws an image as a picture.)";
 
 constexpr const char* ProgramFooter =
     R"(Texts from an image are bytes. Plain output and messages show a byte below 0x20, 0x7F and
-0x80 to 0xFF as \xNN and a backslash as \\ (paths keep their bytes from 0x80 on), and a
-double quote inside a quoted text as \"; JSON output writes each byte as the character of
-the same code (Latin-1), so encoding a decoded string as Latin-1 gives back its bytes.
+0x80 to 0xFF as \xNN and a backslash as \\ (paths keep their characters from U+00A0 on, and
+on Windows their backslashes), and a double quote inside a quoted text as \"; JSON output
+writes each byte as the character of the same code (Latin-1), so encoding a decoded string
+as Latin-1 gives back its bytes.
 
 Exit status: 0 on success, 1 when a file cannot be opened, read or written or a block asked
 for was not written, 2 when the command line cannot be understood. diff, as cmp and diff
@@ -44,10 +45,13 @@ struct Program {
     Program()
     {
         SetHelp(App, "quarnet-cli COMMAND ...", ProgramDescription, ProgramFooter);
+        // Options are "-x" and "--long" everywhere: on Windows "/dir/x.bin" is a path.
+        App.allow_windows_style_options(false);
         App.set_help_flag("-h,--help", "show this help; after a command, that command's help");
         App.add_flag("--version", Version, "show the version");
         for (const auto& command : Commands) {
             CLI::App& app = *App.add_subcommand(command->Name());
+            app.allow_windows_style_options(false);
             app.group("Commands");
             app.set_help_flag("-h,--help", "show this help");
             command->Declare(app);

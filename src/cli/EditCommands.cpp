@@ -6,6 +6,7 @@
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
 #include "cli/HexText.h"
+#include "cli/ImageOperands.h"
 #include "cli/JsonDocument.h"
 #include "cli/ProgressLine.h"
 #include "cli/ShownText.h"
@@ -392,8 +393,9 @@ int VerifyCommand::Run(Console& console) const
         json->Document().StartArray();
     }
     ProgressLine progress(console, "verify");
-    progress.Stage("checking images", ImageFiles.size(), WorkUnit::Files);
-    for (const std::string& file : ImageFiles) {
+    const std::vector<std::string> imageFiles = ImageFilesOf(ImageFiles, console, status);
+    progress.Stage("checking images", imageFiles.size(), WorkUnit::Files);
+    for (const std::string& file : imageFiles) {
         progress.Advance(1);
         // Only reading the image is this file's own trouble; a failed write to standard
         // output ends the batch.

@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
+#include "cli/ImageOperands.h"
 #include "cli/JsonDocument.h"
 #include "cli/PlainStyle.h"
 #include "cli/ProgressLine.h"
@@ -115,23 +116,27 @@ void InfoCommand::Check() const
 
 int InfoCommand::Run(Console& console) const
 {
+    int status = ExitSuccess;
+    const std::vector<std::string> imageFiles = ImageFilesOf(ImageFiles, console, status);
     if (Names) {
-        PutInfoNames(console.Out, ListImage(AbsoluteFileName(ImageFiles.front())));
-        return ExitSuccess;
+        if (imageFiles.size() > 1)
+            throw UsageError("--names takes one IMAGE", Name());
+        if (!imageFiles.empty())
+            PutInfoNames(console.Out, ListImage(AbsoluteFileName(imageFiles.front())));
+        return status;
     }
     // One image with --json is the object itself, as scripts have always read it.
     std::optional<JsonDocument> array;
-    if (Json && ImageFiles.size() > 1) {
+    if (Json && imageFiles.size() > 1) {
         array.emplace(console.Out);
         array->Document().StartArray();
     }
     const PlainStyle style = PlainStyle::ForStandardOutput(Human);
     ProgressLine progress(console, "info");
     if (!Content)
-        progress.Stage("reading images", ImageFiles.size(), WorkUnit::Files);
-    int status = ExitSuccess;
+        progress.Stage("reading images", imageFiles.size(), WorkUnit::Files);
     bool first = true;
-    for (const std::string& file : ImageFiles) {
+    for (const std::string& file : imageFiles) {
         if (!Content)
             progress.Advance(1);
         // Only reading the image is this file's own trouble; a failed write to standard

@@ -6,6 +6,10 @@
 #include "platform/stream/ReplacementFile.h"
 #include "platform/stream/TemporaryFileSignals.h"
 
+#ifdef _WIN32
+#include "platform/stream/win32/WideNames.h"
+#endif
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -37,7 +41,7 @@ int Run(const CommandLine& line, Console& console)
 
 // The program's one default handler: a platform error ends the command with its message
 // on standard error, a command line that cannot be understood with a hint.
-int main(int argc, char* argv[])
+static int RunProgram(const std::vector<std::string>& arguments)
 {
     IgnoreFileSizeLimitSignal();
     RemoveTemporaryFilesOnSignals();
@@ -46,7 +50,7 @@ int main(int argc, char* argv[])
     SetNotOnDiskWarning(WarnNotOnDisk);
     CommandLine line;
     try {
-        line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        line = ParseCommandLine(arguments);
         const int status = Run(line, console);
         console.Out.Flush();
         return status;
@@ -59,3 +63,20 @@ int main(int argc, char* argv[])
         return line.Command ? line.Command->TroubleStatus() : ExitFailure;
     }
 }
+
+#ifdef _WIN32
+// The wide command line (-municode), turned into UTF-8 once: every name the user gives
+// reaches its file, whatever the ANSI code page holds. No wildcard is expanded here.
+int wmain(int argc, wchar_t* argv[])
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(Utf8FromWide(argv[i]));
+    return RunProgram(arguments);
+}
+#else
+int main(int argc, char* argv[])
+{
+    return RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

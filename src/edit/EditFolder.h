@@ -26,7 +26,8 @@ public:
     ~EditFolder();
 
     const std::string& Path() const { return path_; }
-    // The folder's path and the name, for ReplacementFile and messages.
+    // The folder's path and the file name a block's name gives (FileNameOfBlockName), for
+    // ReplacementFile and messages.
     std::string PathOf(const std::string& name) const;
 
     // Reads the file name in the folder as block files are written: a plain name (no "/",

@@ -30,7 +30,7 @@ namespace {
 // the folder after each made the densest image (31,744 blocks) take minutes on a disk.
 void WriteFile(const EditFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes)
 {
-    ReplacementFile file(folder.PathOf(name));
+    ReplacementFile file(folder.PathOf(name), ReplacementFile::NewInBatch::Yes);
     file.Write(bytes.data(), bytes.size());
     file.CommitNew();
 }
@@ -134,8 +134,11 @@ UnpackResult UnpackImage(const std::string& imageFileName, const std::string& fo
         }
         // The decoded files need room beside the stored ones: told before a byte is written.
         const std::uint64_t needed = bytes.size() + (options.MaxDecodedBytes - budget);
-        const std::filesystem::path parent = std::filesystem::absolute(folderName).parent_path();
-        const FolderRoom room = FolderRoom::Of(parent.string().c_str());
+        // Through UTF-8: on Windows a narrow path would go through the ANSI code page, while
+        // the program's names are UTF-8; on POSIX the bytes stay as they are.
+        const std::filesystem::path folderPath(std::u8string(folderName.begin(), folderName.end()));
+        const std::u8string parent = std::filesystem::absolute(folderPath).parent_path().u8string();
+        const FolderRoom room = FolderRoom::Of(std::string(parent.begin(), parent.end()).c_str());
         if (room.FreeBytes && needed > *room.FreeBytes)
             throw EEditError(fmt::format("unpack --decode would write {} bytes, more than the {} bytes free there; nothing "
                                          "was written",
@@ -152,11 +155,14 @@ UnpackResult UnpackImage(const std::string& imageFileName, const std::string& fo
         progress.Advance(1);
     }
     WriteFile(folder, manifest.TailFile, tail);
-    const std::string text = ManifestText(manifest);
-    WriteFile(folder, std::string(ManifestFileName),
-              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     progress.Stage("syncing the files to disk", 0, WorkUnit::Files);
     SyncNewFiles(folderName);
+    // The manifest comes last, once every file it names is on disk: a folder that holds one
+    // holds them all.
+    const std::string text = ManifestText(manifest);
+    ReplacementFile file(folder.PathOf(std::string(ManifestFileName)));
+    file.Write(text.data(), text.size());
+    file.Commit();
     result.Written = std::move(manifest);
     return result;
 }

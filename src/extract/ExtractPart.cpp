@@ -1,5 +1,7 @@
 #include "extract/ExtractPart.h"
 
+#include "platform/stream/BlockNameFiles.h"
+
 #include "analysis/ByteRange.h"
 #include "analysis/PayloadDataEnd.h"
 #include "formats/FormatEnd.h"
@@ -103,8 +105,9 @@ void PartFile::Open(std::string_view extension, const FileIdentity& image)
     fileName_ = baseName_ + std::string(extension);
     if (startFile_)
         startFile_(fileName_);
-    RefuseOutputThatIsImage(image, fileName_);
-    file_.emplace(fileName_);
+    const std::string name = FileNameOfBlockName(fileName_);
+    RefuseOutputThatIsImage(image, name);
+    file_.emplace(name);
 }
 
 void PartFile::Write(std::span<const std::uint8_t> bytes)

@@ -1,6 +1,7 @@
 #include "extract/ExtractPlan.h"
 
 #include "image/ExtractBlock.h"
+#include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileStream.h"
 #include "image/WalkChain.h"
 
@@ -62,7 +63,7 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
             plan.Total.AddFile(PlannedPartSize(pos, span, fileSize, part), blockSize);
             return;
         }
-        const auto [at, fresh] = byName.try_emplace(std::string(name), plan.Files.size());
+        const auto [at, fresh] = byName.try_emplace(BlockNameKey(name), plan.Files.size());
         if (fresh) {
             plan.Files.push_back({chainNumber, pos, span, std::string(name), 0, 0});
             return;
@@ -71,6 +72,7 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
         file.FirstSkipped = file.Skipped == 0 ? file.ChainNumber : file.FirstSkipped;
         ++file.Skipped;
         file.ChainNumber = chainNumber;
+        file.Name = name; // the file system may take another name for the same file
         file.Pos = pos;
         file.Span = span;
     }, refuse);

@@ -49,7 +49,8 @@ struct WriteTally {
 
 // What extract is going to write, worked out by one lookup walk before anything is written.
 // By name, blocks of one name all go to one file, which would end up holding the last of
-// them, so only that one is planned. Numbered, every block taken has a file of its own: the
+// them, so only that one is planned; names the file system takes for one file (on Windows,
+// "Ab" and "aB") count as one name, the last block's naming the file. Numbered, every block taken has a file of its own: the
 // plan then only counts them, and the blocks are written by a walk of their own.
 struct ExtractPlan {
     std::vector<PlannedFile> Files; // by name only, in chain order of the blocks written

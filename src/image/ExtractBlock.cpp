@@ -1,5 +1,6 @@
 #include "image/ExtractBlock.h"
 
+#include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileNames.h"
@@ -99,8 +100,8 @@ bool ExtractBlock(const std::string& imageFileName, std::uint32_t pos, std::uint
         return false;
     const std::string fileName = std::string(name) + ".bin";
     if (const std::string_view refusal = FileNameRefusal(name); !refusal.empty())
-        RaiseRefusedName(fileName, refusal);
-    ExtractBlockTo(imageFileName, pos, span, fileName);
+        RaiseRefusedName(FileNameOfBlockName(fileName), refusal);
+    ExtractBlockTo(imageFileName, pos, span, FileNameOfBlockName(fileName));
     return true;
 }
 

@@ -14,8 +14,16 @@ namespace quarnet {
 // ASCII; paths keep the bytes of well-formed UTF-8 characters from U+00A0 on, so a UTF-8
 // name reads as such, and show other bytes from 0x80 on as \xNN, and the characters that
 // change the direction of text (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069)
-// as \uXXXX, so a name cannot display reversed.
+// as \uXXXX, so a name cannot display reversed. On Windows, where "\" separates folders and
+// no file name holds one, a path shows its backslashes as they are, so it reads as typed
+// and can be copied back.
 enum class ShowAs { ImageText, Path };
+
+#ifdef _WIN32
+inline constexpr bool PathsKeepBackslashes = true;
+#else
+inline constexpr bool PathsKeepBackslashes = false;
+#endif
 
 // Hexadecimal digits: the one table of them.
 inline constexpr char UpperHexDigits[] = "0123456789ABCDEF";
@@ -80,7 +88,7 @@ void ForEachPiece(std::string_view bytes, ShowAs as, bool quoted, Put put)
     std::size_t plainFrom = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        const bool escaped = byte == '\\' || (quoted && byte == '"');
+        const bool escaped = (byte == '\\' && !(PathsKeepBackslashes && as == ShowAs::Path)) || (quoted && byte == '"');
         if (byte >= 0x80 && as == ShowAs::Path) {
             // The C1 controls U+0080 to U+009F can act on a terminal: shown as their bytes.
             const Utf8Character character = DecodeUtf8(bytes.substr(i));

@@ -14,12 +14,12 @@ using namespace quarnet;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    // The command line as the streams take file names: in the ANSI code page.
+    // The command line as the streams take file names: UTF-8, so any name reaches its file.
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int i = 0; wide && i < count; ++i)
-        arguments.push_back(CodePageFromWide(wide[i]));
+        arguments.push_back(Utf8FromWide(wide[i]));
     if (wide)
         LocalFree(wide);
     std::vector<const char*> argv;

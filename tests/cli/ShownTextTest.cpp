@@ -22,7 +22,12 @@ const ShownCase Cases[] = {
     {std::string("\x00\x01\x1F", 3), ShowAs::ImageText, "\\x00\\x01\\x1F"},
     {"\x7F\x80\x9F\xA0\xFF", ShowAs::ImageText, "\\x7F\\x80\\x9F\\xA0\\xFF"},
     {"x\\x41", ShowAs::ImageText, "x\\\\x41"}, // a literal \x41 stays told apart from byte 0x41
+#ifdef _WIN32
+    // Windows' folders are separated by backslashes, which no file name holds: shown as typed.
+    {"C:\\Users\\J\xC3\xBCrgen\\a\"", ShowAs::Path, "C:\\Users\\J\xC3\xBCrgen\\a\""},
+#else
     {"/tmp/J\xC3\xBCrgen\\a\"", ShowAs::Path, "/tmp/J\xC3\xBCrgen\\\\a\""},
+#endif
     {"/tmp/a\nb\x7F", ShowAs::Path, "/tmp/a\\x0Ab\\x7F"},
     // Bytes that are no UTF-8 character, or a C1 control (U+009B is a terminal's CSI).
     {"\x9B\xC2\x9B\xC2\xA0\xE9x\xF0\x9F\x98\x80\xED\xA0\x80\xC0\xAF", ShowAs::Path,

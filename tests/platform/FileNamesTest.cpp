@@ -64,6 +64,8 @@ TEST(FileNameRefusal, RefusesWhatWindowsCannotHoldOrWouldTurnIntoAnotherFile)
         {"CON", "device"}, {"con", "device"}, {"Prn", "device"}, {"AUX", "device"}, {"nul", "device"},
         {"COM1", "device"}, {"com9", "device"}, {"LPT1", "device"}, {"lpt9", "device"},
         {"CON.txt", "device"}, {"nul.tar.gz", "device"}, {"AUX .x", "device"},
+        {"CONIN$", "device"}, {"conin$", "device"}, {"CONOUT$", "device"}, {"conout$.bin", "device"},
+        {"CONIN", ""}, {"CONOUT", ""}, {"CONIN$x", ""},
         {"COM0", ""}, {"COM10", ""}, {"LPT", ""}, {"CONSOLE", ""}, {"XCON", ""}, {"con-fig", ""},
     });
 }

@@ -241,7 +241,7 @@ TEST(Win32ExtractBlock, WritesWhatWindowsTakesAndRefusesTheRestWithTheReason)
     }
     const std::string folder = std::filesystem::current_path().string();
     const std::pair<std::string, std::string> refused[] = {
-        {"CON", "A name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows"},
+        {"CON", "A name of a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows"},
         {"x|y", "A name holding <, >, \", |, ? or * cannot be a file name on Windows"},
         {"what?", "A name holding <, >, \", |, ? or * cannot be a file name on Windows"},
         {"tab\there", "A name holding a control character cannot be a file name on Windows"},

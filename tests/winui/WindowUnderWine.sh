@@ -289,7 +289,7 @@ save_block() { # clicks Save Block; prints the box that comes up as the probe re
 folder_path=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$work/images" 2>/dev/null | tr -d '\r')
 declare -A expected_box
 expected_box["v1."]=$'plain\tOk  v1..bin'
-expected_box[CON]=$'icon\tCannot create file "'"$folder_path"'\CON.bin". A name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows.'
+expected_box[CON]=$'icon\tCannot create file "'"$folder_path"'\CON.bin". A name of a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows.'
 expected_box["x|y"]=$'icon\tCannot create file "'"$folder_path"'\x|y.bin". A name holding <, >, ", |, ? or * cannot be a file name on Windows.'
 expected_box[userdb]=$'icon\tCannot create file "'"$folder_path"'\userdb.bin". '"$(probe reason 5)."
 for step in "v1. v1." "con CON" "x| x|y" "u userdb"; do

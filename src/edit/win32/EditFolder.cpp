@@ -1,6 +1,7 @@
 #include "edit/EditFolder.h"
 
 #include "edit/EditError.h"
+#include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileNames.h"
 #include "platform/stream/PlatformError.h"
@@ -40,6 +41,34 @@ bool IsEmptyFolder(const std::string& path)
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
     return empty;
+}
+
+std::wstring FinalPath(HANDLE handle)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length >= path.size()) {
+        path.resize(length);
+        length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    }
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
+
+// Whether the file opened is the one its name in the folder names, not one a link there
+// leads to. Windows tells a link by its attribute; Wine shows a Unix symbolic link to a
+// file as the file it leads to, but its final path is the target's.
+bool IsInFolder(HANDLE folder, HANDLE file, const std::string& name)
+{
+    std::wstring expected = FinalPath(folder);
+    if (expected.empty())
+        return false;
+    if (expected.back() != L'\\')
+        expected += L'\\';
+    expected += WideFileName(FileNameOfBlockName(name));
+    const std::wstring found = FinalPath(file);
+    return ::CompareStringOrdinal(expected.data(), static_cast<int>(expected.size()), found.data(),
+                                  static_cast<int>(found.size()), TRUE) == CSTR_EQUAL;
 }
 
 } // namespace
@@ -85,7 +114,8 @@ EditFolder EditFolder::CreateEmpty(const std::string& path)
 
 std::string EditFolder::PathOf(const std::string& name) const
 {
-    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + name : path_ + "\\" + name;
+    const std::string fileName = FileNameOfBlockName(name);
+    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + fileName : path_ + "\\" + fileName;
 }
 
 std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
@@ -103,7 +133,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     std::string reason;
     if (!::GetFileInformationByHandle(handle, &info))
         reason = SystemErrorText(::GetLastError());
-    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !IsInFolder(handle_, handle, name))
         reason = "Is a symbolic link";
     else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ::GetFileType(handle) != FILE_TYPE_DISK)
         reason = NonRegularFileReason((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);

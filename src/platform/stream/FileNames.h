@@ -15,8 +15,8 @@ namespace quarnet {
 // through the ANSI code page, also what Windows cannot hold or would turn into another file:
 // bytes that are no text of that code page, control characters, < > " | ? *, a file name
 // that ends in a space or a dot (Windows drops them; "v1." with ".bin" is "v1..bin", which
-// ends in neither), and the reserved device names (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9,
-// with or without an extension), which open a device, not a file.
+// ends in neither), and the reserved device names (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9, with or without an extension), which open a device, not a file.
 std::string_view FileNameRefusal(std::string_view name, std::string_view extension = ".bin");
 
 // Whether the name holds '\', '/', ':' or a zero byte, which would make it a path (or a

@@ -134,6 +134,11 @@ NotOnDiskWarning NotOnDiskWarningSink = nullptr;
 
 } // namespace
 
+ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
+    : ReplacementFile(std::move(fileName))
+{
+}
+
 ReplacementFile::ReplacementFile(std::string fileName)
     : fileName_(std::move(fileName))
 {

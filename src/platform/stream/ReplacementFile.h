@@ -45,6 +45,13 @@ public:
     // that has no write permission for anyone ("Permission denied"); also when the
     // temporary file cannot be made. Nothing changes then.
     explicit ReplacementFile(std::string fileName);
+    // For a batch of new files, each put in place with CommitNew. On POSIX as above. On
+    // Windows the file is made at its final name at once (CREATE_NEW, which refuses any name
+    // that exists, links included, "File exists"), and removed again should it not be
+    // committed: every name looked up that does not exist costs Wine a read of the whole
+    // folder, three of them per file made beside its name and moved.
+    enum class NewInBatch { Yes };
+    ReplacementFile(std::string fileName, NewInBatch);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
@@ -76,11 +83,13 @@ private:
     FileHandle folder_ = NoFileHandle;
     FileHandle handle_ = NoFileHandle;
     std::uint32_t mode_ = 0;
+    [[maybe_unused]] bool atFinalName_ = false; // Windows, NewInBatch: the file is made at its name
     TTemporaryFileEntry entry_;
 };
 
 // Syncs the file system holding folderName (syncfs), so every file CommitNew put there is
-// on disk, then the folder itself. Raises EWriteError naming the folder when a sync fails
+// on disk, then the folder itself. On Windows it flushes each file CommitNew put in place
+// since the last call. Raises EWriteError naming the folder when a sync fails
 // (a file system that cannot sync, EINVAL, is no failure).
 void SyncNewFiles(const std::string& folderName);
 

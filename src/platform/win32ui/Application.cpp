@@ -191,7 +191,7 @@ void TApplication::HandleException(const std::exception& error) noexcept
 void TApplication::ShowException(const std::exception& error)
 {
     if (const std::optional<std::string> text = ErrorBoxMessage(error))
-        ShowErrorBox(title_, ImageText(*text));
+        ShowErrorBox(title_, MessageText(*text));
 }
 
 void RunHandler(const std::function<void()>& handler) noexcept
@@ -206,7 +206,7 @@ void RunHandler(const std::function<void()>& handler) noexcept
         }
         try {
             if (const std::optional<std::string> text = ErrorBoxMessage(error))
-                ShowErrorBox(std::wstring(), ImageText(*text));
+                ShowErrorBox(std::wstring(), MessageText(*text));
         } catch (const std::exception&) {
         }
     }

@@ -56,7 +56,7 @@ TOpenDialog::TOpenDialog(TComponent* owner)
 
 std::string TOpenDialog::FileNameBytes() const
 {
-    return CodePageFromWide(fileName_);
+    return Utf8FromWide(fileName_);
 }
 
 std::wstring TOpenDialog::FileTitle() const

@@ -171,7 +171,7 @@ void TForm::TakeDrop(void* dropped)
         name.resize(DragQueryFileW(drop, 0, name.data(), length + 1));
         const DWORD attributes = GetFileAttributesW(name.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            droppedFileName_ = CodePageFromWide(name);
+            droppedFileName_ = Utf8FromWide(name);
             // The handler may bring up a box; it waits until the drop is over.
             PostMessageW(Handle(), DroppedMessage, 0, 0);
         }

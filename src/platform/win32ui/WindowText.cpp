@@ -32,6 +32,11 @@ std::wstring Utf16(std::string_view utf8)
     return Decode(CP_UTF8, utf8);
 }
 
+std::wstring MessageText(std::string_view utf8)
+{
+    return VisibleText(Utf16(utf8));
+}
+
 std::wstring ImageText(std::string_view bytes)
 {
     return VisibleText(Decode(CP_ACP, bytes));

@@ -20,12 +20,15 @@ inline std::wstring DesignText(std::string_view utf8)
     return Utf16(utf8);
 }
 
-// Bytes from an image (or a message that quotes them, or a file name) as the window shows
-// them: read in the ANSI code page, as the program holds file names too
-// (platform/stream/win32/WideNames.h), with control bytes as their pictures, so a text
-// always stays on one line. Bytes that are no text of the code page show as the system's
-// default character.
+// Bytes from an image as the window shows them: read in the ANSI code page, with control
+// bytes as their pictures, so a text always stays on one line. Bytes that are no text of
+// the code page show as the system's default character.
 std::wstring ImageText(std::string_view bytes);
+
+// A message as the window shows it: UTF-8, as the program holds file names
+// (platform/stream/win32/WideNames.h) and the system's reasons, with control characters as
+// their pictures.
+std::wstring MessageText(std::string_view utf8);
 
 // Every character as the window shows it (VisibleCharacter).
 std::wstring VisibleText(std::wstring text);

@@ -1,5 +1,6 @@
 #include "platform/stream/FileError.h"
 
+#include "platform/stream/win32/ConsoleText.h"
 #include "platform/stream/win32/WideNames.h"
 
 #include <cerrno>
@@ -11,9 +12,11 @@
 namespace quarnet {
 
 // The C library's descriptors: standard output and error keep its text mode, so lines end
-// in "\r\n" as Windows programs' do.
+// in "\r\n" as Windows programs' do; a console takes the text as UTF-16.
 int WriteAll(int descriptor, const void* bytes, std::size_t count) noexcept
 {
+    if (int error = 0; WriteConsoleText(descriptor, bytes, count, error))
+        return error;
     const auto* at = static_cast<const unsigned char*>(bytes);
     while (count > 0) {
         const auto piece = static_cast<unsigned int>(std::min<std::size_t>(count, INT_MAX / 2));
@@ -42,7 +45,7 @@ std::string ExpandFileName(const std::string& fileName)
     if (written == 0 || written >= length)
         return fileName;
     full.resize(written);
-    return CodePageFromWide(full);
+    return Utf8FromWide(full);
 }
 
 } // namespace quarnet

@@ -19,7 +19,7 @@ bool IsDeviceName(std::wstring_view name)
     // Trailing spaces before the extension name the device too ("CON .bin").
     while (!upper.empty() && upper.back() == L' ')
         upper.pop_back();
-    static constexpr std::array<std::wstring_view, 4> Fixed{L"CON", L"PRN", L"AUX", L"NUL"};
+    static constexpr std::array<std::wstring_view, 6> Fixed{L"CON", L"CONIN$", L"CONOUT$", L"PRN", L"AUX", L"NUL"};
     if (std::find(Fixed.begin(), Fixed.end(), upper) != Fixed.end())
         return true;
     // COM1 to COM9 and LPT1 to LPT9; Windows also takes the superscript digits ¹ ² ³.
@@ -53,7 +53,8 @@ std::string_view FileNameRefusal(std::string_view name, std::string_view extensi
     if (!wide)
         return "a name that is not text of the system's code page cannot be a file name on Windows";
     for (const wchar_t c : *wide) {
-        if (c < 0x20)
+        // The code page 1252 takes its five unused bytes for the C1 controls.
+        if (c < 0x20 || (c >= 0x80 && c <= 0x9F))
             return "a name holding a control character cannot be a file name on Windows";
         if (c == L'\\' || c == L'/' || c == L':')
             return "a name holding \\, / or : cannot be a file name";
@@ -63,7 +64,7 @@ std::string_view FileNameRefusal(std::string_view name, std::string_view extensi
     if (EndsAsWindowsDrops(extension.empty() ? *wide : Utf16Extension(extension)))
         return "a name ending in a space or a dot cannot be a file name on Windows, which drops them";
     if (IsDeviceName(*wide))
-        return "a name of a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows";
+        return "a name of a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) cannot be a file name on Windows";
     return {};
 }
 

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <utility>
 #include <windows.h>
 
@@ -78,6 +82,12 @@ void RefuseUnreplaceable(const std::string& fileName, const std::string& baseNam
 
 NotOnDiskWarning NotOnDiskWarningSink = nullptr;
 
+constexpr std::size_t FlushThreads = 32;
+
+// The files CommitNew put in place, for SyncNewFiles.
+std::mutex NewFilesLock;
+std::vector<std::wstring> NewFiles;
+
 } // namespace
 
 ReplacementFile::ReplacementFile(std::string fileName)
@@ -101,6 +111,18 @@ ReplacementFile::ReplacementFile(std::string fileName)
             RaiseCreateError(fileName_, error);
     }
     RaiseCreateError(fileName_, ERROR_FILE_EXISTS);
+}
+
+ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
+    : fileName_(std::move(fileName))
+    , atFinalName_(true)
+{
+    HANDLE handle = ::CreateFileW(WideFileName(fileName_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        RaiseCreateError(fileName_, ::GetLastError());
+    handle_ = handle;
+    temporaryName_ = fileName_; // ours until committed: removed when it is not
 }
 
 ReplacementFile::~ReplacementFile()
@@ -156,16 +178,21 @@ void ReplacementFile::PutInPlace()
     temporaryName_.clear();
 }
 
-// Each new file is flushed here, so SyncNewFiles has nothing left to do; the move refuses
-// a name that exists.
+// The move refuses a name that exists (made with NewInBatch, the file is in place already).
+// The file is flushed by SyncNewFiles, with the others
+// of its batch: a flush per file as it is made (FlushFileBuffers, and a move that writes
+// through) made 2,000 blocks take minutes under Wine.
 void ReplacementFile::CommitNew()
 {
     try {
-        if (!::FlushFileBuffers(handle_) || !::CloseHandle(std::exchange(handle_, NoFileHandle)))
+        if (!::CloseHandle(std::exchange(handle_, NoFileHandle)))
             throw EWriteError(LastSystemFileError("write", fileName_));
-        if (!::MoveFileExW(WideFileName(temporaryName_).c_str(), WideFileName(fileName_).c_str(), MOVEFILE_WRITE_THROUGH))
+        std::wstring name = WideFileName(fileName_);
+        if (!atFinalName_ && !::MoveFileExW(WideFileName(temporaryName_).c_str(), name.c_str(), 0))
             RaiseCreateError(fileName_, ::GetLastError());
         temporaryName_.clear();
+        const std::lock_guard lock(NewFilesLock);
+        NewFiles.push_back(std::move(name));
     } catch (...) {
         Discard();
         throw;
@@ -173,8 +200,47 @@ void ReplacementFile::CommitNew()
     Discard();
 }
 
-void SyncNewFiles(const std::string&)
+namespace {
+
+// Opens the file again and flushes it; 0, or the system's code of the failure.
+DWORD FlushFile(const std::wstring& name) noexcept
 {
+    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool flushed = handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle);
+    const DWORD error = flushed ? 0 : ::GetLastError();
+    if (handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(handle);
+    return error;
+}
+
+} // namespace
+
+// Windows has no sync of a folder or a file system a user may ask for: each file is opened
+// again and flushed. Flushes made at the same time share the disk's cache flushes (one
+// after another, each waits for the disk), so several threads flush the batch.
+void SyncNewFiles(const std::string& folderName)
+{
+    std::vector<std::wstring> files;
+    {
+        const std::lock_guard lock(NewFilesLock);
+        files.swap(NewFiles);
+    }
+    std::atomic<std::size_t> next = 0;
+    std::atomic<DWORD> failure = 0;
+    const auto flushSome = [&] {
+        for (std::size_t i = next++; i < files.size() && failure == 0; i = next++)
+            if (const DWORD error = FlushFile(files[i]); error != 0)
+                failure = error;
+    };
+    {
+        std::vector<std::jthread> threads;
+        const std::size_t count = std::min<std::size_t>(FlushThreads, files.size() / 8);
+        for (std::size_t i = 1; i < count; ++i)
+            threads.emplace_back(flushSome);
+        flushSome();
+    }
+    if (failure != 0)
+        throw EWriteError(SystemFileError("write", folderName, failure));
 }
 
 void SetNotOnDiskWarning(NotOnDiskWarning warning)

@@ -70,7 +70,7 @@ std::string SystemErrorText(unsigned long code)
                                           nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     std::string reason;
     if (length > 0 && text)
-        reason = TrimReasonText(CodePageFromWide(std::wstring_view(text, length)));
+        reason = TrimReasonText(Utf8FromWide(std::wstring_view(text, length)));
     if (text)
         ::LocalFree(text);
     return reason.empty() ? "Error " + std::to_string(code) : reason;

@@ -16,8 +16,8 @@ int ErrnoOfSystemError(unsigned long code);
 // ErrnoOfSystemError(GetLastError()).
 int LastSystemErrno();
 
-// The system's text for a GetLastError code (FormatMessageW, in the user's language), in the
-// program's bytes of the ANSI code page, with every trailing character of code 32 or below
+// The system's text for a GetLastError code (FormatMessageW, in the user's language), in
+// UTF-8 as the program's file names are, with every trailing character of code 32 or below
 // and every trailing period removed; "Error <code>" when the system has no text for it.
 std::string SystemErrorText(unsigned long code);
 

@@ -30,7 +30,7 @@ std::string CurrentDirectory()
     std::wstring wide(length, L'\0');
     const DWORD written = ::GetCurrentDirectoryW(length, wide.data());
     wide.resize(written < length ? written : 0);
-    return CodePageFromWide(wide);
+    return Utf8FromWide(wide);
 }
 
 } // namespace

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The Windows window (quarnet.exe) under Wine with Unicode names, as users open images: one
+# named in Cyrillic from its command line, one in another Cyrillic folder from the Open
+# dialog (the name typed), and the first again by a drop from the desktop (XDND, as a Linux
+# file manager drops). After each, the panels are read back from screenshots, and Save Block
+# writes the chosen block into the image's folder: the file's bytes are checked.
+#
+#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX
+#
+# Exits 77 (skipped) where wine, Xvfb, xdotool, ImageMagick, a C compiler or Xlib's headers
+# are missing (the drop is made by tests/winui/XdndDrop.c, built here).
+set -uo pipefail
+
+exe=$1
+prefix=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in wine wineserver winepath Xvfb xdotool import convert cc; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+wine_pid=
+finish() {
+  [[ -n $wine_pid ]] && kill "$wine_pid" 2>/dev/null
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+  echo "FAIL: $*"
+  [[ -n ${DISPLAY:-} ]] && import -window root "$work/failed.png" 2>/dev/null &&
+    cp "$work/failed.png" "${QUARNET_PICTURE_DIR:-.}/window-names-under-wine-failed.png" 2>/dev/null
+  exit 1
+}
+cc -O2 -o "$work/xdnd-drop" "$here/XdndDrop.c" -lX11 2>"$work/cc.log" || { echo "SKIP: XdndDrop.c does not build: $(head -n 3 "$work/cc.log")"; exit 77; }
+
+# --- Two images in Cyrillic folders, their blocks of different sizes. ---
+make_image=$here/../install/make-image.sh
+first=$work/Прошивки/Прошивка.bin
+second=$work/Другие/Вторая.bin
+mkdir -p "${first%/*}" "${second%/*}"
+"$make_image" boot:256 maincode:4096 userdb:320 >"$first"
+"$make_image" boot:256 maincode:640 logo:512 >"$second"
+block_of() { # image position span: the block's bytes
+  tail -c +$(($2 + 1)) "$1" | head -c "$3"
+}
+
+# --- A display of our own. ---
+display=
+for number in $(seq 141 190); do
+  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
+    display=:$number
+    break
+  fi
+done
+[[ -n $display ]] || fail "no free X display number"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+window_named() { # exact name; prints the window's id once it is shown, within 60 s
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+window_gone() { # id; within 20 s
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+shot() { # file; the window's inside as one text line per pixel
+  sleep 0.7
+  eval "$(xdotool getwindowgeometry --shell "$form")"
+  left=$X top=$Y
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 { print $1 "," $2, $4 + 0, $5 + 0, $6 + 0 }' >"$1"
+}
+area() { # file left top width height: the area's pixels, one line
+  awk -v l="$2" -v t="$3" -v r="$(($2 + $4))" -v b="$(($3 + $5))" '
+    { split($1, p, ","); x = p[1] + 0; y = p[2] + 0 }
+    x >= l && x < r && y >= t && y < b { printf "%s %s %s;", $2, $3, $4 }' "$1"
+}
+ink() { # file left top width height: how many pixels differ from the area's first one
+  area "$@" | tr ';' '\n' | awk 'NR == 1 { first = $0 } NF && $0 != first { n++ } END { print n + 0 }'
+}
+# The panels that opening an image fills: File Size, CPU, Type, and the Open button's title.
+opened() { # file
+  echo "$(area "$1" 17 97 111 15)|$(area "$1" 137 97 111 15)|$(area "$1" 257 97 111 15)|$(area "$1" 10 10 197 29)"
+}
+# Chooses the second block (Home twice, as WindowUnderWine.sh tells why, then Down), presses
+# Save Block, answers the confirmation.
+save_second_block() {
+  xdotool mousemove --window "$form" $((16 + 56)) $((150 + 10)) click 1 2>/dev/null
+  sleep 1
+  xdotool key Escape 2>/dev/null
+  sleep 0.5
+  for key in Home Home Down; do xdotool key "$key" 2>/dev/null; sleep 0.5; done
+  shot "$work/chosen.txt"
+  (($(ink "$work/chosen.txt" 137 153 111 15) > 10)) || fail "no version shown for the chosen block"
+  xdotool mousemove --window "$form" $((16 + 56)) $((184 + 12)) click 1 2>/dev/null
+  local box
+  box=$(window_named Quarnet) || fail "no confirmation after Save Block"
+  xdotool key Return 2>/dev/null
+  window_gone "$box" || fail "the confirmation stays"
+}
+
+# --- From the command line: a relative name in a Cyrillic folder. ---
+(cd "$work" && exec wine "$exe" "Прошивки/Прошивка.bin") >"$work/wine.log" 2>&1 &
+wine_pid=$!
+credit=$(window_named Quarnet) || fail "no credit box (Wine's log: $(tail -n 5 "$work/wine.log"))"
+xdotool key Return 2>/dev/null
+window_gone "$credit" || fail "the credit box stays"
+form=$(window_named "3Quarnet V1 by the Quarnet developers") || fail "no window"
+shot "$work/first.txt"
+for panel in "17 97" "137 97" "257 97"; do
+  (($(ink "$work/first.txt" $panel 111 15) > 10)) || fail "the panel at $panel is empty after opening $first from the command line"
+done
+first_look=$(opened "$work/first.txt")
+save_second_block
+[[ -f ${first%/*}/maincode.bin ]] || fail "Save Block wrote no maincode.bin into ${first%/*}: $(cd "$work" && find . -type f | sort | tr '\n' ' ')"
+block_of "$first" 256 4096 | cmp -s - "${first%/*}/maincode.bin" || fail "${first%/*}/maincode.bin does not hold the block's bytes"
+
+# --- From the Open dialog: the second image's name typed, in Cyrillic. ---
+xdotool mousemove --window "$form" 100 24 click 1 2>/dev/null
+dialog=$(window_named Open) || fail "no Open dialog"
+sleep 0.5
+# Into the folder first, then the file by its name, as a user goes there.
+xdotool type --delay 30 "..\\Другие" 2>/dev/null
+xdotool key Return 2>/dev/null
+sleep 2
+xdotool type --delay 30 "Вторая.bin" 2>/dev/null
+xdotool key Return 2>/dev/null
+window_gone "$dialog" || fail "the Open dialog stays"
+# The image opens once the dialog is gone: until its panels change, or 10 s.
+for _ in $(seq 20); do
+  shot "$work/second.txt"
+  [[ $(opened "$work/second.txt") != "$first_look" ]] && (($(ink "$work/second.txt" 17 97 111 15) > 10)) && break
+done
+second_look=$(opened "$work/second.txt")
+[[ $second_look != "$first_look" ]] || fail "the window shows the first image still after opening $second from the dialog"
+for panel in "17 97" "137 97" "257 97"; do
+  (($(ink "$work/second.txt" $panel 111 15) > 10)) || fail "the panel at $panel is empty after opening $second"
+done
+save_second_block
+[[ -f ${second%/*}/maincode.bin ]] || fail "Save Block wrote no maincode.bin into ${second%/*}"
+block_of "$second" 256 640 | cmp -s - "${second%/*}/maincode.bin" || fail "${second%/*}/maincode.bin does not hold the block's bytes"
+
+# --- By a drop: the first image again, as a file manager drops it. ---
+rm -f "${first%/*}/maincode.bin"
+uri=file://$(printf '%s' "$first" | perl -pe 's/([^A-Za-z0-9\/._~-])/sprintf("%%%02X", ord($1))/ge')
+eval "$(xdotool getwindowgeometry --shell "$form")"
+"$work/xdnd-drop" "$form" $((X + 190)) $((Y + 120)) "$uri" || fail "the drop was not taken"
+sleep 1
+shot "$work/dropped.txt"
+[[ $(opened "$work/dropped.txt") == "$first_look" ]] || fail "after the drop of $first the window does not show it as it did from the command line"
+save_second_block
+block_of "$first" 256 4096 | cmp -s - "${first%/*}/maincode.bin" || fail "after the drop, Save Block wrote no maincode.bin with the block's bytes into ${first%/*}"
+
+# --- Exit. ---
+xdotool mousemove --window "$form" $((136 + 60)) $((224 + 16)) click 1 2>/dev/null
+for _ in $(seq 200); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$wine_pid" 2>/dev/null && fail "the program runs on after Exit"
+wait "$wine_pid"
+status=$?
+wine_pid=
+((status == 0)) || fail "the program ended with status $status"
+echo "PASS"
