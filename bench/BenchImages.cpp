@@ -41,6 +41,15 @@ std::vector<std::uint8_t> EvenBlocks(std::uint32_t span)
     return bytes;
 }
 
+// A value of no scheme in bytes 12-15 of the header at pos, and a BlockLength reaching the
+// end of the file.
+void PutLongCheckStretch(std::vector<std::uint8_t>& bytes, std::uint32_t pos, std::uint32_t& value)
+{
+    value = value * 1664525U + 1013904223U;
+    PutBE32(bytes, pos + 4, static_cast<std::uint32_t>(ImageSize) - pos - 16);
+    PutBE32(bytes, pos + 12, value | 1);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> SixteenBlocks() { return EvenBlocks(0x20000); }
@@ -73,6 +82,30 @@ std::vector<std::uint8_t> WorstCase()
 {
     std::vector<std::uint8_t> bytes(ImageSize, 0xFF);
     PutBE32(bytes, 8, 0x1F0000 - 17);
+    std::memcpy(bytes.data() + 32, "SMT", 3);
+    return bytes;
+}
+
+std::vector<std::uint8_t> CheckValueAdjacent()
+{
+    std::vector<std::uint8_t> bytes = EvenBlocks(64);
+    std::uint32_t value = 0x9E3779B9U;
+    for (std::uint32_t pos = 0; pos < ImageSize; pos += 64)
+        PutLongCheckStretch(bytes, pos, value);
+    return bytes;
+}
+
+std::vector<std::uint8_t> CheckValueDense()
+{
+    constexpr std::uint32_t Top = 0x1F0000 - 32; // the last 16-byte position below the bound
+    std::vector<std::uint8_t> bytes(ImageSize, 0);
+    std::uint32_t value = 0x9E3779B9U;
+    for (std::uint32_t pos = 16; pos <= Top; pos += 16) {
+        PutBE32(bytes, pos + 8, 0xFFFFFFF0U);
+        PutLongCheckStretch(bytes, pos, value);
+    }
+    PutBE32(bytes, 4, Top);
+    PutBE32(bytes, 8, Top);
     std::memcpy(bytes.data() + 32, "SMT", 3);
     return bytes;
 }

@@ -23,6 +23,13 @@ std::vector<std::uint8_t> DensestRecognised();
 // every header spans 0xFFFFFFFF, one byte back; all but the 15 highest share one name of
 // sixteen 0xFF bytes.
 std::vector<std::uint8_t> WorstCase();
+// The check value search at its dearest: 31,744 adjacent 64-byte blocks (Adjacent), or a
+// first header that jumps to the top of the bound and headers from there 16 bytes apart,
+// each spanning 0xFFFFFFF0, 16 bytes back (Dense, 126,975 headers); each BlockLength
+// reaches the end of the file and bytes 12-15 hold a value of no scheme, so every scheme
+// over "BlockLength bytes from byte 16" sums about 1 MiB per block.
+std::vector<std::uint8_t> CheckValueAdjacent();
+std::vector<std::uint8_t> CheckValueDense();
 // 70 KiB of line feeds holding about 800 distinct payloads, on which libmagic's text rules
 // are at their slowest: the first header carries the signature and spans 0x1000; bytes
 // 0xCEC to 0x103F are 0xFF, so from 0x1000 every header spans 0xFFFFFFFF, one byte back.

@@ -42,6 +42,9 @@ int main(int argc, char* argv[])
                          WriteImage(dir + "/whitespace.bin", BenchImages::WhitespaceSteps()) &&
                          WriteImage(dir + "/bombs.bin", BenchImages::Bombs()) &&
                          WriteImage(dir + "/xzbomb.bin", BenchImages::XzBomb()) &&
+                         WriteImage(dir + "/checkadjacent.bin", BenchImages::CheckValueAdjacent()) &&
+                         WriteImage(dir + "/checkdense.bin", BenchImages::CheckValueDense()) &&
+                         WriteHuge(dir + "/whitespacehuge.bin", BenchImages::WhitespaceSteps(), std::uint64_t{20} << 30) &&
                          WriteHuge(dir + "/huge.bin", BenchImages::SixteenBlocks(), std::uint64_t{20} << 30);
     if (!written) {
         std::fprintf(stderr, "cannot write the images into %s\n", dir.c_str());

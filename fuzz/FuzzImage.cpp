@@ -6,7 +6,9 @@
 // details walk with its texts; Save Block: the extraction walk) for the first name, the
 // second name and the empty name, and checks after each step that the model kept to the
 // image's rules, worked out here apart from the model. Last, quarnet-cli unpack then pack
-// must give the image back byte for byte, or unpack refuse it. Every walk runs whether or not the
+// must give the image back byte for byte, or unpack refuse it; the check value search must
+// answer soundly over it, and the input read as a manifest (and one made from it, of numbers
+// near every limit and values nested deep) must be read or refused as pack reads one. Every walk runs whether or not the
 // signature is there: the details walk is reachable over an unrecognised file, and the model
 // must hold up over any bytes. A broken rule aborts, so libFuzzer keeps the input.
 
@@ -17,6 +19,7 @@
 #include "image/Image.h"
 #include "FormatCheck.h"
 #include "LoadedImage.h"
+#include "ManifestCheck.h"
 #include "platform/stream/PlatformError.h"
 #include "RepairCheck.h"
 #include "Require.h"
@@ -242,6 +245,8 @@ void RunCommands(const std::uint8_t* data, std::size_t size, const ScratchFolder
     run.CheckWorkingFolder(folder);
     run.UnpackAndPack();
     CheckVerifyAndFix(data, size, ImageFileName);
+    CheckCheckValues(data, size, ImageFileName);
+    CheckManifests(data, size);
 }
 
 } // namespace

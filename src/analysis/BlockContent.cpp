@@ -96,7 +96,10 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
     for (std::size_t i = 0; i < payloads.size(); ++i) {
         progress.Advance(1);
         PayloadFacts& payload = facts[i];
-        if (payload.Size == 0 || payload.Fill)
+        // Past MaxFormatPayloadSize no format is looked for and the data size is the padding
+        // rule's, which the measure already gave: reading such a payload again, backwards
+        // through a sparse file's gigabytes of zeros, found nothing more.
+        if (payload.Size == 0 || payload.Fill || payload.Size > MaxFormatPayloadSize)
             continue;
         const auto key = std::pair(payloads[i].Begin, payloads[i].End);
         auto known = found.find(key);

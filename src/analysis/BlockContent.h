@@ -32,14 +32,15 @@ struct ContentOptions {
     // milliseconds per payload, and a hostile chain holds millions of distinct payloads.
     std::size_t SniffLimit = 256;
     // How long libmagic may take for all of them, checked before each payload: its rules
-    // take up to half a second on a payload of whitespace.
-    std::chrono::steady_clock::duration SniffTime = std::chrono::seconds(2);
+    // take up to half a second on a payload of whitespace. With FormatTime it keeps the
+    // whole of info --content or map within 2 s on any 2 MiB image.
+    std::chrono::steady_clock::duration SniffTime = std::chrono::seconds(1);
     // The same two limits for finding where payloads end by their formats, which decodes
     // compressed streams to their end (up to hundreds of milliseconds a megabyte for bzip2).
     // The time also stops a stream being decoded: its format stays known, its end is not
     // (PayloadFacts::Format without EndFormat).
     std::size_t FormatLimit = 256;
-    std::chrono::steady_clock::duration FormatTime = std::chrono::seconds(2);
+    std::chrono::steady_clock::duration FormatTime = std::chrono::seconds(1);
 };
 
 // What the payloads asked for hold, in the same order. Kept as two arrays, the facts as

@@ -119,12 +119,14 @@ PayloadFacts FactsOf(const ByteHistogram& counts, std::uint64_t size, std::uint6
 {
     PayloadFacts facts;
     facts.Size = size;
-    facts.Entropy = counts.Entropy();
     facts.DataSize = dataSize;
     if (size > 0 && counts.Count(0x00) == size)
         facts.Fill = 0x00;
     else if (size > 0 && counts.Count(0xFF) == size)
         facts.Fill = 0xFF;
+    // One value only has no entropy: the sum over 256 values, two million times over the
+    // filler of a hostile chain, is left out.
+    facts.Entropy = facts.Fill ? 0.0 : counts.Entropy();
     return facts;
 }
 
@@ -141,7 +143,8 @@ std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<By
         byEnd.push_back(i);
         cells.push_back(payloads[i].Begin / CheckpointStep);
     }
-    std::sort(byEnd.begin(), byEnd.end(), [&](std::size_t a, std::size_t b) { return payloads[a].End < payloads[b].End; });
+    const auto measuredEnd = [&](std::size_t i) { return std::min(payloads[i].End, payloads[i].Begin + MaxMeasuredPayloadSize); };
+    std::sort(byEnd.begin(), byEnd.end(), [&](std::size_t a, std::size_t b) { return measuredEnd(a) < measuredEnd(b); });
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 
@@ -149,16 +152,33 @@ std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<By
     progress.Advance(payloads.size() - byEnd.size());
     ForwardCounter counter(file, std::move(cells));
     for (const std::size_t i : byEnd) {
-        const ByteRange& range = payloads[i];
+        ByteRange range = payloads[i];
+        const bool inPart = range.Size() > MaxMeasuredPayloadSize;
+        if (inPart)
+            range.End = range.Begin + MaxMeasuredPayloadSize;
         counter.ReadUpTo(range.End);
         // A file that shrank while it was read ends the payload where the bytes stopped.
         const std::uint64_t end = std::min(range.End, counter.Position());
         const std::uint64_t begin = std::min(range.Begin, end);
+        // Inside the run of padding that ends where the read is: filler, told without its
+        // counts (the two million payloads of the all-0xFF worst case are all such).
+        if (end == counter.Position() && end > begin && begin >= counter.RunBegin() && IsPadding(counter.RunByte())) {
+            PayloadFacts& fill = facts[i];
+            fill.Size = inPart ? payloads[i].Size() : end - begin;
+            fill.Fill = counter.RunByte();
+            fill.MeasuredInPart = inPart;
+            progress.Advance(1);
+            continue;
+        }
         ByteHistogram counts = counter.Counts();
         counts -= counter.CountsBefore(begin);
         const bool trailingPadding = end == counter.Position() && end > begin && IsPadding(counter.RunByte());
         const std::uint64_t dataEnd = trailingPadding ? std::max(counter.RunBegin(), begin) : end;
         facts[i] = FactsOf(counts, end - begin, dataEnd - begin);
+        if (inPart) {
+            facts[i].Size = payloads[i].Size();
+            facts[i].MeasuredInPart = true;
+        }
         progress.Advance(1);
     }
     return facts;

@@ -18,7 +18,8 @@ class FileStream;
 // its end less those at its start. Memory grows with the number of such cells (2.3 KiB
 // each: at most 18 MiB for starts across the walk's 2 MiB, a few KiB for a real chain) and
 // not with the payloads' sizes.
-// Ranges must lie within the file. Tells progress its payloads measured. Raises EReadError.
+// A payload longer than MaxMeasuredPayloadSize is measured over its first bytes only
+// (PayloadFacts::MeasuredInPart). Ranges must lie within the file. Tells progress its payloads measured. Raises EReadError.
 std::vector<PayloadFacts> MeasurePayloads(FileStream& file, const std::vector<ByteRange>& payloads,
                                           WorkProgress& progress = NoProgress());
 

@@ -35,7 +35,16 @@ struct PayloadFacts {
     // keeps its zeros.
     std::uint64_t DataSize = 0;
     std::uint64_t UnpackedSize = 0; // when HasUnpackedSize
+    // Only the payload's first MaxMeasuredPayloadSize bytes were read: Entropy, Fill and
+    // DataSize are of those; Size is the whole payload's.
+    bool MeasuredInPart = false;
 };
+
+// The most of one payload that is read to measure it: far more than any real block holds,
+// and a bound on what a hostile chain costs (spans of 0xFFFFFFFF over a sparse file of
+// 20 GiB would read it to its end). The one read of the file for all payloads so ends at
+// most this far past the furthest payload start, inside the examined front.
+inline constexpr std::uint64_t MaxMeasuredPayloadSize = 64ULL * 1024 * 1024;
 
 // How reports show the fill of a payload: "0x00", "0xFF", or empty for a payload that is not
 // all one of them.

@@ -60,6 +60,10 @@ void TellWritten(Console& console, const std::string& out, bool json, const quar
     else
         PutEditPlain(to, out == "-" ? shown : out, report, sameAs);
     to.Flush();
+    if (!report.NotRecomputed.empty())
+        console.Error(fmt::format("warning: bytes 12-15 of block{} {} were kept as they were: the stretches their check "
+                                  "values cover add up to more than the bytes checked per image of this size",
+                                  report.NotRecomputed.size() == 1 ? "" : "s", fmt::join(report.NotRecomputed, ", ")));
     if (report.UnknownCheckValueKept)
         console.Error("warning: bytes 12-15 of a changed block were kept as they were; they may hold a check value "
                       "Quarnet cannot compute");
@@ -309,7 +313,7 @@ checksum, bzip2's block and stream CRCs, lzma-alone decoded to its end, PNG's ch
 JPEG from SOI to EOI, squashfs's bytes_used, cramfs's CRC, JFFS2's node header CRCs and
 ELF's tables within the payload; a damaged stream (corrupt at a byte, or cut short) is a
 failure, and streams are decoded within the bound info --content keeps (so many bytes
-out per byte in, 256 distinct payloads, 2 s in all), one past it being a note, "not
+out per byte in, 256 distinct payloads, 1 s in all), one past it being a note, "not
 checked"; and the check value in header bytes 12-15. One line per finding:
 "IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
 error and the others are still checked. IMAGE may be a pipe or "-" (standard input).
@@ -326,9 +330,12 @@ Check values: Quarnet tries CRC-32 as zlib computes it and CRC-32/MPEG-2, over t
 payload, over BlockLength bytes from byte 16, and over the whole block with bytes 12-15 as
 zero, stored in either byte order. Only the blocks whose bytes 12-15 are not all zero
 count: a scheme is recognised when it matches at least two of them and more than half of
-them. verify names the scheme once, with how many blocks match, then gives each block's
-stored and computed value: "ok" where they match, "FAIL" where they do not, "note" for
-bytes 12-15 of zero (with the value they would hold).
+them. The scheme is decided on a sample of at most 16 such blocks spread over the chain,
+and the CRC summed per image is bounded (64 MiB and eight times the file's size). verify
+names the scheme once, with how many blocks match, then gives each block's stored and
+computed value: "ok" where they match, "FAIL" where they do not, "note" for bytes 12-15
+of zero (with the value they would hold) and for a block past that bound, not checked (a
+note counts them).
 
 --fix -o OUT writes a repaired copy of one IMAGE to OUT ("-": standard output, never a
 terminal): every span whose repair is clear set to reach the header that continues the

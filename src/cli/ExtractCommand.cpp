@@ -246,6 +246,21 @@ std::string NoBlockNamed(const std::string& name, const std::string& imageFileNa
     return message + ")";
 }
 
+// "no block 9 in IMAGE: its chain holds blocks 1 to 5", for each number past the chain.
+// False when there was one.
+bool TellUnmetNumbers(Console& console, const std::string& imageFileName, Image& image, const BlockSelection& selection)
+{
+    const std::vector<std::uint32_t> unmet = selection.UnmetNumbers();
+    if (unmet.empty())
+        return true;
+    std::size_t count = 0;
+    WalkChain(image, Reload::None(), [&](const BlockHeader&) { ++count; });
+    for (const std::uint32_t number : unmet)
+        console.Error(fmt::format("no block {} in {}: its chain holds blocks 1 to {}", number,
+                                  Shown(imageFileName, ShowAs::Path), count));
+    return false;
+}
+
 // Standard output as the place a part goes: every byte counted against the budget first.
 class StandardOutput : public PartOutput {
 public:
@@ -259,14 +274,17 @@ public:
         // "extract IMAGE NAME --stdout >> IMAGE" would change the image in place.
         const std::optional<FileIdentity> out = IdentityOfStandardOutput();
         if (out && out->SameFile(image))
-            throw EFCreateError(FileErrorMessage("write", "standard output", std::string_view("it is the image being read")));
-        budget_.StartFile("standard output");
+            throw EFCreateError(std::string("standard output is the image being read; nothing was written"));
+        budget_.StartStream("standard output");
         MakeStandardOutputBinary();
     }
+    // Each piece goes out at once, as a file's would: held until the end, a bomb's output
+    // would take its size in memory and the pipe would wait for all of it.
     void Write(std::span<const std::uint8_t> bytes) override
     {
         budget_.Take(bytes.size());
         console_.Out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        console_.Out.Flush();
     }
     void Close() override { console_.Out.Flush(); }
 
@@ -279,12 +297,14 @@ private:
 
 void ExtractCommand::Declare(CLI::App& command)
 {
-    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]",
+    SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --number N... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]",
             "write blocks to NAME.bin files",
             R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
 every block, with --all) to NAME.bin: the block's span from its header on, or fewer bytes
-when the file ends sooner. One line on standard output tells each file written.
+when the file ends sooner. --number N (repeatable, with or without NAMEs) takes the block
+of chain number N, the # of info, whatever its name. One line on standard output tells
+each file written.
 
 Blocks of the same name all go to one file, which ends up holding the last of them, as in
 the window: only that last block is written, and standard error tells which earlier blocks
@@ -318,9 +338,10 @@ payload whole up to its padding and warns.
 line feed, carriage return, and bytes from 0x80 up; no other control byte); else .bin.
 With --unpack, by what was unpacked: an ELF file unpacked from LZMA is NAME.elf.
 
---stdout writes the one block NAME names (its part, as the options above choose) to
-standard output instead of a file, for a pipe; it is refused with --all, -C, --numbered
-or --ext, when several blocks have that name, and when standard output is a terminal.
+--stdout writes the one block NAME names, or --number N chooses, (its part, as the options
+above choose) to standard output instead of a file, for a pipe; it is refused with --all,
+-C, --numbered or --ext, when several blocks have that name, and when standard output is
+a terminal.
 
 Before writing anything, extract adds up what it will write: the bytes, the files, and
 the disk they take (each file rounded up to whole blocks of the destination's file
@@ -341,7 +362,8 @@ An existing directory, FIFO, socket or device of that name is refused, and so is
 you may not write, one that no one may write, and an output that would be the image itself.
 
 A name may be empty ("" writes .bin). Give names that begin with "-" after "--". Names
-holding \, / or : are refused.
+holding \, / or : are refused. A --number past the chain's last block is told as a NAME
+that matches no block is.
 
 A block that cannot be written is reported on standard error and the others are still
 written. Exit status 1 when IMAGE is not a recognised image (nothing is written), when a
@@ -354,6 +376,10 @@ come (files written, or bytes unpacked, and the rate); it is erased at the end.)
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
+    command.add_option("--number", Numbers, "extract the block of chain number N, the # of info\n(repeatable)")
+        ->type_name("N")
+        ->allow_extra_args(false) // one value each time, so a NAME after it stays a NAME
+        ->check(CLI::Range(1U, 0xFFFFFFFFU).description(""));
     command.add_flag("--numbered", Numbered, "write each block to NN-NAME.bin, NN its chain number");
     command.add_flag("--payload", Payload, "write only the payload: the bytes after the block's 64-byte header");
     command.add_flag("--trim", Trim, "with --payload, only up to where the data ends (by its format, else before the padding)");
@@ -376,10 +402,10 @@ come (files written, or bytes unpacked, and the rate); it is erased at the end.)
 
 void ExtractCommand::Check() const
 {
-    if (Names.empty() && !All)
-        throw UsageError("name the blocks to extract, or give --all", Name());
-    if (!Names.empty() && All)
-        throw UsageError("give block names or --all, not both", Name());
+    if (Names.empty() && Numbers.empty() && !All)
+        throw UsageError("name the blocks to extract, give --number N, or give --all", Name());
+    if ((!Names.empty() || !Numbers.empty()) && All)
+        throw UsageError("give block names or numbers, or --all, not both", Name());
     if (Trim && !Payload)
         throw UsageError("--trim trims the payload: give --payload too", Name());
     if (Unpack && !Payload)
@@ -387,8 +413,8 @@ void ExtractCommand::Check() const
     if (Extension == "auto" && !Payload)
         throw UsageError("--ext auto names payloads by their content: give --payload too", Name());
     if (ToStdout) {
-        if (All || Names.size() != 1)
-            throw UsageError("--stdout writes one block: name exactly one, without --all", Name());
+        if (All || Names.size() + Numbers.size() != 1)
+            throw UsageError("--stdout writes one block: name exactly one (or give one --number), without --all", Name());
         if (Numbered || Directory || Extension != "bin")
             throw UsageError("--stdout writes no file: leave out --numbered, -C and --ext", Name());
     }
@@ -404,6 +430,11 @@ ExtractPart ExtractCommand::Part() const
 PartRequest ExtractCommand::Request() const
 {
     return {Part(), Unpack, Extension == "auto"};
+}
+
+BlockSelection ExtractCommand::Selection() const
+{
+    return All ? BlockSelection::Everything() : BlockSelection::Chosen(Names, Numbers);
 }
 
 int ExtractCommand::Run(Console& console) const
@@ -428,7 +459,7 @@ int ExtractCommand::Run(Console& console) const
         MakeDirectory(*Directory);
         ChangeDirectory(*Directory);
     }
-    BlockSelection selection = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
+    BlockSelection selection = Selection();
     // What will be written is known before a byte is: a hostile chain of overlapping blocks
     // can ask for terabytes from a 2 MiB image.
     // The plan is the early refusal only: the image may be replaced before the writing walk,
@@ -449,7 +480,7 @@ int ExtractCommand::Run(Console& console) const
     bool allWritten = true;
     try {
         if (Numbered) {
-            BlockSelection again = All ? BlockSelection::Everything() : BlockSelection::Named(Names);
+            BlockSelection again = Selection();
             allWritten = WriteNumbered(console, writer, image, again);
         } else {
             allWritten = WritePlanned(console, writer, plan);
@@ -466,6 +497,8 @@ int ExtractCommand::Run(Console& console) const
             console.Error(NoBlockNamed(name, imageFileName, names));
         allWritten = false;
     }
+    if (!TellUnmetNumbers(console, imageFileName, image, selection))
+        allWritten = false;
     return allWritten ? ExitSuccess : ExitFailure;
 }
 
@@ -483,6 +516,7 @@ int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFile
     if (plan.Files.empty()) {
         for (const std::string& name : selection.Unmet())
             console.Error(NoBlockNamed(name, imageFileName, NamesOf(image)));
+        TellUnmetNumbers(console, imageFileName, image, selection);
         return ExitFailure;
     }
     const PlannedFile& file = plan.Files.front();

@@ -14,7 +14,7 @@
 
 namespace quarnet {
 
-// quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]:
+// quarnet-cli extract IMAGE (NAME... | --number N... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]:
 // what Save Block does, for many names.
 class ExtractCommand : public CliCommand {
 public:
@@ -24,11 +24,13 @@ public:
     int Run(Console& console) const override;
     ExtractPart Part() const;
     PartRequest Request() const;
+    BlockSelection Selection() const;
     int WriteToStdout(Console& console, const std::string& imageFileName, Image& image, const ExtractPlan& plan,
                       const BlockSelection& selection, WriteBudget& budget) const;
 
     std::string ImageFile;
     std::vector<std::string> Names;
+    std::vector<std::uint32_t> Numbers; // --number: chain numbers, the # of info
     bool All = false;
     bool Numbered = false; // NN-NAME.bin: a file for every block
     bool Payload = false;  // the bytes after the header only

@@ -43,13 +43,15 @@ message under the table); its Shannon entropy in bits per byte (0 for one repeat
 random or encrypted bytes), whether it is all 0x00 or all 0xFF ("Fill"), and its MIME
 type and description from libmagic and the magic database file(1) would use (MAGIC,
 ~/.magic, the system's), given the data without its padding (only its first 16 KiB, and
-only the bytes: nothing is unpacked). The whole file is read once.
+only the bytes: nothing is unpacked). The file is read once, each payload over at most its
+first 64 MiB: a longer one shows "measured in part" in End, and its entropy, fill and
+data size are of those bytes.
 
 The work is bounded. Formats are looked for in at most 256 distinct payloads for at most
-2 s in all, and a compressed stream is decoded to find its end only until it has produced
-1100 bytes per byte of its payload or the 2 s are up, even within a stream: such a stream
+1 s in all, and a compressed stream is decoded to find its end only until it has produced
+1100 bytes per byte of its payload or the 1 s is up, even within a stream: such a stream
 keeps its format, and its end shows as padding with "xz: end not found". libmagic types at
-most 256 distinct payloads, for at most 2 s in all; the others show "-". Lines under the
+most 256 distinct payloads, for at most 1 s in all; the others show "-". Lines under the
 table say how many payloads each limit left.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no

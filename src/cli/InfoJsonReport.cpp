@@ -60,6 +60,8 @@ void PutContent(JsonLineWriter& json, const BlockContent& content)
         PutMember(json, "message", std::string_view(content.Error->Message));
         json.EndObject();
     }
+    // Only the payload's first MaxMeasuredPayloadSize bytes were read for its figures.
+    PutMember(json, "measured_in_part", content.Facts.MeasuredInPart);
     json.EndObject();
 }
 

@@ -55,14 +55,21 @@ struct ColumnWidths {
     std::size_t Date = 4;
 };
 
-ColumnWidths MeasureColumns(const ImageListing& listing)
+// The header texts' columns, each keeping the shown form of its last text.
+struct TextColumns {
+    ShownColumn Name;
+    ShownColumn Version;
+    ShownColumn Date;
+};
+
+ColumnWidths MeasureColumns(const ImageListing& listing, TextColumns& columns)
 {
     ColumnWidths widths;
     widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
     for (const BlockRow& block : listing.Blocks) {
-        widths.Name = std::max(widths.Name, ShownWidth(listing.Name(block).View()));
-        widths.Version = std::max(widths.Version, ShownWidth(listing.Version(block).View()));
-        widths.Date = std::max(widths.Date, ShownWidth(listing.Date(block).View()));
+        widths.Name = std::max(widths.Name, columns.Name.Width(listing.Name(block).View()));
+        widths.Version = std::max(widths.Version, columns.Version.Width(listing.Version(block).View()));
+        widths.Date = std::max(widths.Date, columns.Date.Width(listing.Date(block).View()));
     }
     return widths;
 }
@@ -79,7 +86,7 @@ void PutTableHead(Output& out, const ColumnWidths& widths, HeaderWords words)
 
 // Every column from the name on may be empty, so the padding before them is held back.
 void PutRow(Output& out, const ImageListing& listing, std::size_t index, const ColumnWidths& widths,
-            HeaderWords words)
+            HeaderWords words, TextColumns& columns)
 {
     const BlockRow& block = listing.Blocks[index];
     out.PrintCompiled(FMT_COMPILE("{:>{}}  {}  {}  {}"), index + 1, widths.Index, Hex32{block.Pos}, Hex32{block.Span},
@@ -88,9 +95,9 @@ void PutRow(Output& out, const ImageListing& listing, std::size_t index, const C
         out.PrintCompiled(FMT_COMPILE("  {}  {}"), HexWord32{listing.Front.ReadBE32(block.Pos)},
                           HexWord32{listing.Front.ReadBE32(block.Pos + 12)});
     out.Pad(Gap);
-    PutShownPadded(out, listing.Name(block).View(), widths.Name + Gap);
-    PutShownPadded(out, listing.Version(block).View(), widths.Version + Gap);
-    PutShownPadded(out, listing.Date(block).View(), widths.Date + Gap);
+    columns.Name.PutPadded(out, listing.Name(block).View(), widths.Name + Gap);
+    columns.Version.PutPadded(out, listing.Version(block).View(), widths.Version + Gap);
+    columns.Date.PutPadded(out, listing.Date(block).View(), widths.Date + Gap);
     if (listing.PastEnd(block))
         out.Put("yes");
     out.EndLine();
@@ -122,6 +129,8 @@ std::string EndColumnText(const BlockContent& block, bool human)
         text += fmt::format(" → {}{}", SizeNumber(facts.UnpackedSize, human), facts.UnpackedSizeStated ? " (stated)" : "");
     if (facts.CutShort)
         text += " (cut short)";
+    if (facts.MeasuredInPart)
+        text += " (measured in part)";
     return text;
 }
 
@@ -137,16 +146,17 @@ std::string_view MimeOf(const BlockContent& content)
     return content.Type ? std::string_view(content.Type->Mime) : Untyped;
 }
 
-ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& content, bool human)
+ContentWidths MeasureContent(const ImageListing& listing, const ContentReport& content, bool human, ShownColumn& names,
+                             ShownColumn& mimes)
 {
     ContentWidths widths;
     widths.Index = std::max(widths.Index, DecimalWidth(listing.Blocks.size()));
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
-        widths.Name = std::max(widths.Name, ShownWidth(listing.Name(listing.Blocks[i]).View()));
+        widths.Name = std::max(widths.Name, names.Width(listing.Name(listing.Blocks[i]).View()));
         const std::uint64_t dataSize = content.Facts[i].DataSize;
         widths.DataSize = std::max(widths.DataSize, human ? HumanSize(dataSize).size() : DecimalWidth(dataSize));
         widths.End = std::max(widths.End, EndColumnWidth(content.Block(i), human));
-        widths.Mime = std::max(widths.Mime, ShownWidth(MimeOf(content.Block(i))));
+        widths.Mime = std::max(widths.Mime, mimes.Width(MimeOf(content.Block(i))));
     }
     return widths;
 }
@@ -176,19 +186,27 @@ void PutCorruptNotes(Output& out, const ImageListing& listing, const ContentRepo
 // takes what the row leaves of it.
 void PutContentTable(Output& out, const ImageListing& listing, const ContentReport& content, const PlainStyle& style)
 {
-    const ContentWidths widths = MeasureContent(listing, content, style.Human);
+    ShownColumn names;
+    ShownColumn mimes;
+    const ContentWidths widths = MeasureContent(listing, content, style.Human, names, mimes);
     // Every column before the description is as wide on every row.
     const std::size_t before = widths.Index + Gap + widths.Name + Gap + widths.DataSize + Gap + widths.End + Gap + 7 +
                                Gap + 4 + Gap + widths.Mime + Gap;
-    out.Print("{:>{}}  {:<{}}{:>{}}  {:<{}}  Entropy  Fill  {:<{}}Description", "#", widths.Index, "Name",
-              widths.Name + Gap, "Data size", widths.DataSize, "End", widths.End, "Type", widths.Mime + Gap);
+    // The heading is cut where the rows' descriptions are, so it fits as they do.
+    out.Print("{:>{}}  {:<{}}{:>{}}  {:<{}}  Entropy  Fill  Type", "#", widths.Index, "Name", widths.Name + Gap,
+              "Data size", widths.DataSize, "End", widths.End);
+    out.Pad(widths.Mime + Gap - 4);
+    if (style.Fits())
+        PutShownCut(out, "Description", style.Columns - std::min(style.Columns, before));
+    else
+        out.Put("Description");
     out.EndLine();
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i) {
         const BlockContent block = content.Block(i);
         out.PrintCompiled(FMT_COMPILE("{:>{}}  "), i + 1, widths.Index);
-        PutShownPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
+        names.PutPadded(out, listing.Name(listing.Blocks[i]).View(), widths.Name + Gap);
         const bool plainEnd = !block.Facts.CutShort && !block.Facts.HasUnpackedSize && !FormatEndNotFound(block.Facts) &&
-                              !block.Facts.Corrupt;
+                              !block.Facts.Corrupt && !block.Facts.MeasuredInPart;
         // Most rows show the format's name alone: no text is made for them.
         std::string endText;
         std::string_view end = EndText(block.Facts);
@@ -196,13 +214,20 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
             endText = EndColumnText(block, style.Human);
             end = endText;
         }
+        // Filler has no entropy: its rows (two million in the worst case) skip formatting a
+        // floating-point number.
+        const std::string_view entropy = block.Facts.Entropy == 0.0 ? std::string_view("  0.000") : std::string_view();
         if (style.Human)
-            out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), HumanSize(block.Facts.DataSize),
-                              widths.DataSize, end, widths.End, block.Facts.Entropy, FillText(block.Facts));
+            out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  "), HumanSize(block.Facts.DataSize), widths.DataSize, end,
+                              widths.End);
         else
-            out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  {:>7.3f}  {:<4}  "), block.Facts.DataSize, widths.DataSize,
-                              end, widths.End, block.Facts.Entropy, FillText(block.Facts));
-        PutShownPadded(out, MimeOf(block), widths.Mime + Gap);
+            out.PrintCompiled(FMT_COMPILE("{:>{}}  {:<{}}  "), block.Facts.DataSize, widths.DataSize, end, widths.End);
+        if (!entropy.empty())
+            out.Put(entropy);
+        else
+            out.PrintCompiled(FMT_COMPILE("{:>7.3f}"), block.Facts.Entropy);
+        out.PrintCompiled(FMT_COMPILE("  {:<4}  "), FillText(block.Facts));
+        mimes.PutPadded(out, MimeOf(block), widths.Mime + Gap);
         const std::string_view description = block.Type ? std::string_view(block.Type->Description) : std::string_view();
         if (style.Fits())
             PutShownCut(out, description, style.Columns - std::min(style.Columns, before));
@@ -220,6 +245,15 @@ void PutContentTable(Output& out, const ImageListing& listing, const ContentRepo
                   "per byte in, and for at most {} s in all; past that the data size is by the padding rule (extract "
                   "--unpack decodes the stream whole, within --max-bytes)",
                   endsNotFound, endsNotFound == 1 ? "payload shows" : "payloads show", MaxUnpackedPerPackedByte, seconds);
+        out.EndLine();
+    }
+    const auto inPart = static_cast<std::size_t>(std::count_if(content.Facts.begin(), content.Facts.end(),
+                                                                [](const PayloadFacts& facts) { return facts.MeasuredInPart; }));
+    if (inPart > 0) {
+        out.EndLine();
+        out.Print("{} {} \"measured in part\": a payload is read over at most its first {} bytes, and its entropy, "
+                  "fill and data size are of those",
+                  inPart, inPart == 1 ? "payload shows" : "payloads show", MaxMeasuredPayloadSize);
         out.EndLine();
     }
     if (content.FormatsUnchecked > 0) {
@@ -263,10 +297,11 @@ void PutInfoPlain(Output& out, const ImageListing& listing, const ContentReport*
     if (listing.Blocks.empty())
         return;
     out.EndLine();
-    const ColumnWidths widths = MeasureColumns(listing);
+    TextColumns columns;
+    const ColumnWidths widths = MeasureColumns(listing, columns);
     PutTableHead(out, widths, words);
     for (std::size_t i = 0; i < listing.Blocks.size(); ++i)
-        PutRow(out, listing, i, widths, words);
+        PutRow(out, listing, i, widths, words, columns);
     if (content == nullptr)
         return;
     out.EndLine();

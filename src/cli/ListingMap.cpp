@@ -22,12 +22,16 @@ std::string NoteOf(const BlockContent& content)
 {
     if (content.Facts.Size == 0)
         return "no payload";
+    // What was read of a payload longer than the measure reads is told as such.
+    const std::string part = content.Facts.MeasuredInPart
+        ? fmt::format(" (its first {} MiB measured)", MaxMeasuredPayloadSize >> 20)
+        : std::string();
     if (content.Facts.Fill)
-        return fmt::format("fill {}", FillText(content.Facts));
+        return fmt::format("fill {}{}", FillText(content.Facts), part);
     std::string type = "untyped";
     if (content.Type)
         type = Shown(content.Type->Description.empty() ? content.Type->Mime : content.Type->Description);
-    return fmt::format("{:.2f} bits/byte, {}", content.Facts.Entropy, type);
+    return fmt::format("{:.2f} bits/byte{}, {}", content.Facts.Entropy, part, type);
 }
 
 } // namespace

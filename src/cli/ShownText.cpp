@@ -99,6 +99,28 @@ void PutShownPadded(Output& out, std::string_view bytes, std::size_t width)
     out.Pad(width - std::min(width, shown));
 }
 
+void ShownColumn::Take(std::string_view bytes)
+{
+    if (taken_ && bytes == bytes_)
+        return;
+    bytes_.assign(bytes);
+    shown_ = Text(bytes, ShowAs::ImageText, false);
+    taken_ = true;
+}
+
+std::size_t ShownColumn::Width(std::string_view bytes)
+{
+    Take(bytes);
+    return shown_.size(); // the shown form of image text is ASCII: a column a byte
+}
+
+void ShownColumn::PutPadded(Output& out, std::string_view bytes, std::size_t width)
+{
+    Take(bytes);
+    out.Put(shown_);
+    out.Pad(width - std::min(width, shown_.size()));
+}
+
 void PutQuotedPadded(Output& out, std::string_view bytes, std::size_t width)
 {
     const std::size_t quoted = PutQuoted(out, bytes);

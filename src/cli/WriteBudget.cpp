@@ -35,13 +35,24 @@ std::optional<std::string> WriteBudget::RefusePlan(const WriteTally& planned) co
 
 void WriteBudget::Stop(const std::string& limit) const
 {
+    if (stream_)
+        throw EWriteLimit(fmt::format("extract stopped {} after {} bytes: more would pass {}; the {} bytes before "
+                                      "that point were written and stay written",
+                                      file_, fileBytes_, limit, fileBytes_));
     throw EWriteLimit(fmt::format("extract stopped at {}: writing it would pass {}; neither it nor a later block "
                                   "was written",
                                   Shown(file_), limit));
 }
 
+void WriteBudget::StartStream(const std::string& name)
+{
+    StartFile(name);
+    stream_ = true;
+}
+
 void WriteBudget::StartFile(const std::string& fileName)
 {
+    stream_ = false;
     file_ = fileName;
     fileBytes_ = 0;
     ++used_.Files;

@@ -43,6 +43,9 @@ public:
     // Before the file fileName is made. Raises EWriteLimit when one more file, or its first
     // block, would pass a limit.
     void StartFile(const std::string& fileName);
+    // As StartFile, for a stream whose bytes go out as they come (standard output): a limit
+    // then stops it after the bytes already written, and its message says they stay.
+    void StartStream(const std::string& name);
     // Before bytes more of the file are written. Raises EWriteLimit when they would pass a limit.
     void Take(std::size_t bytes);
 
@@ -58,6 +61,7 @@ private:
     WriteTally used_;
     std::string file_;               // the file being written
     std::uint64_t fileBytes_ = 0;    // its bytes so far
+    bool stream_ = false;            // it is a stream: its bytes so far are out
 };
 
 } // namespace quarnet

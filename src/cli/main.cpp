@@ -4,6 +4,7 @@
 #include "platform/stream/FileSizeLimitSignal.h"
 #include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
+#include "platform/stream/StandardOutput.h"
 #include "platform/stream/TemporaryFileSignals.h"
 
 #ifdef _WIN32
@@ -43,6 +44,7 @@ int Run(const CommandLine& line, Console& console)
 // on standard error, a command line that cannot be understood with a hint.
 static int RunProgram(const std::vector<std::string>& arguments)
 {
+    ReserveStandardStreams();
     IgnoreFileSizeLimitSignal();
     RemoveTemporaryFilesOnSignals();
     Console console;

@@ -130,24 +130,35 @@ std::uint32_t Crc32Mpeg2(std::uint32_t crc, std::span<const std::uint8_t> bytes)
     return crc;
 }
 
-std::optional<std::uint32_t> ComputeCheckValue(std::span<const std::uint8_t> image, const CheckedBlock& block,
-                                               CheckScheme scheme)
+namespace {
+
+// Where the scheme's stretch of the block lies in the file; none when it runs past its end.
+struct Stretch {
+    std::uint64_t From = 0;
+    std::uint64_t Count = 0;
+};
+
+std::optional<Stretch> StretchOf(std::uint64_t imageSize, const CheckedBlock& block, CheckScheme scheme)
 {
     if (block.Step < HeaderSize)
         return std::nullopt;
-    std::uint64_t from = block.Pos;
-    std::uint64_t count = block.Step;
+    Stretch stretch{block.Pos, block.Step};
     if (scheme.Cover == CheckCover::Payload) {
-        from += HeaderSize;
-        count -= HeaderSize;
+        stretch.From += HeaderSize;
+        stretch.Count -= HeaderSize;
     } else if (scheme.Cover == CheckCover::FromName) {
-        from += HeaderNameOffset;
-        count = block.Length;
+        stretch.From += HeaderNameOffset;
+        stretch.Count = block.Length;
     }
-    if (from + count > image.size())
+    if (stretch.From + stretch.Count > imageSize)
         return std::nullopt;
+    return stretch;
+}
+
+std::uint32_t CrcOf(std::span<const std::uint8_t> image, const Stretch& where, CheckScheme scheme)
+{
     Crc crc(scheme.Crc);
-    const auto stretch = image.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(count));
+    const auto stretch = image.subspan(static_cast<std::size_t>(where.From), static_cast<std::size_t>(where.Count));
     if (scheme.Cover == CheckCover::WholeExtract) {
         static constexpr std::array<std::uint8_t, 4> Zero{};
         crc.Update(stretch.first(ValueOffset));
@@ -157,6 +168,45 @@ std::optional<std::uint32_t> ComputeCheckValue(std::span<const std::uint8_t> ima
         crc.Update(stretch);
     }
     return crc.Value();
+}
+
+} // namespace
+
+CheckBudget::CheckBudget(std::uint64_t imageSize)
+    : total_(64ULL * 1024 * 1024 + 8 * imageSize)
+    , left_(total_)
+{
+}
+
+bool CheckBudget::Take(std::uint64_t count)
+{
+    if (count > left_)
+        return false;
+    left_ -= count;
+    return true;
+}
+
+std::optional<std::uint32_t> ComputeCheckValue(std::span<const std::uint8_t> image, const CheckedBlock& block,
+                                               CheckScheme scheme)
+{
+    const std::optional<Stretch> stretch = StretchOf(image.size(), block, scheme);
+    if (!stretch)
+        return std::nullopt;
+    return CrcOf(image, *stretch, scheme);
+}
+
+std::optional<std::uint32_t> ComputeCheckValue(std::span<const std::uint8_t> image, const CheckedBlock& block,
+                                               CheckScheme scheme, CheckBudget& budget, bool* overBudget)
+{
+    const std::optional<Stretch> stretch = StretchOf(image.size(), block, scheme);
+    if (!stretch)
+        return std::nullopt;
+    if (!budget.Take(stretch->Count)) {
+        if (overBudget != nullptr)
+            *overBudget = true;
+        return std::nullopt;
+    }
+    return CrcOf(image, *stretch, scheme);
 }
 
 std::uint32_t StoredCheckValue(std::span<const std::uint8_t> image, std::uint32_t pos, CheckScheme scheme)
@@ -189,37 +239,89 @@ CheckRecognition RecogniseCheckValue(std::span<const std::uint8_t> image, const 
 {
     // Only blocks whose bytes 12-15 are not all zero count: zero holds no value, and a
     // stretch may well have the CRC 0 (a payload ending in its own CRC-32/MPEG-2 does).
-    std::vector<bool> valued(blocks.size(), false);
-    std::size_t valuedCount = 0;
+    std::vector<std::size_t> valued;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const CheckedBlock& block = blocks[i];
-        valued[i] = std::uint64_t{block.Pos} + HeaderSize <= image.size() &&
-                    BigEndian32(image.data() + block.Pos + ValueOffset) != 0;
-        valuedCount += valued[i] ? 1U : 0U;
+        if (std::uint64_t{block.Pos} + HeaderSize <= image.size() && BigEndian32(image.data() + block.Pos + ValueOffset) != 0)
+            valued.push_back(i);
     }
+    CheckBudget budget(image.size());
     CheckRecognition best;
     best.Matches.assign(blocks.size(), false);
-    std::size_t bestCount = 0;
+    best.NotChecked.assign(blocks.size(), false);
+    best.Values.assign(blocks.size(), std::nullopt);
+    best.Budget = budget.Total();
+    const auto wins = [](std::size_t count, std::size_t of) { return count >= 2 && count * 2 > of; };
+
+    // The sample: valued blocks spread evenly over the chain.
+    std::vector<std::size_t> sample;
+    const std::size_t sampleSize = std::min(valued.size(), CheckSampleSize);
+    for (std::size_t k = 0; k < sampleSize; ++k)
+        sample.push_back(valued[k * valued.size() / sampleSize]);
+
     // Each CRC over each stretch is computed once and held against both byte orders, the
-    // order AllCheckSchemes tries them in.
-    std::vector<std::optional<std::uint32_t>> values(blocks.size());
-    for (const CheckScheme scheme : AllCheckSchemes()) {
-        if (scheme.Order == CheckOrder::BigEndian) {
-            for (std::size_t i = 0; i < blocks.size(); ++i)
-                values[i] = std::uint64_t{blocks[i].Pos} + HeaderSize <= image.size()
-                    ? ComputeCheckValue(image, blocks[i], scheme)
-                    : std::nullopt;
+    // order AllCheckSchemes tries them in; a CRC and cover is given up once neither order can
+    // win the sample any more.
+    std::size_t bestCount = 0;
+    bool sampleOverBudget = false;
+    const std::vector<CheckScheme> schemes = AllCheckSchemes();
+    for (std::size_t s = 0; s + 1 < schemes.size() && !sampleOverBudget; s += 2) {
+        const CheckScheme big = schemes[s];
+        const CheckScheme little = schemes[s + 1];
+        std::size_t bigCount = 0;
+        std::size_t littleCount = 0;
+        for (std::size_t k = 0; k < sample.size(); ++k) {
+            const std::size_t left = sample.size() - k;
+            if (!wins(std::max(bigCount, littleCount) + left, sample.size()))
+                break;
+            const CheckedBlock& block = blocks[sample[k]];
+            const std::optional<std::uint32_t> value = ComputeCheckValue(image, block, big, budget, &sampleOverBudget);
+            if (sampleOverBudget)
+                break;
+            bigCount += value && *value == StoredCheckValue(image, block.Pos, big) ? 1U : 0U;
+            littleCount += value && *value == StoredCheckValue(image, block.Pos, little) ? 1U : 0U;
         }
-        std::vector<bool> matches(blocks.size(), false);
-        std::size_t count = 0; // of the valued blocks
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            matches[i] = values[i] && *values[i] == StoredCheckValue(image, blocks[i].Pos, scheme);
-            count += matches[i] && valued[i] ? 1U : 0U;
+        for (const auto& [scheme, count] : {std::pair{big, bigCount}, std::pair{little, littleCount}}) {
+            if (wins(count, sample.size()) && count > bestCount) {
+                best.Scheme = scheme;
+                bestCount = count;
+            }
         }
-        if (count >= 2 && count * 2 > valuedCount && count > bestCount) {
-            best = {scheme, std::move(matches)};
-            bestCount = count;
+    }
+    if (!best.Scheme)
+        return best;
+
+    // Every block under the scheme, as far as the budget goes.
+    const CheckScheme scheme = *best.Scheme;
+    std::size_t checkedValued = 0;
+    std::size_t matchedValued = 0;
+    std::size_t next = 0; // into valued
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const bool isValued = next < valued.size() && valued[next] == i;
+        next += isValued ? 1U : 0U;
+        const CheckedBlock& block = blocks[i];
+        if (std::uint64_t{block.Pos} + HeaderSize > image.size())
+            continue;
+        bool overBudget = false;
+        const std::optional<std::uint32_t> value = ComputeCheckValue(image, block, scheme, budget, &overBudget);
+        if (overBudget) {
+            if (isValued) {
+                best.NotChecked[i] = true;
+                ++best.NotCheckedCount;
+            }
+            continue;
         }
+        best.Values[i] = value;
+        best.Matches[i] = value && *value == StoredCheckValue(image, block.Pos, scheme);
+        checkedValued += isValued ? 1U : 0U;
+        matchedValued += isValued && best.Matches[i] ? 1U : 0U;
+    }
+    if (!wins(matchedValued, checkedValued)) {
+        best.Scheme.reset();
+        best.Matches.assign(blocks.size(), false);
+        best.NotChecked.assign(blocks.size(), false);
+        best.Values.assign(blocks.size(), std::nullopt);
+        best.NotCheckedCount = 0;
     }
     return best;
 }

@@ -185,12 +185,13 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64
     const auto size = static_cast<std::uint64_t>(stream.Size());
     if (size > limit)
         throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} bytes an image or block may take here",
-                                     fileName, size, limit));
+                                     fileName, size, limit),
+                         fileName);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     bytes.resize(stream.Read(bytes.data(), bytes.size()));
     std::uint8_t more = 0;
     if (stream.Read(&more, 1) != 0)
-        throw EEditError(fmt::format("\"{}\" grew while it was read", fileName));
+        throw EEditError(fmt::format("\"{}\" grew while it was read", fileName), fileName);
     stream.Close();
     return bytes;
 }

@@ -3,6 +3,7 @@
 #include "edit/EditError.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
 
 #include <fmt/format.h>
 
@@ -41,15 +42,20 @@ bool IsEmptyFolder(int handle)
 
 } // namespace
 
-EditFolder::EditFolder(FileHandle handle, std::string path)
+EditFolder::EditFolder(FileHandle handle, std::string path, bool created)
     : handle_(handle)
     , path_(std::move(path))
+    , created_(created)
 {
 }
 
 EditFolder::EditFolder(EditFolder&& other) noexcept
     : handle_(std::exchange(other.handle_, -1))
     , path_(std::move(other.path_))
+    , created_(other.created_)
+    , written_(std::move(other.written_))
+    , batchNames_(std::move(other.batchNames_))
+    , batch_(std::move(other.batch_))
 {
 }
 
@@ -69,15 +75,55 @@ EditFolder EditFolder::Open(const std::string& path)
 
 EditFolder EditFolder::CreateEmpty(const std::string& path)
 {
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+    const bool created = mkdir(path.c_str(), 0777) == 0;
+    if (!created && errno != EEXIST)
         throw EFCreateError(FileErrorMessage("create", path, errno));
     const int handle = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         throw EFCreateError(FileErrorMessage("create", path, errno));
-    EditFolder folder(handle, path);
+    EditFolder folder(handle, path, created);
     if (!IsEmptyFolder(handle))
-        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
+        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path),
+                         path);
     return folder;
+}
+
+void EditFolder::BeginNewFiles(const std::vector<std::string>& names)
+{
+    batchNames_.clear();
+    for (const std::string& name : names)
+        batchNames_.push_back(name.c_str());
+    batch_ = std::make_unique<TNewFileBatchEntry>(handle_, batchNames_.data());
+}
+
+void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced)
+{
+    ReplacementFile file(handle_, name, PathOf(name));
+    file.Write(bytes.data(), bytes.size());
+    // Counted before it is in place: a signal between the rename and the count would leave
+    // it, while removing a name not yet there does nothing (the folder held none of them).
+    if (batch_)
+        batch_->SetPlaced(written_.size() + 1);
+    if (synced == Synced::Yes)
+        file.Commit();
+    else
+        file.CommitNew();
+    written_.push_back(name);
+}
+
+void EditFolder::EndNewFiles()
+{
+    batch_.reset();
+}
+
+void EditFolder::RemoveWritten() noexcept
+{
+    for (auto name = written_.rbegin(); name != written_.rend(); ++name)
+        unlinkat(handle_, name->c_str(), 0);
+    written_.clear();
+    batch_.reset();
+    if (created_)
+        rmdir(path_.c_str()); // fails, harmlessly, when anything else is in it
 }
 
 std::string EditFolder::PathOf(const std::string& name) const
@@ -85,7 +131,7 @@ std::string EditFolder::PathOf(const std::string& name) const
     return path_.ends_with('/') ? path_ + name : path_ + "/" + name;
 }
 
-std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
+std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity) const
 {
     const std::string shown = PathOf(name);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
@@ -107,10 +153,12 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
         close(handle);
         throw EFOpenError(FileErrorMessage("open", shown, std::string_view("The file changed while it was opened")));
     }
+    if (identity != nullptr)
+        *identity = IdentityOfHandle(handle);
     const auto size = static_cast<std::uint64_t>(opened.st_size);
     if (size > limit) {
         close(handle);
-        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit));
+        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit), shown);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     std::size_t got = 0;
@@ -129,7 +177,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     }
     close(handle);
     if (got > size)
-        throw EEditError(fmt::format("\"{}\" grew while it was read", shown));
+        throw EEditError(fmt::format("\"{}\" grew while it was read", shown), shown);
     bytes.resize(got);
     return bytes;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "platform/stream/FileHandle.h"
+#include "platform/stream/FileIdentity.h"
+#include "platform/stream/TemporaryFileSignals.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,13 +38,32 @@ public:
     // not "." or ".."), a regular file reached with no link at its name (a link, FIFO, socket
     // or device is refused, and never opened), of at most limit bytes, told before reading.
     // Raises EFOpenError, EReadError or EEditError.
-    std::vector<std::uint8_t> ReadFile(const std::string& name, std::uint64_t limit) const;
+    // With identity, the identity of the file read is put there.
+    std::vector<std::uint8_t> ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity = nullptr) const;
+
+    // A batch of new files (unpack's), names in the order they will be written: until
+    // EndNewFiles, a signal that ends the program removes those written so far.
+    void BeginNewFiles(const std::vector<std::string>& names);
+    // Writes the file name, new in the folder, through the folder held (ReplacementFile's
+    // CommitNew: no sync, never over an existing name; Synced: its Commit, the file and the
+    // folder synced). Raises as ReplacementFile does.
+    enum class Synced { No, Yes };
+    void WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced = Synced::No);
+    // The batch is complete: its files stay.
+    void EndNewFiles();
+    // After a failure: removes every file WriteNewFile wrote, and the folder when CreateEmpty
+    // made it, never anything that was there before.
+    void RemoveWritten() noexcept;
 
 private:
-    EditFolder(FileHandle handle, std::string path);
+    EditFolder(FileHandle handle, std::string path, bool created = false);
 
     FileHandle handle_ = NoFileHandle;
     std::string path_;
+    bool created_ = false;                   // CreateEmpty made it
+    std::vector<std::string> written_;       // by WriteNewFile, in order
+    std::vector<const char*> batchNames_;    // for the signal handler
+    std::unique_ptr<TNewFileBatchEntry> batch_;
 };
 
 } // namespace quarnet

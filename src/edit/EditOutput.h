@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quarnet {
 
@@ -29,8 +30,17 @@ struct EditOutput {
     std::function<void(std::span<const std::uint8_t>)> Write;
 };
 
-// Writes bytes to out. A file that is image (when given) is refused (EFCreateError), so an
-// image is never changed in place.
+// A file the edit reads, which its output must not be.
+struct EditInput {
+    FileIdentity Identity;
+    std::string What; // "the image being read"
+};
+
+// Writes bytes to out. An output that is one of inputs, by identity (links followed), is
+// refused (EFCreateError naming what it is), so no input is ever written over and an image
+// is never changed in place.
+void WriteEditedImage(const EditOutput& out, std::span<const std::uint8_t> bytes, const std::vector<EditInput>& inputs);
+// The same with the image as the one input, when given.
 void WriteEditedImage(const EditOutput& out, std::span<const std::uint8_t> bytes,
                       const std::optional<FileIdentity>& image);
 

@@ -157,6 +157,8 @@ BuildResult BuildImage(const BuildInput& input)
     result.Bytes.insert(result.Bytes.end(), input.Tail.begin(), input.Tail.end());
 
     // Check values, from the last block back: a stretch may reach into the header after it.
+    CheckBudget budget(result.Bytes.size());
+    std::vector<bool> notRecomputed(count, false);
     for (std::size_t i = count; i-- > 0;) {
         const BuildBlock& source = input.Blocks[i];
         const EditBlock& block = result.Blocks[i];
@@ -169,10 +171,17 @@ BuildResult BuildImage(const BuildInput& input)
         // A value that did not match before is kept as it was, unless its block changed.
         if (!touched && !source.CheckMatches)
             continue;
-        if (const std::optional<std::uint32_t> value = ComputeCheckValue(result.Bytes, Checked(block), *input.Scheme)) {
+        bool overBudget = false;
+        if (const std::optional<std::uint32_t> value =
+                ComputeCheckValue(result.Bytes, Checked(block), *input.Scheme, budget, &overBudget)) {
             StoreCheckValue(result.Bytes, block.Pos, *input.Scheme, *value);
             result.Blocks[i].Word12 = BigEndian32(result.Bytes.data() + block.Pos + 12);
         }
+        notRecomputed[i] = overBudget;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (notRecomputed[i])
+            result.NotRecomputed.push_back(result.Blocks[i].Number);
     }
 
     for (std::size_t i = 0; i < count; ++i) {
@@ -192,6 +201,12 @@ void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
     };
     Image image;
     image.LoadBytes(result.Bytes);
+    // Without the signature no program takes the file for an image, this one included.
+    if (!image.HasSignature())
+        throw EEditError(fmt::format("the image built would not be recognised, so it is not written: bytes 32 to 34, the "
+                                     "first three of the first block's date, must hold \"SMT\"; the date of {} would be \"{}\"",
+                                     BlockLabel(result.Blocks.front().Number, result.Blocks.front().Name, 0),
+                                     result.Blocks.front().Date));
     std::vector<BlockHeader> headers;
     const WalkResult walk = WalkChain(image, Reload::None(), [&](const BlockHeader& header) { headers.push_back(header); });
     if (walk.End != WalkEnd::Bound || walk.EndPos != input.End)
@@ -199,6 +214,8 @@ void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
     if (headers.size() != result.Blocks.size())
         fail(fmt::format("the walk visits {} blocks, not {}", headers.size(), result.Blocks.size()));
     const std::span<const std::uint8_t> bytes = result.Bytes;
+    CheckBudget budget(bytes.size());
+    std::size_t nextNotRecomputed = 0; // into result.NotRecomputed, in chain order
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const EditBlock& block = result.Blocks[i];
         const BuildBlock& source = input.Blocks[i];
@@ -216,8 +233,14 @@ void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
         const std::size_t kept = std::min<std::size_t>(payload.size(), source.Payload.size());
         if (!std::equal(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(kept), source.Payload.begin()))
             fail(label + ": its payload is not the one given");
-        if (input.Scheme && (source.Changed || source.CheckMatches) && !CheckValueMatches(bytes, Checked(block), *input.Scheme))
-            fail(label + ": its check value does not match");
+        const bool valueKept = nextNotRecomputed < result.NotRecomputed.size() && result.NotRecomputed[nextNotRecomputed] == block.Number;
+        nextNotRecomputed += valueKept ? 1U : 0U;
+        if (input.Scheme && (source.Changed || source.CheckMatches) && !valueKept) {
+            bool overBudget = false;
+            const std::optional<std::uint32_t> value = ComputeCheckValue(bytes, Checked(block), *input.Scheme, budget, &overBudget);
+            if (!overBudget && (!value || *value != StoredCheckValue(bytes, block.Pos, *input.Scheme)))
+                fail(label + ": its check value does not match");
+        }
     }
     if (!std::equal(input.Tail.begin(), input.Tail.end(), result.Bytes.begin() + input.End))
         fail("the tail is not the one given");

@@ -47,6 +47,8 @@ struct BuildResult {
     std::vector<BlockChange> Changes;
     // A changed block's bytes 12-15 are not zero and no scheme is known: they were kept.
     bool UnknownCheckValueKept = false;
+    // Blocks whose check value was due but past the image's CheckBudget: kept as they were.
+    std::vector<std::uint32_t> NotRecomputed;
 };
 
 // Lays the blocks out again. A payload no longer than before is filled up to the old step
@@ -55,15 +57,17 @@ struct BuildResult {
 // that reaches the bound) gives up as many bytes of its trailing padding, so the chain
 // still ends at End. A length field equal to the span follows the new span. With a scheme,
 // bytes 12-15 of every changed or moved block and every block whose value matched are
-// computed anew. Raises EEditError, with the numbers, when a text is longer than 16 bytes,
-// the last block has too little trailing padding, a block would start past the bound, or
-// (KeepLayout) a payload is longer than its room, saying how many bytes are missing.
+// computed anew, within the image's CheckBudget (past it they are kept, NotRecomputed).
+// Raises EEditError, with the numbers, when a text is longer than 16 bytes, the last block
+// has too little trailing padding, a block would start past the bound, or (KeepLayout) a
+// payload is longer than its room, saying how many bytes are missing.
 BuildResult BuildImage(const BuildInput& input);
 
-// Reads the built bytes back as a new image: the walk must give the chain as built and end
-// at the bound, unchanged blocks must hold their recorded payloads (SHA-256), changed ones
-// the new bytes, recomputed check values must match, and the tail must follow. Raises
-// EEditError naming the first difference.
+// Reads the built bytes back as a new image: it must hold the signature, the walk must
+// give the chain as built and end at the bound, unchanged blocks must hold their recorded
+// payloads (SHA-256), changed ones the new bytes, recomputed check values must match
+// (within a CheckBudget of its own), and the tail must follow. Raises EEditError naming
+// the first difference.
 void CheckBuiltImage(const BuildInput& input, const BuildResult& result);
 
 } // namespace quarnet

@@ -88,6 +88,17 @@ public:
         return bytes;
     }
 
+    // A header's text field: its 16 bytes are read up to their last non-zero byte, so a
+    // text ending in a zero byte could never be read back.
+    static std::string Field(const Json& object, const std::string& where, const char* key)
+    {
+        const std::string text = Bytes(object, where, key, Text16::Capacity);
+        if (!text.empty() && text.back() == '\0')
+            Fail(Join(where, key), "a text that does not end in a zero byte (a header's field is read up to its last "
+                                   "non-zero byte)");
+        return text;
+    }
+
     static std::string HexDigits(const Json& object, const std::string& where, const char* key, std::size_t count)
     {
         const std::string text = String(object, where, key);
@@ -119,6 +130,44 @@ public:
             Fail(Join(where, key), "true or false");
         return value.get<bool>();
     }
+};
+
+// A pass over the text that builds nothing and stops at once at a value nested deeper
+// than a manifest's levels: 32 MiB of "[" would otherwise cost seconds and gigabytes before
+// the parser says "not JSON".
+class DepthCheck : public nlohmann::json_sax<Json> {
+public:
+    bool TooDeep() const { return tooDeep_; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    // The parse itself tells its errors.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Enter()
+    {
+        tooDeep_ = ++depth_ > MaxManifestDepth;
+        return !tooDeep_;
+    }
+    bool Leave()
+    {
+        --depth_;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+    bool tooDeep_ = false;
 };
 
 } // namespace
@@ -170,8 +219,14 @@ Manifest ParseManifest(std::string_view text)
 {
     Json json;
     try {
+        DepthCheck depth;
+        Json::sax_parse(text, &depth);
+        if (depth.TooDeep())
+            throw EEditError(fmt::format("{}: not a manifest: its values nest deeper than the {} levels a manifest has",
+                                         ManifestFileName, MaxManifestDepth));
         json = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Every error of the parser, a number out of range (1e400) included.
         throw EEditError(fmt::format("{}: not JSON: {}", ManifestFileName, error.what()));
     }
     if (!json.is_object())
@@ -205,9 +260,9 @@ Manifest ParseManifest(std::string_view text)
         block.Pos = Reader::Number32(item, where, "position");
         block.Span = Reader::Number32(item, where, "span");
         block.Length = Reader::Number32(item, where, "length");
-        block.Name = Reader::Bytes(item, where, "name", Text16::Capacity);
-        block.Version = Reader::Bytes(item, where, "version", Text16::Capacity);
-        block.Date = Reader::Bytes(item, where, "date", Text16::Capacity);
+        block.Name = Reader::Field(item, where, "name");
+        block.Version = Reader::Field(item, where, "version");
+        block.Date = Reader::Field(item, where, "date");
         block.Word0 = Reader::Word(item, where, "word0");
         block.Word12 = Reader::Word(item, where, "word12");
         const std::optional<PaddingByte> padding = PaddingFromName(Reader::String(item, where, "padding"));

@@ -50,12 +50,17 @@ inline constexpr std::string_view ManifestFormat = "quarnet-unpack 1";
 // as \u00XX (about 620 bytes then, 19 MiB in all), so whatever unpack writes is read back.
 inline constexpr std::uint64_t MaxManifestSize = 32ULL * 1024 * 1024;
 
+// The document, the blocks' array, each block and its decoded file: a manifest nests no
+// deeper.
+inline constexpr std::size_t MaxManifestDepth = 4;
+
 // Pretty-printed JSON, members in a fixed order, texts as bytes (each byte the character of
 // its code, every character past U+007E written as \u00XX), ending in a line feed.
 std::string ManifestText(const Manifest& manifest);
 
 // Reads the manifest back. Raises EEditError naming the member that is missing or wrong and
-// what was expected there ("blocks[2].span: expected a number from 0 to 4294967295").
+// what was expected there ("blocks[2].span: expected a number from 0 to 4294967295"), and
+// text nested deeper than MaxManifestDepth before building anything of it.
 Manifest ParseManifest(std::string_view text);
 
 } // namespace quarnet

@@ -45,6 +45,7 @@ PackReport ReportOf(const BuildResult& result)
     report.Identical = result.Changes.empty();
     report.Changes = result.Changes;
     report.UnknownCheckValueKept = result.UnknownCheckValueKept;
+    report.NotRecomputed = result.NotRecomputed;
     for (const BlockChange& change : result.Changes) {
         if (change.Payload || change.Texts() || change.TextsEdited)
             report.Changed.push_back(change.After.Number);
@@ -54,11 +55,11 @@ PackReport ReportOf(const BuildResult& result)
     return report;
 }
 
-PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::optional<FileIdentity>& image)
+PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::vector<EditInput>& inputs)
 {
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
-    WriteEditedImage(out, result.Bytes, image);
+    WriteEditedImage(out, result.Bytes, inputs);
     return ReportOf(result);
 }
 
@@ -91,41 +92,54 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
                       const PackOptions& options)
 {
     const EditFolder folder = EditFolder::Open(folderName);
-    const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize);
+    // Written over, an input would be lost: OUT must be none of them.
+    std::vector<EditInput> inputs(1);
+    const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize, &inputs[0].Identity);
+    inputs[0].What = "the manifest being read";
     const Manifest manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     CheckRun(manifest);
+
+    // The image is End bytes of chain and the tail: refused from the manifest's numbers
+    // before any file is read. The block files fill the chain, so they count apart: all of
+    // them together may hold at most as much again.
+    if (std::uint64_t{manifest.End} > MaxEditImageSize || manifest.TailSize > MaxEditImageSize - manifest.End)
+        throw EEditError(fmt::format("the image would hold more than {} bytes: its blocks end at 0x{:08X} and its "
+                                     "tail holds {} bytes",
+                                     MaxEditImageSize, manifest.End, manifest.TailSize));
 
     BuildInput input;
     input.End = manifest.End;
     input.Scheme = manifest.CheckValue;
     input.KeepLayout = options.KeepLayout;
-    std::uint64_t total = manifest.End;
+    std::uint64_t payloads = 0; // at most MaxEditImageSize
     std::vector<std::uint32_t> reencoded;
     progress.Stage("reading block files", manifest.Blocks.size(), WorkUnit::Files);
     for (const ManifestBlock& entry : manifest.Blocks) {
         progress.Advance(1);
         BuildBlock block;
         block.Header = entry.Block;
-        block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - total);
-        total += block.Payload.size();
+        EditInput& in = inputs.emplace_back();
+        block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - payloads, &in.Identity);
+        in.What = "the block file " + entry.File + " being read";
+        payloads += block.Payload.size();
         block.RecordedSha256 = entry.Sha256;
         // A text edited in the manifest changes the block as its payload does: its check
         // value is computed anew.
         block.TextsEdited = !entry.HeaderSha256.empty() && Sha256::HexOf(HeaderBytes(entry.Block)) != entry.HeaderSha256;
         block.Changed = block.TextsEdited || Sha256::HexOf(block.Payload) != entry.Sha256;
         block.CheckMatches = entry.CheckMatches;
-        if (entry.Decoded && EncodeChangedDecoded(folder, entry, block, total))
+        if (entry.Decoded && EncodeChangedDecoded(folder, entry, block, payloads))
             reencoded.push_back(entry.Block.Number);
         input.Blocks.push_back(std::move(block));
     }
-    input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - std::min(total, MaxEditImageSize));
-    if (std::uint64_t{input.End} + input.Tail.size() > MaxEditImageSize)
-        throw EEditError(fmt::format("the image would hold more than {} bytes", MaxEditImageSize));
+    EditInput& tail = inputs.emplace_back();
+    input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - manifest.End, &tail.Identity);
+    tail.What = "the tail " + manifest.TailFile + " being read";
 
     progress.Stage("writing the image", 0, WorkUnit::Bytes);
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
-    WriteEditedImage(out, result.Bytes, std::nullopt);
+    WriteEditedImage(out, result.Bytes, inputs);
     PackReport report = ReportOf(result);
     report.Reencoded = std::move(reencoded);
     // The same bytes as unpacked: told by the digest of what was built and written.
@@ -188,11 +202,14 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     BuildBlock& target = input.Blocks[chosen];
     target.Before = target.Header;
     target.RecordedPayload = all.subspan(target.Header.Pos + HeaderSize, target.Header.PayloadSize());
+    std::vector<EditInput> inputs = {{identity, "the image being read"}};
     ReplacedPayload replaced;
     if (request.PayloadFile) {
         replaced = ReplacePayload(target.Payload, ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size()),
                                   request.Recompress);
         target.Payload = std::move(replaced.Payload);
+        if (const std::optional<FileIdentity> payload = IdentityOfName(*request.PayloadFile))
+            inputs.push_back({*payload, "the payload file being read"});
     }
     target.Changed = true;
     if (request.Version)
@@ -200,7 +217,7 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     if (request.Date)
         target.Header.Date = *request.Date;
     input.Tail.assign(all.begin() + chain.End, all.end());
-    PackReport report = WriteBuilt(input, request.OutFile, identity);
+    PackReport report = WriteBuilt(input, request.OutFile, inputs);
     report.Recompressed = std::move(replaced.Recompressed);
     report.FormatChanged = std::move(replaced.Changed);
     return report;

@@ -25,6 +25,8 @@ struct PackReport {
     std::vector<std::uint32_t> Moved;
     // A changed block's bytes 12-15 are not zero, but no check value scheme is known.
     bool UnknownCheckValueKept = false;
+    // Blocks whose check value was due but was kept: past the bytes checked per image.
+    std::vector<std::uint32_t> NotRecomputed;
     // replace: what --recompress did, or, without it, the block's format the file is not of.
     std::optional<RecompressReport> Recompressed;
     std::optional<FormatChange> FormatChanged;

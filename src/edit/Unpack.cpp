@@ -26,13 +26,27 @@ namespace quarnet {
 
 namespace {
 
-// Each file new in the folder, synced all at once at the end: one sync per file and one of
-// the folder after each made the densest image (31,744 blocks) take minutes on a disk.
-void WriteFile(const EditFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes)
+// Refuses, before a byte is written, files that the folder's file system has no room for:
+// the disk they take, each rounded up to whole blocks, and one file (inode) each.
+void CheckRoom(const std::string& folderName, const std::vector<std::uint64_t>& sizes)
 {
-    ReplacementFile file(folder.PathOf(name), ReplacementFile::NewInBatch::Yes);
-    file.Write(bytes.data(), bytes.size());
-    file.CommitNew();
+    const FolderRoom room = FolderRoom::Of(folderName.c_str());
+    std::uint64_t bytes = 0;
+    std::uint64_t disk = 0;
+    for (const std::uint64_t size : sizes) {
+        bytes += size;
+        disk += DiskBytesOf(size, room.BlockSize);
+    }
+    const std::string asked = fmt::format("unpack would write {} bytes in {} files", bytes, sizes.size());
+    if (room.FreeBytes && disk > *room.FreeBytes)
+        throw EEditError(fmt::format("{}, taking {} bytes of disk, more than the {} bytes free in \"{}\"; nothing was "
+                                     "written",
+                                     asked, disk, *room.FreeBytes, folderName),
+                         folderName);
+    if (room.FreeFiles && sizes.size() > *room.FreeFiles)
+        throw EEditError(fmt::format("{}, more than the {} files \"{}\" has room for; nothing was written", asked,
+                                     *room.FreeFiles, folderName),
+                         folderName);
 }
 
 } // namespace
@@ -145,24 +159,50 @@ UnpackResult UnpackImage(const std::string& imageFileName, const std::string& fo
                                          needed, *room.FreeBytes));
     }
 
-    const EditFolder folder = EditFolder::CreateEmpty(folderName);
-    progress.Stage("writing block files", manifest.Blocks.size(), WorkUnit::Files);
-    for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
-        const ManifestBlock& entry = manifest.Blocks[i];
-        WriteFile(folder, entry.File, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()));
-        if (decoded[i])
-            WriteFile(folder, decoded[i]->Entry.File, decoded[i]->Bytes);
-        progress.Advance(1);
-    }
-    WriteFile(folder, manifest.TailFile, tail);
-    progress.Stage("syncing the files to disk", 0, WorkUnit::Files);
-    SyncNewFiles(folderName);
-    // The manifest comes last, once every file it names is on disk: a folder that holds one
-    // holds them all.
     const std::string text = ManifestText(manifest);
-    ReplacementFile file(folder.PathOf(std::string(ManifestFileName)));
-    file.Write(text.data(), text.size());
-    file.Commit();
+    const auto manifestBytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    // Every file this run writes, in order; the folder holds nothing else when it begins.
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
+        names.push_back(manifest.Blocks[i].File);
+        sizes.push_back(manifest.Blocks[i].Block.PayloadSize());
+        if (decoded[i]) {
+            names.push_back(decoded[i]->Entry.File);
+            sizes.push_back(decoded[i]->Bytes.size());
+        }
+    }
+    names.push_back(manifest.TailFile);
+    sizes.push_back(tail.size());
+    names.emplace_back(ManifestFileName);
+    sizes.push_back(manifestBytes.size());
+
+    EditFolder folder = EditFolder::CreateEmpty(folderName);
+    // A failure, or a signal that ends the program, leaves the folder as it was found. Each
+    // file is new in the folder and synced all at once at the end: one sync per file and one
+    // of the folder after each made the densest image (31,744 blocks) take minutes on a disk.
+    try {
+        CheckRoom(folderName, sizes);
+        folder.BeginNewFiles(names);
+        progress.Stage("writing block files", manifest.Blocks.size(), WorkUnit::Files);
+        for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
+            const ManifestBlock& entry = manifest.Blocks[i];
+            folder.WriteNewFile(entry.File, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()));
+            if (decoded[i])
+                folder.WriteNewFile(decoded[i]->Entry.File, decoded[i]->Bytes);
+            progress.Advance(1);
+        }
+        folder.WriteNewFile(manifest.TailFile, tail);
+        progress.Stage("syncing the files to disk", 0, WorkUnit::Files);
+        SyncNewFiles(folderName);
+        // The manifest comes last, once every file it names is on disk: a folder that holds
+        // one holds them all.
+        folder.WriteNewFile(std::string(ManifestFileName), manifestBytes, EditFolder::Synced::Yes);
+        folder.EndNewFiles();
+    } catch (...) {
+        folder.RemoveWritten();
+        throw;
+    }
     result.Written = std::move(manifest);
     return result;
 }

@@ -60,18 +60,29 @@ void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, c
         report.Findings.push_back({FindingStatus::Note, "check-value", "no check value recognised in bytes 12-15", {}, {}, {}});
         return;
     }
+    // The values are those the search computed, within the image's CheckBudget: a block
+    // past it is told as not checked, neither holding nor failing.
     std::size_t valued = 0;
     std::size_t matching = 0;
     for (std::size_t i = 0; i < headers.size(); ++i) {
-        if (Valued(bytes, headers[i].Pos)) {
+        if (Valued(bytes, headers[i].Pos) && !check.NotChecked[i]) {
             ++valued;
             matching += check.Matches[i] ? 1U : 0U;
         }
     }
-    const std::string count = matching == valued ? fmt::format("all {} blocks with a value match", valued)
-                                                 : fmt::format("{} of {} blocks with a value match", matching, valued);
+    const char* const checkedWord = check.NotCheckedCount > 0 ? "checked " : "";
+    const std::string count = matching == valued
+        ? fmt::format("all {} {}blocks with a value match", valued, checkedWord)
+        : fmt::format("{} of {} {}blocks with a value match", matching, valued, checkedWord);
     report.Findings.push_back({matching == valued ? FindingStatus::Holds : FindingStatus::Note, "check-value",
                                "bytes 12-15 hold the " + SchemeText(*check.Scheme) + ": " + count, {}, {}, {}});
+    if (check.NotCheckedCount > 0)
+        report.Findings.push_back(
+            {FindingStatus::Note, "check-value",
+             fmt::format("{} block{} not checked: the stretches the check values cover add up to more than the {} "
+                         "bytes checked per image of this size",
+                         check.NotCheckedCount, check.NotCheckedCount == 1 ? "" : "s", check.Budget),
+             {}, {}, {}});
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const BlockHeader& header = headers[i];
         if (!HeaderInside(bytes, header.Pos))
@@ -79,12 +90,15 @@ void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, c
         const auto number = static_cast<std::uint32_t>(i + 1);
         const std::string label = BlockLabel(number, header.Name.View(), header.Pos);
         const std::uint32_t stored = StoredCheckValue(bytes, header.Pos, *check.Scheme);
-        const std::optional<std::uint32_t> computed = ComputeCheckValue(bytes, checked[i], *check.Scheme);
+        const std::optional<std::uint32_t> computed = check.Values[i];
         VerifyFinding finding{FindingStatus::Holds, "check-value", "", number, stored, computed};
         if (!Valued(bytes, header.Pos)) {
             finding.Status = FindingStatus::Note;
             finding.Text = label + ": bytes 12-15 are 0: no check value" +
                            (computed ? fmt::format(" (it would be 0x{:08X})", *computed) : std::string());
+        } else if (check.NotChecked[i]) {
+            finding.Status = FindingStatus::Note;
+            finding.Text = fmt::format("{}: check value 0x{:08X} not checked: past the bytes checked per image", label, stored);
         } else if (check.Matches[i]) {
             finding.Text = fmt::format("{}: check value 0x{:08X} matches", label, stored);
         } else {
@@ -239,11 +253,13 @@ FixReport FixImage(const std::string& imageFileName, const EditOutput& out)
     const std::vector<CheckedBlock> checked = CheckedOf(headers);
     const CheckRecognition check = RecogniseCheckValue(fixed, checked);
     if (check.Scheme) {
-        // From the last block back: a stretch may cover the next header's bytes 12-15.
+        // From the last block back: a stretch may cover the next header's bytes 12-15. Within
+        // the image's CheckBudget: a value past it is kept as it is.
+        CheckBudget budget(fixed.size());
         for (std::size_t i = headers.size(); i-- > 0;) {
             if (!Valued(fixed, headers[i].Pos))
                 continue;
-            const std::optional<std::uint32_t> value = ComputeCheckValue(fixed, checked[i], *check.Scheme);
+            const std::optional<std::uint32_t> value = ComputeCheckValue(fixed, checked[i], *check.Scheme, budget, nullptr);
             if (value && *value != StoredCheckValue(fixed, headers[i].Pos, *check.Scheme))
                 StoreCheckValue(fixed, headers[i].Pos, *check.Scheme, *value);
         }

@@ -27,7 +27,7 @@ void WalkTakenBlocks(Image& image, BlockSelection& selection,
     std::uint32_t chainNumber = 0;
     WalkChain(image, Reload::EachStepFrom(image.FileName()), [&](const BlockHeader& header) {
         ++chainNumber;
-        if (!selection.Takes(header.Name.View()))
+        if (!selection.Takes(chainNumber, header.Name.View()))
             return;
         if (IsPlainBlockName(header.Name.View()))
             take(chainNumber, header);

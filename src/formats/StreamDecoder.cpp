@@ -302,8 +302,10 @@ OneStream DecodeZstdFrames(std::span<const std::uint8_t> bytes, const PieceTaker
         if (ZSTD_isError(hint))
             return Rejected(ZSTD_getErrorName(hint), in.size);
         const bool more = Hand(piece, out.pos, result, take);
-        // Done when every byte is in, the last frame is complete and no output is held back.
-        if (in.pos == bytes.size() && out.pos < out.size) {
+        // Done when every byte is in, the last frame is complete and no output is held back:
+        // 0 says so, also when that last call filled the piece exactly; otherwise a piece
+        // left part empty with every byte in says nothing more will come.
+        if (in.pos == bytes.size() && (hint == 0 || out.pos < out.size)) {
             result.How = hint == 0 ? OneStream::Ended : OneStream::CutShort;
             result.End = in.pos;
             return result;

@@ -73,7 +73,7 @@ TEST_F(CliTest, InfoContentJsonTypesAndMeasuresEachPayload)
         const Json content = block["content"];
         EXPECT_EQ(Names(content), (std::vector<std::string>{"mime", "description", "entropy", "fill", "data_size",
                                                              "data_end", "data_cut_short", "unpacked_size",
-                                                             "unpacked_size_stated", "format", "data_error"}));
+                                                             "unpacked_size_stated", "format", "data_error", "measured_in_part"}));
         EXPECT_TRUE(content["data_error"].is_null());
         EXPECT_EQ(content["data_end"], kinds[i].end);
         // Every end here was found: the format is the one that gave it.
@@ -334,6 +334,31 @@ TEST_F(CliTest, MapReadsTheEntropyOfTheExaminedFrontOfAHugeFileOnly)
     for (double x = plot.X + plot.Width / 2; x < plot.X + plot.Width; ++x)
         inked = inked || (picture.At(x, plot.Y + 12) & 0xFF) < 0x80;
     EXPECT_TRUE(inked);
+}
+
+// The whitespace image's spans of 0xFFFFFFFF over a sparse file of 1 GiB: each payload is
+// measured over its first 64 MiB only, and the report and the picture say so.
+TEST_F(CliTest, PayloadsPastTheMeasuredPartAreToldAsMeasuredInPart)
+{
+    const std::string image = Write("sparse.bin", ImageBuilder::WhitespaceSteps());
+    ASSERT_EQ(::truncate(image.c_str(), static_cast<off_t>(std::uint64_t{1} << 30)), 0);
+    const Json info = RunJson({"info", "--content", "--json", image});
+    const Json& blocks = info["blocks"];
+    ASSERT_GT(blocks.size(), 100u);
+    EXPECT_EQ(blocks[0]["content"]["measured_in_part"], false);
+    EXPECT_EQ(blocks[1]["span"], 0xFFFFFFFFu);
+    EXPECT_EQ(blocks[1]["content"]["measured_in_part"], true);
+    const CliResult plain = Run({"info", "--content", image});
+    EXPECT_NE(plain.Out.find(" payloads show \"measured in part\": a payload is read over at most its first 67108864 "
+                             "bytes, and its entropy, fill and data size are of those"),
+              std::string::npos)
+        << plain.Out.substr(plain.Out.size() - std::min<std::size_t>(plain.Out.size(), 600));
+
+    const ImageListing listing = ListImage(image);
+    const ImageMap map = MapOfListing(listing, AnalyseListing(listing, MapLayout::MostLegendRows), 1100);
+    ASSERT_GE(map.Blocks.size(), 2u);
+    EXPECT_EQ(map.Blocks[0].Note.find("measured"), std::string::npos) << map.Blocks[0].Note;
+    EXPECT_NE(map.Blocks[1].Note.find("(its first 64 MiB measured)"), std::string::npos) << map.Blocks[1].Note;
 }
 
 TEST_F(CliTest, MapWritesTheFormatOfTheExtensionOverALinkWithoutFollowingIt)

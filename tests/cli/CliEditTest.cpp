@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <zlib.h>
 
+#include <functional>
+
 namespace {
 
 // Four blocks up to the bound, the second naming the device, each with its CRC-32 (zlib)
@@ -55,6 +57,111 @@ TEST_F(CliTest, ReplaceAsksForANumberWhenNamesRepeat)
     EXPECT_EQ(verify.Status, 0) << verify.Out;
     EXPECT_NE(verify.Out.find("out.bin: ok: bytes 12-15 hold the CRC-32 (zlib) of the payload, stored big-endian"),
               std::string::npos) << verify.Out;
+}
+
+// The signature lies in the first block's date: an edit that takes it away would write a
+// file no program takes for an image. Refused, and nothing written.
+TEST_F(CliTest, ReplaceAndPackRefuseAnImageWithoutItsSignature)
+{
+    Write("image.bin", SignedImage());
+    WriteFile(dir.File("new.bin"), std::vector<std::uint8_t>(100, 0x42));
+    const std::string told = "the image built would not be recognised, so it is not written: bytes 32 to 34, the first "
+                             "three of the first block's date, must hold \"SMT\"; the date of block 1 \"boot\" at 0x00000000 would be ";
+    const CliResult replaced = Run({"replace", "image.bin", "boot", "new.bin", "-o", "out.bin", "--date", ""});
+    EXPECT_EQ(replaced.Status, 1);
+    EXPECT_EQ(replaced.Err, "quarnet-cli: " + told + "\"\"\n");
+
+    ASSERT_EQ(Run({"unpack", "image.bin", "-C", "parts"}).Status, 0);
+    const std::vector<std::uint8_t> text = ReadFile(dir.File("parts/manifest.json"));
+    Json manifest = Json::parse(text.begin(), text.end());
+    manifest["blocks"][0]["date"] = "XYZ";
+    const std::string changed = manifest.dump(2);
+    WriteFile(dir.File("parts/manifest.json"), std::vector<std::uint8_t>(changed.begin(), changed.end()));
+    const CliResult packed = Run({"pack", "parts", "-o", "out.bin"});
+    EXPECT_EQ(packed.Status, 1);
+    EXPECT_EQ(packed.Err, "quarnet-cli: " + told + "\"XYZ\"\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+}
+
+// An output that is one of the inputs would destroy it: refused by identity, links included,
+// and the input stays as it was.
+TEST_F(CliTest, PackAndReplaceRefuseToWriteOverTheirInputs)
+{
+    Write("image.bin", SignedImage());
+    WriteFile(dir.File("new.bin"), std::vector<std::uint8_t>(100, 0x42));
+    ASSERT_EQ(Run({"unpack", "image.bin", "-C", "parts"}).Status, 0);
+    std::filesystem::create_symlink("parts/03-logo.bin", dir.File("link.bin"));
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Input;
+        std::string What;
+    };
+    const Case cases[] = {
+        {{"pack", "parts", "-o", "parts/manifest.json"}, "parts/manifest.json", "the manifest being read"},
+        {{"pack", "parts", "-o", "parts/01-boot.bin"}, "parts/01-boot.bin", "the block file 01-boot.bin being read"},
+        {{"pack", "parts", "-o", "link.bin"}, "parts/03-logo.bin", "the block file 03-logo.bin being read"},
+        {{"pack", "parts", "-o", "parts/tail.bin"}, "parts/tail.bin", "the tail tail.bin being read"},
+        {{"replace", "image.bin", "boot", "new.bin", "-o", "new.bin"}, "new.bin", "the payload file being read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Input);
+        const std::vector<std::uint8_t> before = ReadFile(dir.File(c.Input));
+        const CliResult result = Run(c.Arguments);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, "quarnet-cli: Cannot create file \"" + dir.File(c.Arguments[3 + (c.Arguments[0] == "replace" ? 2 : 0)]) +
+                                  "\". The file is " + c.What + "\n");
+        EXPECT_EQ(ReadFile(dir.File(c.Input)), before);
+    }
+}
+
+// Texts of a manifest or an image in a message are bytes: shown whole (a zero byte no
+// longer ends the message) and escaped as \xNN, UTF-8 or not, so U+200B and U+2028 show as
+// their bytes; a text ending in a zero byte, which a header field cannot hold, is refused
+// where the manifest is read; every parser error names manifest.json.
+TEST_F(CliTest, EditMessagesShowTextsAsBytesAndWhole)
+{
+    Write("image.bin", SignedImage());
+    ASSERT_EQ(Run({"unpack", "image.bin", "-C", "parts"}).Status, 0);
+    const std::vector<std::uint8_t> text = ReadFile(dir.File("parts/manifest.json"));
+    const Json manifest = Json::parse(text.begin(), text.end());
+    const auto packWith = [&](const std::function<void(Json&)>& change) {
+        Json changed = manifest;
+        change(changed);
+        const std::string dumped = changed.dump(2);
+        WriteFile(dir.File("parts/manifest.json"), std::vector<std::uint8_t>(dumped.begin(), dumped.end()));
+        return Run({"pack", "parts", "-o", "out.bin"});
+    };
+    const CliResult inside = packWith([](Json& m) {
+        m["blocks"][2]["name"] = std::string("lo\0go\xC3\xA2\xC2\x80\xC2\x8B", 11); // the bytes of U+200B
+        m["blocks"][2]["position"] = 5;
+    });
+    EXPECT_EQ(inside.Err, "quarnet-cli: manifest.json: block 3 \"lo\\x00go\\xE2\\x80\\x8B\" at 0x00000005: "
+                          "the block after the one before it starts at 0x00020000\n");
+    const CliResult trailing = packWith([](Json& m) { m["blocks"][0]["version"] = std::string("1\0", 2); });
+    EXPECT_EQ(trailing.Err, "quarnet-cli: manifest.json: blocks[0].version: expected a text that does not end in a zero "
+                            "byte (a header's field is read up to its last non-zero byte)\n");
+    WriteFile(dir.File("parts/manifest.json"), {'{', '"', 's', 'i', 'z', 'e', '"', ':', '1', 'e', '4', '0', '0', '}'});
+    const CliResult range = Run({"pack", "parts", "-o", "out.bin"});
+    EXPECT_TRUE(range.Err.starts_with("quarnet-cli: manifest.json: not JSON: [json.exception.out_of_range.406]")) << range.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+
+    WriteFile(dir.File("new.bin"), {1});
+    for (const auto& [name, shown] : {std::pair<std::string, std::string>{"\xE2\x80\x8B", "\\xE2\\x80\\x8B"},
+                                      {"\xE2\x80\xA8", "\\xE2\\x80\\xA8"}}) {
+        const CliResult named = Run({"replace", "image.bin", name, "new.bin", "-o", "out.bin"});
+        EXPECT_EQ(named.Err, "quarnet-cli: no block named \"" + shown + "\"\n");
+    }
+}
+
+// Standard output closed: the image opened takes no stream's number, so --stdout tells the
+// closed stream, not that it is the image.
+TEST_F(CliTest, ExtractStdoutToAClosedStandardOutputSaysSo)
+{
+    Write("image.bin", SignedImage());
+    const CliResult closed = RunCliUnder({"sh", "-c", "exec \"$0\" \"$@\" >&-"}, {"extract", "image.bin", "boot", "--stdout"},
+                                         dir.Path());
+    EXPECT_EQ(closed.Status, 1);
+    EXPECT_EQ(closed.Err, "quarnet-cli: Cannot write standard output. Bad file descriptor\n");
 }
 
 TEST_F(CliTest, VerifyFailsForADamagedImageAndTellsItInJson)

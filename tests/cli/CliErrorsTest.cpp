@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"Program", {"--help"}, "Usage: quarnet-cli COMMAND ..."},
                     Case{"ProgramShort", {"-h"}, "Usage: quarnet-cli COMMAND ..."},
                     Case{"Info", {"info", "--help"}, "Usage: quarnet-cli info IMAGE... [--content] [--json | --jsonl]"},
-                    Case{"Extract", {"extract", "x.bin", "-h"}, "Usage: quarnet-cli extract IMAGE (NAME... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]"},
+                    Case{"Extract", {"extract", "x.bin", "-h"}, "Usage: quarnet-cli extract IMAGE (NAME... | --number N... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]"},
                     Case{"DiffBeforeAnUnknownOption", {"diff", "--help", "--frob"},
                          "Usage: quarnet-cli diff A B [--json] [--max-hashed SIZE] [--human]"}),
     CaseLabel);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <csignal>
 #include <sys/mount.h>
 #include <thread>
 #include <vector>
@@ -191,6 +192,96 @@ TEST_F(CliTest, ExtractStopsAtTheFirstWriteThatFindsNoRoom)
                               "one included\n");
     EXPECT_EQ(result.Out, "wrote 01-a.bin (256 bytes)\n");
     EXPECT_EQ(FilesIn(dir.Path() / "small"), (std::set<std::string>{"01-a.bin", "filler"}));
+}
+
+} // namespace
+
+namespace {
+
+// A chain up to the walk's bound of blocks of span bytes, unpack can take apart.
+ImageBuilder AdjacentChain(std::uint32_t span)
+{
+    std::vector<std::pair<std::string, std::uint32_t>> blocks;
+    for (std::uint32_t pos = 0; pos < 0x1F0000; pos += span)
+        blocks.emplace_back(blocks.size() == 1 ? "maincode" : "b", span);
+    return ImageBuilder::Chain(blocks, 0x1F0000);
+}
+
+// unpack counts its files and their disk against the destination's room before it writes,
+// as extract does: a full file system used to keep the first block files and no manifest.
+TEST_F(CliTest, UnpackRefusesWhatTheDestinationHasNoRoomForAndWritesNothing)
+{
+    Write("image.bin", AdjacentChain(0x1000));
+    struct Case {
+        std::string Options;
+        std::string Message;
+    };
+    // 496 block files of 4,032 bytes, the tail and the manifest.
+    const Case cases[] = {
+        {"size=64k,nr_inodes=1000", " bytes of disk, more than the 65536 bytes free in \"small\"; nothing was written\n"},
+        {"size=4m,nr_inodes=100", "more than the 99 files \"small\" has room for; nothing was written\n"},
+    };
+    for (const Case& c : cases) {
+        const SmallFileSystem small(dir.Path() / "small", c.Options);
+        if (!small.Mounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        const CliResult result = Run({"unpack", "image.bin", "-C", "small"});
+        EXPECT_EQ(result.Status, 1) << c.Options;
+        EXPECT_NE(result.Err.find("quarnet-cli: unpack would write "), std::string::npos) << result.Err;
+        EXPECT_TRUE(result.Err.ends_with(c.Message)) << result.Err;
+        EXPECT_TRUE(FilesIn(dir.Path() / "small").empty());
+    }
+}
+
+// Ended by a signal while it writes, unpack leaves none of its files behind, so the run can
+// be repeated into the same folder; it used to keep thousands and refuse the retry.
+TEST_F(CliTest, UnpackEndedBySigtermLeavesNoFileAndCanBeRepeated)
+{
+    Write("image.bin", AdjacentChain(64));
+    const CliResult ended = RunCliUnder({"sh", "-c", "echo $$ > pid && exec \"$0\" \"$@\""},
+                                        {"unpack", "image.bin", "-C", "parts"}, dir.Path(), [&] {
+                                            for (int i = 0; i < 4000; ++i) {
+                                                std::error_code none;
+                                                if (fs::exists(dir.Path() / "parts" / "100-b.bin", none))
+                                                    break;
+                                                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                            }
+                                            std::ifstream in(dir.File("pid"));
+                                            pid_t pid = 0;
+                                            in >> pid;
+                                            ASSERT_GT(pid, 0);
+                                            ::kill(pid, SIGTERM);
+                                        });
+    EXPECT_EQ(ended.Signal, SIGTERM) << ended.Err;
+    EXPECT_TRUE(FilesIn(dir.Path() / "parts").empty());
+    const CliResult again = Run({"unpack", "image.bin", "-C", "parts"});
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(FilesIn(dir.Path() / "parts").size(), 31744U + 2);
+}
+
+} // namespace
+
+namespace {
+
+// The folder is held from its emptiness check on: swapped for a link to another folder
+// while unpack writes, it still gets every file, and the other folder none.
+TEST_F(CliTest, UnpackWritesEveryFileIntoTheFolderItCheckedWhateverItsNameBecomes)
+{
+    Write("image.bin", AdjacentChain(64));
+    fs::create_directory(dir.Path() / "elsewhere");
+    const CliResult result = RunCliUnder({}, {"unpack", "image.bin", "-C", "parts"}, dir.Path(), [&] {
+        for (int i = 0; i < 4000; ++i) {
+            std::error_code none;
+            if (fs::exists(dir.Path() / "parts" / "100-b.bin", none))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        fs::rename(dir.Path() / "parts", dir.Path() / "held");
+        fs::create_directory_symlink("elsewhere", dir.Path() / "parts");
+    });
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(FilesIn(dir.Path() / "elsewhere").empty());
+    EXPECT_EQ(FilesIn(dir.Path() / "held").size(), 31744U + 2);
 }
 
 } // namespace

@@ -26,6 +26,31 @@ TEST_F(CliTest, ExtractWritesTheNamedBlocksAndTellsEachFile)
     EXPECT_EQ(ReadFile(dir.File("maincode.bin")), ExtractOf(image.Bytes(), 0x100, 0x300));
 }
 
+// --number N takes the block of that chain number (the # of info), whatever its name, also
+// one of a repeated name, alongside names; one past the chain is told as an unknown name is.
+TEST_F(CliTest, ExtractNumberTakesTheBlocksOfThoseChainNumbers)
+{
+    const ImageBuilder image = PatternedChain({{"boot", 0x100}, {"maincode", 0x200}, {"maincode", 0x300}, {"fs", 0x100}}, 0x1000);
+    Write("image.bin", image);
+
+    const CliResult chosen = Run({"extract", "image.bin", "--number", "2", "fs", "--numbered"});
+    EXPECT_EQ(chosen.Status, 0) << chosen.Err;
+    EXPECT_EQ(chosen.Out, "wrote 02-maincode.bin (512 bytes)\nwrote 04-fs.bin (256 bytes)\n");
+    EXPECT_EQ(ReadFile(dir.File("02-maincode.bin")), ExtractOf(image.Bytes(), 0x100, 0x200));
+
+    const CliResult piped = Run({"extract", "image.bin", "--number", "3", "--stdout"});
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    const std::vector<std::uint8_t> third = ExtractOf(image.Bytes(), 0x300, 0x300);
+    EXPECT_EQ(piped.Out, std::string(third.begin(), third.end()));
+
+    const CliResult past = Run({"extract", "image.bin", "--number", "1", "--number", "9"});
+    EXPECT_EQ(past.Status, 1);
+    EXPECT_EQ(past.Out, "wrote boot.bin (256 bytes)\n");
+    EXPECT_EQ(past.Err, "quarnet-cli: no block 9 in " + dir.File("image.bin") + ": its chain holds blocks 1 to 5\n");
+    EXPECT_EQ(Run({"extract", "image.bin", "--number", "0"}).Status, 2);
+    EXPECT_EQ(Run({"extract", "image.bin", "--number", "1", "--all"}).Status, 2);
+}
+
 TEST_F(CliTest, ExtractOfANameThatOccursTwiceWritesOnlyTheLaterBlockAndSaysSo)
 {
     const ImageBuilder image = PatternedChain({{"boot", 0x100}, {"maincode", 0x200}, {"maincode", 0x300}}, 0x1000);

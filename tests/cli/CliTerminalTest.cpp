@@ -72,6 +72,27 @@ const WidthCase WidthCases[] = {
     {104, {"COLUMNS=200"}, 104},
 };
 
+// Columns before the description that leave it less room than the heading's "Description"
+// takes: the heading is cut where the rows are, and fits as they do.
+TEST_F(CliTest, InfoContentHeadingFitsTheTerminalAsItsRowsDo)
+{
+    // A name of seven control bytes shows in 28 columns: 94 before the description.
+    const std::string name(7, '\x01');
+    ImageBuilder built = ImageBuilder::Chain({{name, 0x1000}, {name, 0x10000}, {name, 0x1000}}, 0x12000);
+    PayloadKinds::Place(built.Bytes(), 64, PayloadKinds::Elf());
+    const std::string image = Write("named.bin", built);
+    const std::optional<TerminalResult> shown =
+        RunCliOnTerminal({"info", "--content", image}, dir.Path(), TerminalRun::Output(100));
+    if (!shown)
+        GTEST_SKIP() << "no pseudo-terminal here";
+    ASSERT_EQ(shown->Status, 0) << shown->Err;
+    const std::vector<std::string> rows = ContentRows(Lines(shown->Terminal));
+    ASSERT_GE(rows.size(), 4u) << shown->Terminal;
+    for (const std::string& row : rows)
+        EXPECT_LE(Columns(row), 100u) << row;
+    EXPECT_TRUE(rows[0].ends_with("Descr…")) << rows[0];
+}
+
 TEST_F(CliTest, InfoContentFitsTheTerminalAndIsWholeWhenPiped)
 {
     const std::string image = Write("described.bin", DescribedImage());

@@ -177,6 +177,24 @@ TEST_F(CliTest, ExtractUnpackStopsADecompressionBombAtTheLimitAndLeavesNoFile)
     }
 }
 
+// --stdout passes the bytes on as they come: held in memory until the end, a zstd bomb
+// under --max-bytes 100M needed 100 MB more than this 80 MB data limit gives. At the limit
+// the bytes written stay written, and the message says so.
+TEST_F(CliTest, ExtractStdoutStreamsAnUnpackedBombAndKeepsWhatWentOutAtTheLimit)
+{
+    const std::string image = Write("bomb.bin", PayloadImage({{"zst", Repeated(ZstdOfZeros(std::size_t{1} << 30), 2u << 20)}}));
+    const CliResult result = RunCliUnder({"sh", "-c", "ulimit -d 81920 && exec \"$0\" \"$@\" > out.bin"},
+                                         {"extract", image, "zst", "--payload", "--unpack", "--stdout", "--max-bytes", "100M"},
+                                         dir.Path());
+    EXPECT_EQ(result.Status, 1);
+    const std::uint64_t limit = 100u << 20;
+    EXPECT_EQ(std::filesystem::file_size(dir.File("out.bin")), limit);
+    EXPECT_EQ(result.Err, "quarnet-cli: extract stopped standard output after " + std::to_string(limit) +
+                              " bytes: more would pass the limit of " + std::to_string(limit) +
+                              " bytes (--max-bytes raises the limit); the " + std::to_string(limit) +
+                              " bytes before that point were written and stay written\n");
+}
+
 // Streams that unpack to more than 1100 times their size, past the ratio up to which their
 // ends are looked for: info --content tells their format and that their end was not found,
 // the data size is by the padding rule, --trim says so, and --unpack decodes each whole,
@@ -206,7 +224,7 @@ TEST_F(CliTest, AStreamWhoseEndIsNotFoundKeepsItsFormatAndUnpacksWhole)
         const CliResult table = Run({"info", "--content", image});
         EXPECT_NE(table.Out.find("  padding (" + c.Format + ": end not found)  "), std::string::npos) << table.Out;
         EXPECT_NE(table.Out.find("\n1 payload shows \"end not found\": a compressed stream is decoded to find its end "
-                                 "only up to 1100 bytes out per byte in, and for at most 2 s in all; past that the data "
+                                 "only up to 1100 bytes out per byte in, and for at most 1 s in all; past that the data "
                                  "size is by the padding rule (extract --unpack decodes the stream whole, within "
                                  "--max-bytes)\n"),
                   std::string::npos) << table.Out;

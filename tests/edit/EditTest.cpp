@@ -480,3 +480,145 @@ TEST_F(Edit, PackRefusesWhatTheFolderMustNotHold)
 }
 
 } // namespace
+
+namespace {
+
+// A manifest of one block spanning span bytes from 0, its tail at span, both files named.
+std::string OneBlockManifest(std::uint32_t span, std::uint64_t tailSize)
+{
+    const std::string zeros(64, '0');
+    return fmt::format(R"({{"format": "quarnet-unpack 1", "size": 0, "sha256": "{0}", "check_value": null,
+"blocks": [{{"number": 1, "file": "01-boot.bin", "position": 0, "span": {1}, "length": {1}, "name": "boot",
+"version": "", "date": "SMT", "word0": "00000000", "word12": "00000000", "padding": "0xFF", "sha256": "{0}",
+"check_value_matches": false}}],
+"tail": {{"file": "tail.bin", "position": {1}, "size": {2}, "sha256": "{0}"}}}})",
+                       zeros, span, tailSize);
+}
+
+TEST_F(Edit, PackRefusesAnImageOverTheCapFromTheManifestBeforeReadingAFile)
+{
+    // The chain alone ends past the cap: refused before the block file (absent here) is
+    // looked for, so a huge sparse file is never read.
+    std::filesystem::create_directory(dir.File("parts"));
+    for (const auto& [span, tail] : {std::pair<std::uint32_t, std::uint64_t>{0xF0000000U, 0},
+                                     {0x1F0000U, quarnet::MaxEditImageSize}}) {
+        Put(dir.File("parts/manifest.json"), OneBlockManifest(span, tail));
+        try {
+            quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+            ADD_FAILURE() << "not refused";
+        } catch (const EEditError& error) {
+            EXPECT_NE(std::string(error.what()).find("the image would hold more than 268435456 bytes"), std::string::npos)
+                << error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "refused only when a file was read: " << error.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+}
+
+TEST_F(Edit, PackTakesATailUpToTheCapWhateverThePayloadsHold)
+{
+    // The block files fill the chain: they do not count against the image's size.
+    quarnet::UnpackImage(WriteImage(Build(Standard())), dir.File("parts"));
+    const std::uint64_t tail = quarnet::MaxEditImageSize - 0x1F0000 - 0x10000;
+    std::filesystem::resize_file(dir.File("parts/tail.bin"), tail);
+    const quarnet::PackReport report = quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+    EXPECT_EQ(report.Size, 0x1F0000 + tail);
+    EXPECT_EQ(std::filesystem::file_size(dir.File("out.bin")), 0x1F0000 + tail);
+    std::filesystem::resize_file(dir.File("parts/tail.bin"), tail + 0x10001);
+    EXPECT_THROW(quarnet::PackFolder(dir.File("parts"), dir.File("out2.bin")), EEditError);
+}
+
+} // namespace
+
+namespace {
+
+// 256 adjacent blocks up to the bound, each BlockLength reaching the end of the file and
+// each holding the CRC-32 of those bytes from byte 16 (from the last block back): every
+// value is right, and checking them all would sum 256 MiB of overlapping stretches.
+std::vector<std::uint8_t> OverlappingCheckStretches()
+{
+    constexpr std::uint32_t Span = 0x1F00;
+    constexpr std::uint32_t Size = 0x200000;
+    std::vector<std::pair<std::string, std::uint32_t>> blocks;
+    for (int i = 0; i < 256; ++i)
+        blocks.emplace_back(i == 1 ? std::string("maincode") : fmt::format("b{}", i), Span);
+    ImageBuilder image = ImageBuilder::Chain(blocks, Size);
+    for (std::uint32_t pos = 0; pos < 256 * Span; pos += Span)
+        image.PutBE32(pos + 4, Size - pos - 16);
+    for (std::uint32_t pos = 255 * Span;; pos -= Span) {
+        const std::vector<std::uint8_t>& bytes = image.Bytes();
+        image.PutBE32(pos + 12, static_cast<std::uint32_t>(crc32(0, bytes.data() + pos + 16, Size - pos - 16)));
+        if (pos == 0)
+            break;
+    }
+    return image.Bytes();
+}
+
+TEST_F(Edit, CheckValuesPastTheBytesCheckedPerImageAreNotCheckedAndNotFailed)
+{
+    const std::vector<std::uint8_t> bytes = OverlappingCheckStretches();
+    const std::string image = WriteImage(bytes);
+    const quarnet::VerifyReport report = quarnet::VerifyImage(image);
+    bool recognised = false;
+    bool notChecked = false;
+    for (const quarnet::VerifyFinding& finding : report.Findings) {
+        if (finding.Check != "check-value")
+            continue;
+        EXPECT_NE(finding.Status, FindingStatus::Fails) << finding.Text;
+        recognised = recognised || finding.Text.find("of BlockLength bytes from byte 16") != std::string::npos;
+        notChecked = notChecked || (finding.Status == FindingStatus::Note &&
+                                    finding.Text.find("blocks not checked") != std::string::npos);
+    }
+    EXPECT_TRUE(recognised);
+    EXPECT_TRUE(notChecked);
+
+    // Unchanged, pack gives the same bytes. Told that every value matched, it has more
+    // values to compute than it may afford: those past the bound are kept, and named.
+    bool identical = false;
+    EXPECT_EQ(RoundTrip(bytes, &identical), bytes);
+    EXPECT_TRUE(identical);
+    std::string manifest = Text(dir.File("parts/manifest.json"));
+    for (std::size_t at; (at = manifest.find("\"check_value_matches\": false")) != std::string::npos;)
+        manifest.replace(at, 29, "\"check_value_matches\": true");
+    Put(dir.File("parts/manifest.json"), manifest);
+    const quarnet::PackReport packed = quarnet::PackFolder(dir.File("parts"), dir.File("out.bin"));
+    EXPECT_FALSE(packed.NotRecomputed.empty());
+    EXPECT_EQ(ReadFile(dir.File("out.bin")), bytes);
+}
+
+} // namespace
+
+namespace {
+
+// Text that is no manifest is refused with a message that names manifest.json: nesting past
+// a manifest's four levels at once (32 MiB of "[" took 21 s and 2.5 GB before "not JSON"),
+// and every error of the parser, a number out of range included.
+TEST(Manifest, DeepNestingAndParserErrorsAreRefusedNamingTheManifest)
+{
+    const std::string nested = "{\"format\": \"quarnet-unpack 1\", \"blocks\": [{\"file\": [[]]}]}";
+    struct Case {
+        const char* What;
+        std::string Text;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"32 MiB of [", std::string(32u << 20, '['), "manifest.json: not a manifest: its values nest deeper than the 4 levels a manifest has"},
+        {"a fifth level, well formed", nested, "manifest.json: not a manifest: its values nest deeper than the 4 levels a manifest has"},
+        {"a number out of range", "{\"size\": 1e400}", "manifest.json: not JSON: [json.exception.out_of_range.406]"},
+        {"not JSON", "{\"size\": }", "manifest.json: not JSON: [json.exception.parse_error.101]"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.What);
+        try {
+            quarnet::ParseManifest(item.Text);
+            ADD_FAILURE() << "not refused";
+        } catch (const EEditError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(item.Message, 0), 0U) << error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "not an edit error: " << error.what();
+        }
+    }
+}
+
+} // namespace

@@ -58,6 +58,29 @@ TEST(StreamDecoderTest, EachFormatUnpacksToTheOriginalBytesInBoundedPieces)
     }
 }
 
+// The decoders hand their output on in pieces of 64 KiB: a stream whose output ends at a
+// piece's end (zstd's last call then fills the piece exactly and returns 0) is as whole as
+// one that ends inside a piece, alone or followed by padding.
+TEST(StreamDecoderTest, EveryFormatUnpacksOutputThatEndsAtAPiecesEdge)
+{
+    for (const std::size_t size : {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}, std::size_t{3 * 65536}}) {
+        Bytes original(size);
+        for (std::size_t i = 0; i < size; ++i)
+            original[i] = static_cast<std::uint8_t>(i % 251 + i / 4096);
+        for (const Packer& packer : Packers) {
+            SCOPED_TRACE(std::string(packer.Format) + " of " + std::to_string(size) + " bytes");
+            const Bytes packed = packer.Pack(original);
+            Bytes padded(packed);
+            padded.insert(padded.end(), 300, 0xFF);
+            for (const Bytes* payload : std::initializer_list<const Bytes*>{&packed, &padded}) {
+                ASSERT_EQ(FindFormatEnd(*payload)->End, packed.size());
+                EXPECT_FALSE(FindFormatEnd(*payload)->Truncated);
+                EXPECT_EQ(UnpackAll(packer.Format, *payload), original);
+            }
+        }
+    }
+}
+
 // Streams back to back, as FindFormatEnd counts them into one payload's data.
 TEST(StreamDecoderTest, ConcatenatedStreamsUnpackToBothOriginals)
 {

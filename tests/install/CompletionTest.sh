@@ -72,6 +72,10 @@ for count in 10 100; do
     check "extract $count.bin " "$want"
     check "extract $count.bin b" "$want"
     check "extract $count.bin b7" "$(printf '%s|' b7 $([ "$count" -eq 100 ] && seq -f 'b7%g' 0 9))"
+    # --number offers the chain numbers, 1 to the count info gives.
+    blocks=$("$program" info "$count.bin" | sed -n 's/^Blocks  *//p')
+    check "extract $count.bin --number 9" "$(printf '%s|' $(seq 1 "$blocks" | grep '^9'))"
+    check "replace $count.bin --number 9" "$(printf '%s|' $(seq 1 "$blocks" | grep '^9'))"
 done
 [ -e pwned ] && { echo "FAIL: a block name ran as a command"; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ]

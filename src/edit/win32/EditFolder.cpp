@@ -5,6 +5,7 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileNames.h"
 #include "platform/stream/PlatformError.h"
+#include "platform/stream/ReplacementFile.h"
 #include "platform/stream/win32/SystemErrors.h"
 #include "platform/stream/win32/WideNames.h"
 
@@ -73,15 +74,20 @@ bool IsInFolder(HANDLE folder, HANDLE file, const std::string& name)
 
 } // namespace
 
-EditFolder::EditFolder(FileHandle handle, std::string path)
+EditFolder::EditFolder(FileHandle handle, std::string path, bool created)
     : handle_(handle)
     , path_(std::move(path))
+    , created_(created)
 {
 }
 
 EditFolder::EditFolder(EditFolder&& other) noexcept
     : handle_(std::exchange(other.handle_, NoFileHandle))
     , path_(std::move(other.path_))
+    , created_(other.created_)
+    , written_(std::move(other.written_))
+    , batchNames_(std::move(other.batchNames_))
+    , batch_(std::move(other.batch_))
 {
 }
 
@@ -101,15 +107,53 @@ EditFolder EditFolder::Open(const std::string& path)
 
 EditFolder EditFolder::CreateEmpty(const std::string& path)
 {
-    if (!::CreateDirectoryW(WideFileName(path).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    const bool created = ::CreateDirectoryW(WideFileName(path).c_str(), nullptr) != 0;
+    if (!created && ::GetLastError() != ERROR_ALREADY_EXISTS)
         throw EFCreateError(LastSystemFileError("create", path));
     HANDLE handle = HoldFolder(path);
     if (handle == INVALID_HANDLE_VALUE)
         throw EFCreateError(LastSystemFileError("create", path));
-    EditFolder folder(handle, path);
+    EditFolder folder(handle, path, created);
     if (!IsEmptyFolder(path))
-        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path));
+        throw EEditError(fmt::format("\"{}\" exists and is not empty; unpack writes only into a new or empty folder", path),
+                         path);
     return folder;
+}
+
+// The folder is held open against renames, so its files are reached by name.
+void EditFolder::BeginNewFiles(const std::vector<std::string>&)
+{
+}
+
+void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced)
+{
+    if (synced == Synced::Yes) {
+        ReplacementFile file(PathOf(name));
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+    } else {
+        // Made at its final name (CREATE_NEW): Wine reads the whole folder for each name
+        // looked up that does not exist.
+        ReplacementFile file(PathOf(name), ReplacementFile::NewInBatch::Yes);
+        file.Write(bytes.data(), bytes.size());
+        file.CommitNew();
+    }
+    written_.push_back(name);
+}
+
+void EditFolder::EndNewFiles()
+{
+}
+
+void EditFolder::RemoveWritten() noexcept
+{
+    for (auto name = written_.rbegin(); name != written_.rend(); ++name)
+        ::DeleteFileW(WideFileName(PathOf(*name)).c_str());
+    written_.clear();
+    if (created_ && handle_ != NoFileHandle) {
+        ::CloseHandle(std::exchange(handle_, NoFileHandle));
+        ::RemoveDirectoryW(WideFileName(path_).c_str()); // fails, harmlessly, when anything else is in it
+    }
 }
 
 std::string EditFolder::PathOf(const std::string& name) const
@@ -118,7 +162,7 @@ std::string EditFolder::PathOf(const std::string& name) const
     return path_.ends_with('/') || path_.ends_with('\\') ? path_ + fileName : path_ + "\\" + fileName;
 }
 
-std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit) const
+std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity) const
 {
     const std::string shown = PathOf(name);
     if (name.empty() || name == "." || name == ".." || !FileNameRefusal(name, {}).empty())
@@ -141,10 +185,12 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
         ::CloseHandle(handle);
         throw EFOpenError(FileErrorMessage("open", shown, reason));
     }
+    if (identity != nullptr)
+        *identity = IdentityOfHandle(handle);
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (size > limit) {
         ::CloseHandle(handle);
-        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit));
+        throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} it may hold here", shown, size, limit), shown);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     std::size_t got = 0;
@@ -161,7 +207,7 @@ std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uin
     }
     ::CloseHandle(handle);
     if (got > size)
-        throw EEditError(fmt::format("\"{}\" grew while it was read", shown));
+        throw EEditError(fmt::format("\"{}\" grew while it was read", shown), shown);
     bytes.resize(got);
     return bytes;
 }

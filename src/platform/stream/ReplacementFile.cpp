@@ -149,6 +149,21 @@ ReplacementFile::ReplacementFile(std::string fileName)
     folder_ = ::open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         RaiseCreateError(fileName_, errno);
+    Begin();
+}
+
+ReplacementFile::ReplacementFile(FileHandle folder, std::string name, std::string fileName)
+    : fileName_(std::move(fileName))
+    , baseName_(std::move(name))
+{
+    folder_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (folder_ < 0)
+        RaiseCreateError(fileName_, errno);
+    Begin();
+}
+
+void ReplacementFile::Begin()
+{
     try {
         mode_ = ModeForName(folder_, baseName_, fileName_);
         Temporary temporary = CreateTemporary(folder_, fileName_);

@@ -45,6 +45,11 @@ public:
     // that has no write permission for anyone ("Permission denied"); also when the
     // temporary file cannot be made. Nothing changes then.
     explicit ReplacementFile(std::string fileName);
+    // The file name (no "/") in the folder that folder is open on, reached through that
+    // descriptor whatever happens to the folder's name meanwhile; fileName is the name
+    // messages give. On Windows, where such a folder is held open against renames, the file
+    // is reached by fileName.
+    ReplacementFile(FileHandle folder, std::string name, std::string fileName);
     // For a batch of new files, each put in place with CommitNew. On POSIX as above. On
     // Windows the file is made at its final name at once (CREATE_NEW, which refuses any name
     // that exists, links included, "File exists"), and removed again should it not be
@@ -74,6 +79,7 @@ public:
     const std::string& FileName() const { return fileName_; }
 
 private:
+    void Begin(); // the temporary file made in folder_ (POSIX)
     void PutInPlace();
     void Discard() noexcept;
 

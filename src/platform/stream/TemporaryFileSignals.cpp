@@ -25,6 +25,16 @@ Slot Slots[SlotCount];
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots without a lock");
 
+// The one batch of new files: its folder, names and how many are in place.
+struct Batch {
+    std::atomic<int> State{Free};
+    int Folder = -1;
+    const char* const* Names = nullptr;
+    std::atomic<std::size_t> Placed{0};
+};
+Batch NewFiles;
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "the signal handler reads the batch without a lock");
+
 // Async-signal-safe: atomics, unlinkat, sigaction and raise only.
 void OnEndingSignal(int signal)
 {
@@ -36,11 +46,20 @@ void OnEndingSignal(int signal)
             slot.State.store(Removed, std::memory_order_release);
         }
     }
+    int expectedBatch = Live;
+    if (NewFiles.State.compare_exchange_strong(expectedBatch, Removing, std::memory_order_acquire)) {
+        const std::size_t placed = NewFiles.Placed.load(std::memory_order_acquire);
+        for (std::size_t i = 0; i < placed; ++i)
+            ::unlinkat(NewFiles.Folder, NewFiles.Names[i], 0);
+        NewFiles.State.store(Removed, std::memory_order_release);
+    }
     // A handler on another thread may be removing a file right now: it must be gone before
     // the process ends.
     for (Slot& slot : Slots) {
         while (slot.State.load(std::memory_order_acquire) == Removing) {
         }
+    }
+    while (NewFiles.State.load(std::memory_order_acquire) == Removing) {
     }
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
@@ -129,6 +148,41 @@ void TTemporaryFileEntry::Release() noexcept
         return;
     // A handler on another thread is removing the file and will end the process: the
     // folder's descriptor must stay open for it until then.
+    for (;;)
+        ::pause();
+}
+
+TNewFileBatchEntry::TNewFileBatchEntry(int folder, const char* const* names) noexcept
+{
+    int expected = Free;
+    if (!NewFiles.State.compare_exchange_strong(expected, Claimed, std::memory_order_acquire))
+        return;
+    NewFiles.Folder = folder;
+    NewFiles.Names = names;
+    NewFiles.Placed.store(0, std::memory_order_relaxed);
+    NewFiles.State.store(Live, std::memory_order_release);
+    registered_ = true;
+}
+
+TNewFileBatchEntry::~TNewFileBatchEntry()
+{
+    Release();
+}
+
+void TNewFileBatchEntry::SetPlaced(std::size_t count) noexcept
+{
+    if (registered_)
+        NewFiles.Placed.store(count, std::memory_order_release);
+}
+
+void TNewFileBatchEntry::Release() noexcept
+{
+    if (!std::exchange(registered_, false))
+        return;
+    int expected = Live;
+    if (NewFiles.State.compare_exchange_strong(expected, Free, std::memory_order_release))
+        return;
+    // A handler on another thread is removing the files and will end the process.
     for (;;)
         ::pause();
 }

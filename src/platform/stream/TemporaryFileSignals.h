@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace quarnet {
 
 // The temporary files that ReplacementFile has begun and not yet renamed or removed, kept
@@ -41,6 +43,27 @@ public:
 
 private:
     int slot_ = -1;
+};
+
+// A batch of new files put in place one by one in a folder that held none of them (unpack's
+// block files): a signal that ends the program removes those put in place so far, so no
+// part of the batch is left. One batch at a time (a second one goes unregistered); names
+// holds the batch's names in the order they are put in place and must outlive the entry,
+// and folder is held open until then. On Windows nothing is kept, as for temporary files.
+class TNewFileBatchEntry {
+public:
+    TNewFileBatchEntry(int folder, const char* const* names) noexcept;
+    TNewFileBatchEntry(const TNewFileBatchEntry&) = delete;
+    TNewFileBatchEntry& operator=(const TNewFileBatchEntry&) = delete;
+    ~TNewFileBatchEntry();
+
+    // The first count names are in place now, or about to be.
+    void SetPlaced(std::size_t count) noexcept;
+    // Leaves the registry: the files stay, whatever comes.
+    void Release() noexcept;
+
+private:
+    bool registered_ = false;
 };
 
 } // namespace quarnet

@@ -41,4 +41,19 @@ void TTemporaryFileEntry::Release() noexcept
     slot_ = -1;
 }
 
+TNewFileBatchEntry::TNewFileBatchEntry(int, const char* const*) noexcept
+{
+}
+
+TNewFileBatchEntry::~TNewFileBatchEntry() = default;
+
+void TNewFileBatchEntry::SetPlaced(std::size_t) noexcept
+{
+}
+
+void TNewFileBatchEntry::Release() noexcept
+{
+    registered_ = false;
+}
+
 } // namespace quarnet

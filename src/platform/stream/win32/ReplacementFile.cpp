@@ -113,6 +113,11 @@ ReplacementFile::ReplacementFile(std::string fileName)
     RaiseCreateError(fileName_, ERROR_FILE_EXISTS);
 }
 
+ReplacementFile::ReplacementFile(FileHandle, std::string, std::string fileName)
+    : ReplacementFile(std::move(fileName))
+{
+}
+
 ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
     : fileName_(std::move(fileName))
     , atFinalName_(true)

@@ -14,6 +14,10 @@ std::optional<FileIdentity> IdentityOfStandardOutput()
     return IdentityOfHandle(handle);
 }
 
+void ReserveStandardStreams()
+{
+}
+
 void MakeStandardOutputBinary()
 {
     ::_setmode(1, _O_BINARY);
