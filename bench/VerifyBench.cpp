@@ -1,9 +1,9 @@
 // verify over whole images held in memory (VerifyBytes): the 16-block image, the densest
 // chain unpack takes (31,744 blocks of 64 bytes, each told with its check value), the worst
 // case of 2,031,575 headers, and the costliest search for where a broken chain goes on: a
-// dense chain whose second block leads to a header with no name and whose every later
-// header continues almost to the bound, so each candidate walks far before it fails, until
-// the search's bound of 2^20 headers stops it.
+// dense chain whose second block leads to a header with a step of 0 and no name, and whose
+// every later header continues almost to the bound, so each candidate walks far before it
+// fails, until the search's bound of 2^20 headers stops it.
 #include "BenchImages.h"
 #include "edit/ChainCulprit.h"
 #include "edit/Verify.h"
@@ -21,7 +21,8 @@ namespace {
 std::vector<std::uint8_t> CostliestSearch()
 {
     std::vector<std::uint8_t> bytes = BenchImages::SmallBlocks();
-    std::memset(bytes.data() + 128 + 16, 0, 16);        // block 3 has no name: block 2 is the culprit
+    std::memset(bytes.data() + 128 + 4, 0, 8);          // block 3 has step 0, so the chain breaks there,
+    std::memset(bytes.data() + 128 + 16, 0, 16);        // and no name: block 2 is the culprit
     std::memset(bytes.data() + 0x1F0000 - 128 + 16, 0, 16); // and no continuation reaches the bound
     return bytes;
 }

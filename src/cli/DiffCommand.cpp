@@ -20,10 +20,12 @@ void DiffCommand::Declare(CLI::App& command)
 block of a name in A with the n-th block of that name in B. Each pair shows both blocks'
 positions, sizes, versions and dates, and whether their extracts (the bytes extract would
 write) are identical, with the SHA-256 of each. A pair that differs tells whether its
-headers differ (and in which fields: span, length, version, date, or, over the same
-payload, other bytes of the 64) and whether its payloads, the bytes after the headers,
-differ: a block whose version changed over the same data reads "header different
-(version), payload identical". Blocks found on one side only are listed as such. Pairs
+headers differ (and in which fields: span, length, version, date, bytes 0-3 and bytes
+12-15, the last two with their values, or, over the same payload, other bytes of the 64)
+and whether its payloads, the bytes after the headers, differ: a block whose version
+changed over the same data reads "header different (version), payload identical", one
+whose check value alone changed "header different (check value 0x8138B422 → 0x432E8E1D),
+payload identical". Blocks found on one side only are listed as such. Pairs
 and blocks only in A come in A's chain order, then blocks only in B in B's.
 
 Each distinct extract is hashed once: when A and B hold the same bytes, B's digests are
@@ -57,16 +59,20 @@ the limit refusing or stopping the diff.)");
 {"a": SIDE, "b": SIDE, "identical",
 "summary": {"identical", "different", "only_a", "only_b"},
 "blocks": [{"name", "occurrence", "status", "a": BLOCK, "b": BLOCK,
-"header", "payload"}, ...]}
+"header", "payload", "header_fields"}, ...]}
 SIDE is {"file", "size", "signature", "end", "blocks"} as info has
 them, with "blocks" the number of blocks. "status" is "identical",
 "different", "only-a" or "only-b"; the missing side's BLOCK is null.
-BLOCK is {"pos", "span", "length", "version", "date", "past_end",
-"extract_size", "sha256", "payload_size", "payload_sha256"}: the
-payload is the extract after its 64-byte header. "header" and
-"payload" are "identical" or "different" for a pair, null for a
-block on one side only. "occurrence" counts the blocks of that name
-from 1. "identical" is true when every block is paired and every
+BLOCK is {"pos", "span", "length", "version", "date", "word0",
+"word12", "past_end", "extract_size", "sha256", "payload_size",
+"payload_sha256"}: "word0" and "word12" are header bytes 0-3 and
+12-15 (8 hexadecimal digits), the payload is the extract after its
+64-byte header. "header" and "payload" are "identical" or
+"different" for a pair, null for a block on one side only.
+"header_fields" lists the fields that differ ("span", "length",
+"version", "date", "bytes 0-3", "check value", "other bytes"), null
+for a block on one side only. "occurrence" counts the blocks of that
+name from 1. "identical" is true when every block is paired and every
 pair is identical (or, when neither is a recognised image, when the
 files hold the same bytes).)");
     command.add_flag("--human", Human, "plain sizes in K, M, G (powers of 1024) as ls -h writes them")->excludes("--json");

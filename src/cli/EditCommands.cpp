@@ -125,7 +125,8 @@ and is not empty is refused.
 Only a chain that is a run of adjacent blocks from position 0 to the walk's bound can be
 rebuilt from such parts: a step that goes back or wraps, a block that runs past the end
 of the file, or a header whose step is 0 is refused before anything is written, naming
-the first block that breaks the run. Exit status 1 then.
+the first block that breaks the run: when a span leads the walk away from the chain,
+that block, as verify names it. Exit status 1 then.
 
 With --decode, each payload that is a gzip, xz, lzma-alone, bzip2 or zstd stream is also
 written decoded, beside its block file, named by extract --ext auto's rule (NN-NAME.elf,
@@ -194,17 +195,24 @@ changed block's are not zero.
 
 Every block whose bytes differ from the unpacked image's is told on a line of its own,
 with what changed: "changed block 1 "boot" at 0x00000000: check value 0x1A2B3C4D →
-0x5E6F7081" (moved to, span, length, payload, name, version, date, bytes 0-3, check
-value). The image built is read back before it is written: its chain, its blocks and its
-check values must be as planned, or nothing is written. OUT is written beside its name
-and renamed over it once complete. Files in DIR are read only when they are regular files
-with no link at their name. Exit status 1 when the image cannot be built.)");
+0x5E6F7081" (moved to, span, length, payload, name, version, date, texts edited in the
+manifest, bytes 0-3, check value). The image built is read back before it is written: its
+chain, its blocks and its check values must be as planned, or nothing is written. OUT is
+written beside its name and renamed over it once complete. Files in DIR are read only
+when they are regular files with no link at their name. Exit status 1 when the image
+cannot be built.)");
     command.add_option("DIR", Directory, "the folder unpack wrote")->required();
     command.add_option("-o", Output, "the image file to write (\"-\": standard output)")->type_name("OUT")->required();
     command.add_flag("--keep-layout", KeepLayout, "refuse to move or resize any block");
     command.add_flag("--json", Json, R"(the report as one JSON object: {"file", "size", "identical",
 "check_value_kept", "blocks": [{"number", "name", "changes", "before",
-"after"}, ...]})");
+"after"}, ...]}; "changes" lists "moved", "resized" (its step
+changed), "span", "length", "payload", "name", "version", "date",
+"texts" (edited in the manifest), "word0" (bytes 0-3) and
+"check value"; "before" and "after" are {"position", "span",
+"length", "name", "version", "date", "word0", "word12"};
+"check_value_kept" is true when no check value was recognised and a
+changed block's bytes 12-15, not zero, were kept)");
 }
 
 int PackCommand::Run(Console& console) const
@@ -323,8 +331,8 @@ error and the others are still checked. IMAGE may be a pipe or "-" (standard inp
 
 When a block's span takes the walk away from the chain (to bytes that hold no header, or
 by a step of 0, shorter than a header or wrapping around), verify names that block, where
-its span leads, and the next header at the chain's alignment from which a walk reaches
-the bound through headers that fit, with the span that would reach it:
+its span leads, and the nearest header after it (every 64 bytes) from which a walk
+reaches the bound through headers that fit, with the span that would reach it:
   block 4 "defaultdb" at 0x000B0000: span 0x00012345 leads to 0x000C2345, where no header
   is; a header that continues the chain is at 0x000C0000: span 0x00010000 would reach it
 (at most 65,536 positions are looked at; it says when nothing fits).
@@ -337,7 +345,8 @@ them. The scheme is decided on a sample of at most 16 such blocks spread over th
 and the CRC summed per image is bounded (64 MiB and eight times the file's size). verify
 names the scheme once, with how many blocks match, then gives each block's stored and
 computed value: "ok" where they match, "FAIL" where they do not, "note" for bytes 12-15
-of zero and for a block past that bound, not checked (a note counts them).
+of zero (with the value they would hold) and for a block past that bound, not checked (a
+note counts them).
 
 --fix -o OUT writes a repaired copy of one IMAGE to OUT ("-": standard output, never a
 terminal): every span whose repair is clear set to reach the header that continues the
@@ -346,8 +355,8 @@ check value confirms; a span that leads to a damaged header at the alignment is 
 clear), then every check value of the recognised scheme that does not match set to the
 one computed. Each change is listed as pack lists it. The copy must verify before it is
 written (but for the device and the payloads, which --fix does not touch); IMAGE is
-never changed. When a break cannot be repaired clearly, or nothing is recognised to
-repair, nothing is written and the status is 1.
+never changed. When a break cannot be repaired clearly, or no span or check value needs
+repair (it then says what else fails), nothing is written and the status is 1.
 
 Exit status 0 when all hold (with --fix: when the copy was written), 1 when any does not
 or a file cannot be read.)");

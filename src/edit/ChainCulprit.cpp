@@ -41,8 +41,10 @@ std::uint32_t StepAt(std::span<const std::uint8_t> bytes, std::uint64_t pos)
 
 bool StepFits(std::uint64_t pos, std::uint32_t step) { return step >= HeaderSize && pos + step <= 0xFFFFFFFFULL; }
 
-// Whether a walk from pos reaches the bound through headers that fit, each block but the
-// last inside the file. Counts the headers it looks at against budget.
+// Whether a walk from pos reaches the bound through headers that fit, every block, the last
+// too, inside the file: 64 bytes of text inside a payload read as a header whose step
+// (text too) runs hundreds of megabytes on, and must not pass for a last block. Counts the
+// headers it looks at against budget.
 bool Continues(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint32_t& budget)
 {
     while (pos < Bound) {
@@ -52,7 +54,7 @@ bool Continues(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint
         if (!HeaderFits(bytes, pos))
             return false;
         const std::uint64_t next = pos + StepAt(bytes, pos);
-        if (next < Bound && next > bytes.size())
+        if (next > bytes.size())
             return false;
         pos = next;
     }
@@ -96,8 +98,13 @@ void Search(std::span<const std::uint8_t> bytes, ChainCulprit& culprit)
     // A span mended by hand often leaves the length that equalled it.
     if (header.Span != 0 && header.Length != header.Span && tryAt(from + header.Length))
         return;
+    // The nearest header first, every 64 bytes (finer when the chain is): the blocks after
+    // the culprit may lie finer than those before it (before the first block there is no
+    // alignment to tell), and a span reaching a later header would swallow the blocks
+    // between.
+    culprit.SearchStep = std::min<std::uint32_t>(culprit.Alignment, HeaderSize);
     for (std::uint64_t k = 1; k <= MostCandidates; ++k) {
-        const std::uint64_t pos = from + k * culprit.Alignment;
+        const std::uint64_t pos = from + k * culprit.SearchStep;
         if (pos >= Bound || pos >= bytes.size())
             return;
         if (tryAt(pos))
@@ -221,8 +228,8 @@ std::string ChainCulprit::Text() const
         text += fmt::format("; a header that continues the chain is at 0x{:08X}: {} 0x{:08X} would reach it", *Continuation,
                             Header.Span != 0 || Header.Length == 0 ? "span" : "length", NewStep());
     } else {
-        text += fmt::format("; no header that continues the chain was found at the chain's alignment 0x{:X} after it{}",
-                            Alignment, SearchStopped ? " (the search stopped at its limit)" : "");
+        text += fmt::format("; no header that continues the chain was found after it (every 0x{:X} bytes{})", SearchStep,
+                            SearchStopped ? "; the search stopped at its limit" : "");
     }
     return text;
 }

@@ -29,9 +29,11 @@ struct ChainCulprit {
     std::size_t Index = 0;    // in the headers walked
     BlockHeader Header;
     Lead How = Lead::NoHeader;
-    std::uint32_t Alignment = 1; // of the positions up to the culprit's
-    // The first header after it, at the alignment (or at its length, when that differs from
-    // its span), from which a walk reaches the bound through headers that fit.
+    std::uint32_t Alignment = 1;  // of the positions up to the culprit's
+    std::uint32_t SearchStep = 1; // between the positions looked at
+    // The first header after it, every SearchStep bytes (or at its length, when that differs
+    // from its span), from which a walk reaches the bound through headers that fit, every
+    // block inside the file.
     std::optional<std::uint32_t> Continuation;
     bool SearchStopped = false; // the search gave up before it ended (its work is bounded)
     // The repair is clear: the step is plainly wrong (0, short, wrapping, or leading off the

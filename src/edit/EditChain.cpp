@@ -1,5 +1,6 @@
 #include "edit/EditChain.h"
 
+#include "edit/ChainCulprit.h"
 #include "edit/EditError.h"
 #include "image/ImageLayout.h"
 #include "platform/stream/FileStream.h"
@@ -83,8 +84,13 @@ EditChain ReadEditChain(Image& image, std::span<const std::uint8_t> bytes)
         throw EEditError("not a recognised image (bytes 32 to 34 do not hold \"SMT\")");
     std::vector<BlockHeader> headers;
     const WalkResult walk = WalkChain(image, Reload::None(), [&](const BlockHeader& header) { headers.push_back(header); });
-    if (const std::optional<std::string> reason = ChainBreak(headers, walk, bytes.size()))
+    if (std::optional<std::string> reason = ChainBreak(headers, walk, bytes.size())) {
+        // Past a span set wrong the walk reads bytes that hold no header: name the block
+        // that led it there, as verify does.
+        if (const std::optional<ChainCulprit> culprit = FindChainCulprit(bytes, headers))
+            reason = culprit->Text() + (culprit->Continuation && culprit->Clear ? " (verify --fix repairs it)" : "");
         throw EEditError("the chain is not a run of adjacent blocks ending at the bound, so it cannot be rebuilt: " + *reason);
+    }
     EditChain chain;
     chain.End = walk.EndPos;
     for (std::size_t i = 0; i < headers.size(); ++i) {

@@ -94,7 +94,8 @@ void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, c
         VerifyFinding finding{FindingStatus::Holds, "check-value", "", number, stored, computed, {}};
         if (!Valued(bytes, header.Pos)) {
             finding.Status = FindingStatus::Note;
-            finding.Text = label + ": bytes 12-15 are 0: no check value";
+            finding.Text = label + ": bytes 12-15 are 0: no check value" +
+                           (computed ? fmt::format(" (it would be 0x{:08X})", *computed) : std::string());
         } else if (check.NotChecked[i]) {
             finding.Status = FindingStatus::Note;
             finding.Text = fmt::format("{}: check value 0x{:08X} not checked: past the bytes checked per image", label, stored);
@@ -274,10 +275,18 @@ FixReport FixImage(const std::string& imageFileName, const EditOutput& out)
         if (!change.None())
             report.Changes.push_back(std::move(change));
     }
-    if (report.Changes.empty())
+    if (report.Changes.empty()) {
+        // What fails here is no span or check value to set (a header overwritten, a block
+        // running past the end): say what, rather than that all is well.
+        for (const VerifyFinding& finding : VerifyBytes(fixed).Findings) {
+            if (finding.Status == FindingStatus::Fails && finding.Check != "device")
+                throw EEditError("no span or check value to repair, so nothing is written; --fix does not repair this: " +
+                                 finding.Text);
+        }
         throw EEditError(check.Scheme ? "nothing to repair: the chain is whole and every check value matches, so nothing is written"
                                       : "nothing to repair: the chain is whole and no check value is recognised in bytes 12-15, "
                                         "so nothing is written");
+    }
     // What no repair here changes is no reason to refuse one: the device, a block past the
     // file's end, and a payload's own damage (--fix writes spans, lengths and bytes 12-15,
     // never payload bytes).

@@ -55,8 +55,9 @@ struct FixReport {
 // reach its continuation, then every check value of the recognised scheme that does not
 // match set to the one computed (from the last block back, as a value may cover the next
 // header). The copy must verify (walk, chain and check values) before it is written. Raises
-// EEditError, writing nothing, when a break cannot be repaired clearly, when nothing needs
-// repair or nothing is recognised to repair, and when the copy would not verify.
+// EEditError, writing nothing, when a break cannot be repaired clearly, when no span or
+// check value needs repair (naming what else fails, if anything), and when the copy would
+// not verify.
 FixReport FixImage(const std::string& imageFileName, const EditOutput& out);
 
 } // namespace quarnet

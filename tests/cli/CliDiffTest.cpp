@@ -369,4 +369,40 @@ TEST_F(CliTest, DiffTellsHeaderChangesFromPayloadChanges)
         << plain.Out;
 }
 
+// diff --help names every member diff --json writes, and every header field it tells.
+TEST_F(CliTest, DiffHelpNamesEveryMemberAndFieldOfItsJson)
+{
+    const ImageBuilder a = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.0"}, {"end", 0x80, 6}});
+    ImageBuilder b = BlockImage({{"boot", 0x100, 1}, {"kernel", 0x200, 2, "1.1"}, {"end", 0x80, 6}, {"new", 0x80, 7}});
+    b.Bytes()[0x100 + 1] = 0x5A;
+    b.Bytes()[0x100 + 15] = 0x77;
+    Write("a.bin", a);
+    Write("b.bin", b);
+    const Json diff = RunJson({"diff", "--json", "a.bin", "b.bin"}, 1);
+    std::set<std::string> members;
+    std::set<std::string> fields;
+    const auto collect = [&](const auto& self, const Json& value) -> void {
+        if (!value.is_object() && !value.is_array())
+            return;
+        for (const auto& item : value.items()) {
+            if (value.is_object())
+                members.insert(item.key());
+            if (value.is_object() && item.key() == "header_fields" && item.value().is_array()) {
+                for (const Json& field : item.value())
+                    fields.insert(field.get<std::string>());
+            }
+            self(self, item.value());
+        }
+    };
+    collect(collect, diff);
+    EXPECT_EQ(fields, (std::set<std::string>{"version", "bytes 0-3", "check value", "span"}));
+
+    const CliResult help = Run({"diff", "--help"});
+    ASSERT_EQ(help.Status, 0);
+    for (const std::string& member : members)
+        EXPECT_NE(help.Out.find("\"" + member + "\""), std::string::npos) << member;
+    for (const std::string& field : fields)
+        EXPECT_NE(help.Out.find("\"" + field + "\""), std::string::npos) << field;
+}
+
 } // namespace

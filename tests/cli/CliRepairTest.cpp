@@ -190,6 +190,64 @@ TEST_F(CliRepair, VerifyNamesTheBrokenSpanAndFixRepairsIt)
     EXPECT_EQ(Run({"verify", "span.bin", "--fix"}).Status, 2);
 }
 
+// The kinds of change --json writes are the ones pack --help names: a payload that grows
+// under new texts moves and resizes blocks, and a name edited in the manifest is told as
+// texts edited (the manifest holds no old text to tell it from).
+TEST_F(CliRepair, HelpNamesEveryKindOfChangeTheJsonReportHolds)
+{
+    Put("image.bin", Signed());
+    Put("big.bin", std::vector<std::uint8_t>(0x10000, 0x11));
+    std::set<std::string> kinds;
+    const auto collect = [&](const Json& report) {
+        for (const Json& block : report.at("blocks")) {
+            for (const Json& kind : block.at("changes"))
+                kinds.insert(kind.get<std::string>());
+        }
+    };
+    collect(RunJson({"replace", "image.bin", "logo", "big.bin", "-o", "grown.bin", "--version", "2", "--date", "3", "--json"}));
+    ASSERT_EQ(Run({"unpack", "image.bin", "-C", "parts"}).Status, 0);
+    std::string manifest;
+    for (const std::uint8_t byte : ReadFile(dir.File("parts/manifest.json")))
+        manifest += static_cast<char>(byte);
+    const std::size_t at = manifest.find("\"name\": \"logo\"");
+    ASSERT_NE(at, std::string::npos);
+    manifest.replace(at, 14, "\"name\": \"LOGO\"");
+    std::filesystem::remove(dir.File("parts/manifest.json"));
+    Put("parts/manifest.json", std::vector<std::uint8_t>(manifest.begin(), manifest.end()));
+    collect(RunJson({"pack", "parts", "-o", "renamed.bin", "--json"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"moved", "resized", "span", "length", "payload", "texts", "version", "date",
+                                            "check value"}));
+
+    const CliResult help = Run({"pack", "--help"});
+    ASSERT_EQ(help.Status, 0);
+    for (const std::string& kind : kinds)
+        EXPECT_NE(help.Out.find("\"" + kind + "\""), std::string::npos) << kind;
+}
+
+// unpack and replace refuse a chain whose span was set by hand naming the block whose span
+// leads astray, as verify does, not the bytes the walk then reads as a header.
+TEST_F(CliRepair, UnpackAndReplaceOfABrokenChainNameTheCulprit)
+{
+    auto broken = Signed({Crc::Zlib, Cover::Payload, true});
+    broken[0x40000 + 9] = 0x01;
+    broken[0x40000 + 10] = 0x23;
+    broken[0x40000 + 11] = 0x45;
+    Put("span.bin", broken);
+    Put("new.bin", std::vector<std::uint8_t>(100, 0x42));
+    const std::string culprit = "block 4 \"defaultdb\" at 0x00040000: span 0x00012345 leads to 0x00052345, where no header is; "
+                                "a header that continues the chain is at 0x00050000: span 0x00010000 would reach it";
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"unpack", "span.bin", "-C", "parts"}, {"replace", "span.bin", "logo", "new.bin", "-o", "out.bin"}}) {
+        SCOPED_TRACE(line.front());
+        const CliResult result = Run(line);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_NE(result.Err.find(culprit), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find("verify --fix"), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.find("\\xFF"), std::string::npos) << result.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+}
+
 // A damaged payload is nothing --fix can mend, nor a reason to refuse the span it can: the
 // copy is written with the span repaired, and its verify still fails the payload.
 TEST_F(CliRepair, FixRepairsTheSpanBesideADamagedPayload)

@@ -4,8 +4,10 @@
 #include "edit/EditError.h"
 #include "edit/Verify.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -73,7 +75,7 @@ const BreakCase Breaks[] = {
          std::fill_n(bytes.begin() + 0x50000, 64, 0x00);
      },
      "FAIL: block 4 \"defaultdb\" at 0x00040000: span 0x00012345 leads to 0x00052345, where no header is; no header that "
-     "continues the chain was found at the chain's alignment 0x10000 after it",
+     "continues the chain was found after it (every 0x40 bytes)",
      false, "cannot be repaired clearly"},
 };
 
@@ -190,6 +192,94 @@ TEST(ChainRepairValues, AWholeChainWithOddTextsHasNoCulprit)
     const quarnet::VerifyReport report = quarnet::VerifyImage(dir.File("odd.bin"));
     EXPECT_EQ(Finding(report, "adjacent"), "ok: the chain is a run of adjacent blocks");
     EXPECT_TRUE(report.AllHold());
+}
+
+} // namespace
+
+namespace {
+
+// A header overwritten with text-like bytes (its step runs far past the end of the file)
+// is no span or check value --fix can set: it refuses, saying what fails, never that the
+// chain is whole and every value matches.
+TEST(ChainRepairValues, FixRefusesWhatItCannotRepairSayingWhatFails)
+{
+    TempDir dir;
+    auto bytes = Build(Five(), 16);
+    Sign(bytes, Five(), {Crc::Zlib, Cover::Payload, true});
+    std::fill_n(bytes.begin() + 0x40000, 64, 'A');
+    WriteFile(dir.File("overwritten.bin"), bytes);
+    EXPECT_EQ(Finding(quarnet::VerifyImage(dir.File("overwritten.bin")), "inside"),
+              "FAIL: block 4 \"AAAAAAAAAAAAAAAA\" at 0x00040000 runs to 0x41454141, past the end of the file at "
+              "0x001F0010");
+    try {
+        quarnet::FixImage(dir.File("overwritten.bin"), dir.File("fixed.bin"));
+        ADD_FAILURE() << "not refused";
+    } catch (const quarnet::EEditError& error) {
+        const std::string what = error.what();
+        EXPECT_EQ(what.find("every check value matches"), std::string::npos) << what;
+        EXPECT_NE(what.find("nothing is written"), std::string::npos) << what;
+        EXPECT_NE(what.find("block 4 \"AAAAAAAAAAAAAAAA\" at 0x00040000 runs to 0x41454141"), std::string::npos) << what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("fixed.bin")));
+}
+
+} // namespace
+
+namespace {
+
+// A block whose bytes 12-15 are 0 holds no value: a note, with the value it would hold, so
+// that every block shows its stored and its computed value.
+TEST(ChainRepairValues, ABlockWithoutAValueShowsTheValueItWouldHold)
+{
+    TempDir dir;
+    auto bytes = Build(Five(), 16);
+    const Scheme scheme{Crc::Zlib, Cover::Payload, true};
+    Sign(bytes, Five(), scheme);
+    const std::uint32_t value = ValueOf(bytes, 0x30000, 0x10000, 0x10000, scheme);
+    PutBE32(bytes, 0x30000 + 12, 0);
+    WriteFile(dir.File("unvalued.bin"), bytes);
+    const quarnet::VerifyReport report = quarnet::VerifyImage(dir.File("unvalued.bin"));
+    EXPECT_TRUE(report.AllHold());
+    const auto logo = std::find_if(report.Findings.begin(), report.Findings.end(),
+                                   [](const quarnet::VerifyFinding& finding) { return finding.Block == 3U; });
+    ASSERT_NE(logo, report.Findings.end());
+    EXPECT_EQ(logo->Status, quarnet::FindingStatus::Note);
+    EXPECT_EQ(logo->Stored, 0U);
+    EXPECT_EQ(logo->Computed, value);
+    EXPECT_EQ(logo->Text, fmt::format("block 3 \"logo\" at 0x00030000: bytes 12-15 are 0: no check value (it would be 0x{:08X})",
+                                      value));
+}
+
+} // namespace
+
+namespace {
+
+// The next header of the chain is the first one after the block: a chain of blocks at
+// 0x1000 whose first block's span and length were set by hand goes on at 0x1000, not at
+// the next 64 KiB, which would swallow four blocks into the first.
+TEST_P(ChainRepair, TheContinuationIsTheNearestHeaderAfterTheBlock)
+{
+    const std::vector<Block> blocks{{"boot", 0x1000, 900},      {"maincode", 0x3000, 100}, {"logo", 0x1000, 300},
+                                    {"defaultdb", 0x1000, 2000}, {"cfg", 0xA000, 2000},      {"rootfs", 0x1E0000, 7000}};
+    auto intact = Build(blocks, 16);
+    if (GetParam())
+        Sign(intact, blocks, {Crc::Zlib, Cover::Payload, true});
+    for (const std::uint32_t culprit : {0x0U, 0x1000U}) {
+        SCOPED_TRACE(culprit);
+        auto broken = intact;
+        SetStep(broken, culprit, 0x1234);
+        const std::string image = Write(broken);
+        const std::uint32_t next = culprit == 0 ? 0x1000 : 0x4000;
+        EXPECT_NE(Finding(quarnet::VerifyImage(image), "adjacent")
+                      .find(fmt::format("span 0x00001234 leads to 0x{:08X}, where no header is; a header that continues the "
+                                        "chain is at 0x{:08X}: span 0x{:08X} would reach it",
+                                        culprit + 0x1234, next, next - culprit)),
+                  std::string::npos)
+            << Finding(quarnet::VerifyImage(image), "adjacent");
+        std::filesystem::remove(dir.File("fixed.bin"));
+        quarnet::FixImage(image, dir.File("fixed.bin"));
+        EXPECT_EQ(ReadFile(dir.File("fixed.bin")), intact);
+    }
 }
 
 } // namespace

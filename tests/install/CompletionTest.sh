@@ -57,6 +57,9 @@ replace fw.bin maincode f	fw.bin|
 replace fw.bin --number 2 f	fw.bin|
 replace fw.bin --ke	--keep-layout|
 verify --f	--fix|
+replace fw.bin maincode -o f	fw.bin|
+pack out -o f	fw.bin|
+verify fw.bin --fix -o f	fw.bin|
 CASES
 # Images of 10 and 100 blocks, whose block numbers take two and three digits.
 for count in 10 100; do

@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
+#include <cstring>
+#include <mutex>
 #include <string_view>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -31,14 +32,34 @@ constexpr mode_t OwnerOnly = 0600;
 }
 
 // The process's file-creation mask. Read from /proc where it can be, since setting it to
-// read it back would, for an instant, let another thread create files without it.
+// read it back would, for an instant, let another thread create files without it. The
+// status file is opened once and read again from its start for each new file (the kernel
+// makes its text anew at every read): opening it for every file cost unpack of 31,744
+// blocks a third of its time. A child after fork opens its own.
 mode_t CurrentUmask()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:"))
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    static std::mutex lock;
+    static int status = -1;
+    static pid_t owner = 0;
+    const std::lock_guard guard(lock);
+    const pid_t self = ::getpid();
+    if (status >= 0 && owner != self) {
+        ::close(status);
+        status = -1;
+    }
+    if (status < 0) {
+        status = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        owner = self;
+    }
+    if (status >= 0) {
+        // "Umask:" is the second line, after the name (at most 64 bytes, escaped).
+        char text[1024];
+        const ssize_t size = ::pread(status, text, sizeof text - 1, 0);
+        if (size > 0) {
+            text[size] = '\0';
+            if (const char* line = std::strstr(text, "\nUmask:"))
+                return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+        }
     }
     const mode_t mask = ::umask(022);
     ::umask(mask);
