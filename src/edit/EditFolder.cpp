@@ -98,16 +98,23 @@ void EditFolder::BeginNewFiles(const std::vector<std::string>& names)
 
 void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced)
 {
-    ReplacementFile file(handle_, name, PathOf(name));
-    file.Write(bytes.data(), bytes.size());
-    // Counted before it is in place: a signal between the rename and the count would leave
-    // it, while removing a name not yet there does nothing (the folder held none of them).
-    if (batch_)
-        batch_->SetPlaced(written_.size() + 1);
-    if (synced == Synced::Yes)
+    if (synced == Synced::Yes) {
+        ReplacementFile file(handle_, name, PathOf(name));
+        file.Write(bytes.data(), bytes.size());
+        // Counted before it is in place: a signal between the rename and the count would
+        // leave it, while removing a name not yet there does nothing (the folder held none).
+        if (batch_)
+            batch_->SetPlaced(written_.size() + 1);
         file.Commit();
-    else
+    } else {
+        // Made at its name at once (the folder held none of the batch's names): counted as
+        // soon as it is there, so a signal from then on removes it with the rest.
+        ReplacementFile file(handle_, name, PathOf(name), ReplacementFile::NewInBatch::Yes);
+        if (batch_)
+            batch_->SetPlaced(written_.size() + 1);
+        file.Write(bytes.data(), bytes.size());
         file.CommitNew();
+    }
     written_.push_back(name);
 }
 

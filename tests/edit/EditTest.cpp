@@ -341,8 +341,8 @@ TEST_F(Edit, VerifyReportsACorruptedPayloadByte)
     bytes[0x10000 + 64 + 1234] ^= 0x01;
     const auto failures = Failures(quarnet::VerifyImage(WriteImage(bytes)));
     ASSERT_EQ(failures.size(), 1U);
-    const std::uint32_t stored = bytes[0x10000 + 12] | bytes[0x10000 + 13] << 8 | bytes[0x10000 + 14] << 16 |
-                                 static_cast<std::uint32_t>(bytes[0x10000 + 15]) << 24;
+    const std::uint32_t stored = std::uint32_t{bytes[0x10000 + 12]} | std::uint32_t{bytes[0x10000 + 13]} << 8 |
+                                 std::uint32_t{bytes[0x10000 + 14]} << 16 | std::uint32_t{bytes[0x10000 + 15]} << 24;
     const std::uint32_t computed = ValueOf(bytes, 0x10000, 0x20000, 0x20000, {Crc::Zlib, Cover::Payload, false});
     EXPECT_EQ(failures[0].Text, fmt::format("block 2 \"maincode\" at 0x00010000: bytes 12-15 do not hold its check value: "
                                             "they hold 0x{:08X}, its check value is 0x{:08X}", stored, computed));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,6 +115,41 @@ TEST_F(ReplacementFileTest, CommitNewPutsAFileOnlyWhereNothingIsAndNeverThroughA
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"out.bin", "victim.bin", "link.bin"}));
     EXPECT_NO_THROW(SyncNewFiles(dir.Path().string()));
     EXPECT_THROW(SyncNewFiles(dir.File("missing")), EWriteError);
+}
+
+// A batch's file made at its name: there at once but owner-only until committed, gone again
+// when it is not, and never made where a file or a link is.
+TEST_F(ReplacementFileTest, ANewFileInABatchIsMadeAtItsNameOwnerOnlyAndRemovedUncommitted)
+{
+    const Umask mask(022);
+    const int folder = ::open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    {
+        ReplacementFile file(folder, "new.bin", dir.File("new.bin"), ReplacementFile::NewInBatch::Yes);
+        WriteNew(file);
+        EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"new.bin"});
+        EXPECT_EQ(ModeOf(dir.File("new.bin")), 0600U);
+        file.CommitNew();
+    }
+    EXPECT_EQ(ReadFile(dir.File("new.bin")), NewBytes);
+    EXPECT_EQ(ModeOf(dir.File("new.bin")), 0644U);
+    {
+        ReplacementFile file(folder, "dropped.bin", dir.File("dropped.bin"), ReplacementFile::NewInBatch::Yes);
+        WriteNew(file);
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"new.bin"});
+
+    WriteFile(dir.File("victim.bin"), OldBytes);
+    ASSERT_EQ(::symlink("victim.bin", dir.File("link.bin").c_str()), 0);
+    for (const char* name : {"new.bin", "link.bin"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> before = ReadFile(dir.File(name));
+        EXPECT_THROW(ReplacementFile(folder, name, dir.File(name), ReplacementFile::NewInBatch::Yes), EFCreateError);
+        EXPECT_EQ(ReadFile(dir.File(name)), before);
+    }
+    EXPECT_EQ(ReadFile(dir.File("victim.bin")), OldBytes);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"new.bin", "victim.bin", "link.bin"}));
+    ::close(folder);
 }
 
 TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsPermissionBitsButExecute)

@@ -183,6 +183,30 @@ ReplacementFile::ReplacementFile(FileHandle folder, std::string name, std::strin
     Begin();
 }
 
+ReplacementFile::ReplacementFile(FileHandle folder, std::string name, std::string fileName, NewInBatch)
+    : fileName_(std::move(fileName))
+    , baseName_(std::move(name))
+    , atFinalName_(true)
+{
+    folder_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (folder_ < 0)
+        RaiseCreateError(fileName_, errno);
+    if (baseName_.empty()) {
+        Discard();
+        RaiseCreateError(fileName_, EISDIR);
+    }
+    mode_ = NoExecute & ~CurrentUmask();
+    // Registered before the file exists, as a temporary file is; it is ours until committed.
+    entry_ = TTemporaryFileEntry(folder_, baseName_.c_str());
+    handle_ = ::openat(folder_, baseName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, OwnerOnly);
+    if (handle_ < 0) {
+        const int error = errno;
+        Discard();
+        RaiseCreateError(fileName_, error);
+    }
+    temporaryName_ = baseName_;
+}
+
 void ReplacementFile::Begin()
 {
     try {
@@ -261,6 +285,12 @@ void ReplacementFile::CommitNew()
         ::fchmod(handle_, mode_);
         if (::close(std::exchange(handle_, -1)) != 0)
             throw EWriteError(FileErrorMessage("write", fileName_, errno));
+        if (atFinalName_) {
+            temporaryName_.clear();
+            entry_.Release();
+            Discard();
+            return;
+        }
         // A file system without RENAME_NOREPLACE (EINVAL) gets a hard link, which refuses
         // an existing name as well, and the temporary name removed after.
         if (::renameat2(folder_, temporaryName_.c_str(), folder_, baseName_.c_str(), RENAME_NOREPLACE) != 0) {

@@ -57,6 +57,12 @@ public:
     // folder, three of them per file made beside its name and moved.
     enum class NewInBatch { Yes };
     ReplacementFile(std::string fileName, NewInBatch);
+    // The same for a name in the folder that folder is open on. On POSIX too the file is
+    // made at its name at once (O_EXCL and O_NOFOLLOW: "File exists" for any name that
+    // exists, links included), owner-only until CommitNew, and removed again (also by a
+    // signal that ends the program) should it not be committed: a batch of 31,744 files spent
+    // a third of its time looking the names up and renaming them.
+    ReplacementFile(FileHandle folder, std::string name, std::string fileName, NewInBatch);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
@@ -89,7 +95,7 @@ private:
     FileHandle folder_ = NoFileHandle;
     FileHandle handle_ = NoFileHandle;
     std::uint32_t mode_ = 0;
-    [[maybe_unused]] bool atFinalName_ = false; // Windows, NewInBatch: the file is made at its name
+    bool atFinalName_ = false; // NewInBatch: the file is made at its name
     TTemporaryFileEntry entry_;
 };
 

@@ -118,6 +118,11 @@ ReplacementFile::ReplacementFile(FileHandle, std::string, std::string fileName)
 {
 }
 
+ReplacementFile::ReplacementFile(FileHandle, std::string, std::string fileName, NewInBatch)
+    : ReplacementFile(std::move(fileName), NewInBatch::Yes)
+{
+}
+
 ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
     : fileName_(std::move(fileName))
     , atFinalName_(true)
