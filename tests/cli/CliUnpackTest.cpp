@@ -183,7 +183,14 @@ TEST_F(CliTest, ExtractUnpackStopsADecompressionBombAtTheLimitAndLeavesNoFile)
 TEST_F(CliTest, ExtractStdoutStreamsAnUnpackedBombAndKeepsWhatWentOutAtTheLimit)
 {
     const std::string image = Write("bomb.bin", PayloadImage({{"zst", Repeated(ZstdOfZeros(std::size_t{1} << 30), 2u << 20)}}));
-    const CliResult result = RunCliUnder({"sh", "-c", "ulimit -d 81920 && exec \"$0\" \"$@\" > out.bin"},
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer maps its shadow memory past any such limit: the memory is held to it in
+    // the other builds, the bytes and the message here too.
+    const std::string limitMemory;
+#else
+    const std::string limitMemory = "ulimit -d 81920 && ";
+#endif
+    const CliResult result = RunCliUnder({"sh", "-c", limitMemory + "exec \"$0\" \"$@\" > out.bin"},
                                          {"extract", image, "zst", "--payload", "--unpack", "--stdout", "--max-bytes", "100M"},
                                          dir.Path());
     EXPECT_EQ(result.Status, 1);
