@@ -66,10 +66,18 @@ export DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 window_named() { # exact name; prints the window's id once it is shown, within 60 s
-  local id
+  # The application's own window, which carries the task-bar button, is "Quarnet" too: Wine
+  # maps it as a 1x1 window off-screen once the form has been minimised or shown. Boxes are
+  # larger.
+  local id candidate
   for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [[ -n $id ]] && { echo "$id"; return 0; }
+    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
+      if ((${WIDTH:-0} > 1 && ${HEIGHT:-0} > 1)); then
+        echo "$candidate"
+        return 0
+      fi
+    done
     sleep 0.1
   done
   return 1
@@ -118,6 +126,16 @@ save_second_block() {
   window_gone "$box" || fail "the confirmation stays"
 }
 
+# Waits up to 10 s for FILE to hold the block's bytes (image offset size file); the box that
+# confirms Save Block may be answered before a loaded machine has the file in place.
+saved_block_is() {
+  for _ in $(seq 100); do
+    block_of "$1" "$2" "$3" | cmp -s - "$4" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # --- From the command line: a relative name in a Cyrillic folder. ---
 (cd "$work" && exec wine "$exe" "Прошивки/Прошивка.bin") >"$work/wine.log" 2>&1 &
 wine_pid=$!
@@ -131,8 +149,7 @@ for panel in "17 97" "137 97" "257 97"; do
 done
 first_look=$(opened "$work/first.txt")
 save_second_block
-[[ -f ${first%/*}/maincode.bin ]] || fail "Save Block wrote no maincode.bin into ${first%/*}: $(cd "$work" && find . -type f | sort | tr '\n' ' ')"
-block_of "$first" 256 4096 | cmp -s - "${first%/*}/maincode.bin" || fail "${first%/*}/maincode.bin does not hold the block's bytes"
+saved_block_is "$first" 256 4096 "${first%/*}/maincode.bin" || fail "${first%/*}/maincode.bin does not hold the block's bytes: $(cd "$work" && find . -type f -name '*.bin' | sort | tr '\n' ' ')"
 
 # --- From the Open dialog: the second image's name typed, in Cyrillic. ---
 xdotool mousemove --window "$form" 100 24 click 1 2>/dev/null
@@ -156,8 +173,7 @@ for panel in "17 97" "137 97" "257 97"; do
   (($(ink "$work/second.txt" $panel 111 15) > 10)) || fail "the panel at $panel is empty after opening $second"
 done
 save_second_block
-[[ -f ${second%/*}/maincode.bin ]] || fail "Save Block wrote no maincode.bin into ${second%/*}"
-block_of "$second" 256 640 | cmp -s - "${second%/*}/maincode.bin" || fail "${second%/*}/maincode.bin does not hold the block's bytes"
+saved_block_is "$second" 256 640 "${second%/*}/maincode.bin" || fail "${second%/*}/maincode.bin does not hold the block's bytes: $(cd "$work" && find . -type f -name '*.bin' | sort | tr '\n' ' ')"
 
 # --- By a drop: the first image again, as a file manager drops it. ---
 rm -f "${first%/*}/maincode.bin"
@@ -168,7 +184,7 @@ sleep 1
 shot "$work/dropped.txt"
 [[ $(opened "$work/dropped.txt") == "$first_look" ]] || fail "after the drop of $first the window does not show it as it did from the command line"
 save_second_block
-block_of "$first" 256 4096 | cmp -s - "${first%/*}/maincode.bin" || fail "after the drop, Save Block wrote no maincode.bin with the block's bytes into ${first%/*}"
+saved_block_is "$first" 256 4096 "${first%/*}/maincode.bin" || fail "after the drop, Save Block wrote no maincode.bin with the block's bytes into ${first%/*}: $(cd "$work" && find . -type f -name '*.bin' | sort | tr '\n' ' ')"
 
 # --- Exit. ---
 xdotool mousemove --window "$form" $((136 + 60)) $((224 + 16)) click 1 2>/dev/null
