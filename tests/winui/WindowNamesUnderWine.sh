@@ -15,29 +15,12 @@ exe=$1
 prefix=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in wine wineserver winepath Xvfb xdotool import convert cc; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-wine_pid=
-finish() {
-  [[ -n $wine_pid ]] && kill "$wine_pid" 2>/dev/null
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-  echo "FAIL: $*"
-  [[ -n ${DISPLAY:-} ]] && import -window root "$work/failed.png" 2>/dev/null &&
-    cp "$work/failed.png" "${QUARNET_PICTURE_DIR:-.}/window-names-under-wine-failed.png" 2>/dev/null
-  exit 1
-}
+# shellcheck source=WineWindows.sh
+. "$here/WineWindows.sh"
+wine_windows_need wine wineserver winepath Xvfb xdotool import convert cc
+wine_windows_start "$prefix" window-names-under-wine-failed.png 141 190
+export WINEPREFIX=$prefix WINEDEBUG=-all
+shot_settle=0.7
 cc -O2 -o "$work/xdnd-drop" "$here/XdndDrop.c" -lX11 2>"$work/cc.log" || { echo "SKIP: XdndDrop.c does not build: $(head -n 3 "$work/cc.log")"; exit 77; }
 
 # --- Two images in Cyrillic folders, their blocks of different sizes. ---
@@ -51,61 +34,11 @@ block_of() { # image position span: the block's bytes
   tail -c +$(($2 + 1)) "$1" | head -c "$3"
 }
 
-# --- A display of our own. ---
-display=
-for number in $(seq 141 190); do
-  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-    display=:$number
-    break
-  fi
-done
-[[ -n $display ]] || fail "no free X display number"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display WINEPREFIX=$prefix WINEDEBUG=-all
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-
-window_named() { # exact name; prints the window's id once it is shown, within 60 s
-  # The application's own window, which carries the task-bar button, is "Quarnet" too: Wine
-  # maps it as a 1x1 window off-screen once the form has been minimised or shown. Boxes are
-  # larger.
-  local id candidate
-  for _ in $(seq 600); do
-    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
-      if ((${WIDTH:-0} > 1 && ${HEIGHT:-0} > 1)); then
-        echo "$candidate"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
-window_gone() { # id; within 20 s
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-shot() { # file; the window's inside as one text line per pixel
-  sleep 0.7
-  eval "$(xdotool getwindowgeometry --shell "$form")"
-  left=$X top=$Y
-  import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- |
-    awk -F'[,:() ]+' 'NR > 1 { print $1 "," $2, $4 + 0, $5 + 0, $6 + 0 }' >"$1"
-}
 area() { # file left top width height: the area's pixels, one line
   awk -v l="$2" -v t="$3" -v r="$(($2 + $4))" -v b="$(($3 + $5))" '
     { split($1, p, ","); x = p[1] + 0; y = p[2] + 0 }
     x >= l && x < r && y >= t && y < b { printf "%s %s %s;", $2, $3, $4 }' "$1"
 }
-ink() { # file left top width height: how many pixels differ from the area's first one
-  area "$@" | tr ';' '\n' | awk 'NR == 1 { first = $0 } NF && $0 != first { n++ } END { print n + 0 }'
-}
-# The panels that opening an image fills: File Size, CPU, Type, and the Open button's title.
 opened() { # file
   echo "$(area "$1" 17 97 111 15)|$(area "$1" 137 97 111 15)|$(area "$1" 257 97 111 15)|$(area "$1" 10 10 197 29)"
 }

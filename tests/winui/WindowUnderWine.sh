@@ -22,29 +22,11 @@ exe=$1
 prefix=$2
 probe=$3
 
-for tool in wine wineserver Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-wine_pid=
-finish() {
-  [[ -n $wine_pid ]] && kill "$wine_pid" 2>/dev/null
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-
-fail() {
-  echo "FAIL: $*"
-  [[ -n ${DISPLAY:-} ]] && import -window root "$work/failed.png" 2>/dev/null && cp "$work/failed.png" "${QUARNET_PICTURE_DIR:-.}/window-under-wine-failed.png" 2>/dev/null
-  exit 1
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=WineWindows.sh
+. "$here/WineWindows.sh"
+wine_windows_need wine wineserver Xvfb xdotool import convert
+wine_windows_start "$prefix" window-under-wine-failed.png 91 140
 
 # --- The image: eleven blocks of 256 bytes over random bytes, the first with the signature;
 # names whose first letters repeat, and names Windows takes or refuses as file names. ---
@@ -76,51 +58,6 @@ cp "$image" "$work/elsewhere/other.bin"
 # A folder at the name the block "userdb" is saved to.
 mkdir "$work/images/userdb.bin"
 
-# --- A display of our own. ---
-display=
-for number in $(seq 91 140); do
-  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-    display=:$number
-    break
-  fi
-done
-[[ -n $display ]] || fail "no free X display number"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-
-# The application's window (which carries the title "Quarnet" for the task-bar button) has no
-# size and lies outside the screen; once minimised and restored, Wine maps it as an X window
-# of 1 x 1 there. It is never the window looked for.
-window_named() { # exact name; prints the window's id once it is shown, within 60 s
-  local id candidate
-  for _ in $(seq 600); do
-    id=
-    for candidate in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
-      if ((${WIDTH:-0} > 1 && ${HEIGHT:-0} > 1)); then
-        id=$candidate
-        break
-      fi
-    done
-    if [[ -n $id ]]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-window_gone() { # id; within 20 s
-  for _ in $(seq 200); do
-    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 probe() { # the probe's answer, without Windows' line ends
   WINEPREFIX=$prefix WINEDEBUG=-all wine "$probe" "$@" 2>/dev/null | tr -d '\r'
 }
@@ -140,32 +77,16 @@ window_gone "$credit" || fail "the credit box stays"
 form=$(window_named "3Quarnet V1 by the Quarnet developers") || fail "no window"
 
 # --- Pixels of the window's inside, read from a screenshot. ---
+# The window's geometry: left, top, width and height.
 geometry() {
   eval "$(xdotool getwindowgeometry --shell "$form")"
   left=$X top=$Y width=$WIDTH height=$HEIGHT
-}
-shot() { # file; the window's inside as one text line per pixel
-  sleep 0.5
-  geometry
-  import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop "${width}x${height}+${left}+${top}" +repage -depth 8 txt:- |
-    awk -F'[,:() ]+' 'NR > 1 { print $1 "," $2, $4 + 0, $5 + 0, $6 + 0 }' >"$1"
 }
 pixel() { # file x y: prints "r g b"
   awk -v key="$2,$3" '$1 == key { print $2, $3, $4; exit }' "$1"
 }
 brightness() { # file x y
   pixel "$@" | awk '{ print $1 + $2 + $3 }'
-}
-ink() { # file left top width height: how many pixels differ from the area's top-left one
-  awk -v l="$2" -v t="$3" -v r="$(($2 + $4))" -v b="$(($3 + $5))" '
-    { split($1, p, ","); x = p[1] + 0; y = p[2] + 0 }
-    x >= l && x < r && y >= t && y < b {
-      c = $2 " " $3 " " $4
-      if (x == l && y == t) first = c
-      seen[NR] = c
-    }
-    END { n = 0; for (i in seen) if (seen[i] != first) n++; print n }' "$1"
 }
 
 layout=$work/layout.txt
