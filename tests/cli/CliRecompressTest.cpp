@@ -3,6 +3,7 @@
 #include "PayloadImage.h"
 
 #include "formats/Recompress.h"
+#include "image/ImageLayout.h"
 
 #include <string>
 #include <vector>
@@ -16,11 +17,22 @@ Raw PayloadOfBlock(const Raw& image, std::size_t number)
 {
     std::size_t pos = 0;
     for (std::size_t i = 1; i < number; ++i)
-        pos += static_cast<std::size_t>(image[pos + 4]) << 24 | static_cast<std::size_t>(image[pos + 5]) << 16 |
-               static_cast<std::size_t>(image[pos + 6]) << 8 | image[pos + 7];
-    const std::size_t span = static_cast<std::size_t>(image[pos + 4]) << 24 | static_cast<std::size_t>(image[pos + 5]) << 16 |
-                             static_cast<std::size_t>(image[pos + 6]) << 8 | image[pos + 7];
-    return Raw(image.begin() + static_cast<std::ptrdiff_t>(pos + 64), image.begin() + static_cast<std::ptrdiff_t>(pos + span));
+        pos += quarnet::BigEndian32(image.data() + pos + quarnet::HeaderSpanOffset);
+    const std::size_t span = quarnet::BigEndian32(image.data() + pos + quarnet::HeaderSpanOffset);
+    return Raw(image.begin() + static_cast<std::ptrdiff_t>(pos + quarnet::HeaderSize),
+               image.begin() + static_cast<std::ptrdiff_t>(pos + span));
+}
+
+// An image whose blocks "s0", "s1", ... (blocks 2, 3, ...) hold text as each system tool
+// compresses it, after a block "boot"; samples empty when no tool is there.
+ImageBuilder ToolStreamsImage(const Raw& text, std::vector<FormatSamples::Sample>& samples)
+{
+    std::vector<std::string> missing;
+    samples = FormatSamples::CompressedByTools(text, missing);
+    std::vector<Payload> payloads = {{"boot", Raw(100, 0x11)}};
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        payloads.push_back({"s" + std::to_string(i), samples[i].Data, 0x4000});
+    return EditablePayloadImage(payloads);
 }
 
 // A payload made by each system tool, unpacked, changed by one byte and put back with
@@ -30,14 +42,10 @@ Raw PayloadOfBlock(const Raw& image, std::size_t number)
 TEST_F(CliTest, ReplaceRecompressPutsChangedContentBackInTheStreamsOwnFormat)
 {
     Raw text = FormatSamples::TextEndingIn(60000, '\n', 1);
-    std::vector<std::string> missing;
-    const std::vector<FormatSamples::Sample> samples = FormatSamples::CompressedByTools(text, missing);
+    std::vector<FormatSamples::Sample> samples;
+    const std::string image = Write("image.bin", ToolStreamsImage(text, samples));
     if (samples.empty())
         GTEST_SKIP() << "no compression tool";
-    std::vector<Payload> payloads = {{"boot", Raw(100, 0x11)}};
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        payloads.push_back({"s" + std::to_string(i), samples[i].Data, 0x4000});
-    const std::string image = Write("image.bin", EditablePayloadImage(payloads));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const FormatSamples::Sample& sample = samples[i];
         SCOPED_TRACE(sample.Name);
@@ -106,14 +114,10 @@ TEST_F(CliTest, ReplaceWarnsWhenTheFileIsNotInTheBlocksFormat)
 TEST_F(CliTest, UnpackDecodeThenPackEncodesOnlyWhatChanged)
 {
     Raw text = FormatSamples::TextEndingIn(60000, '\n', 1);
-    std::vector<std::string> missing;
-    const std::vector<FormatSamples::Sample> samples = FormatSamples::CompressedByTools(text, missing);
+    std::vector<FormatSamples::Sample> samples;
+    const std::string image = Write("image.bin", ToolStreamsImage(text, samples));
     if (samples.empty())
         GTEST_SKIP() << "no compression tool";
-    std::vector<Payload> payloads = {{"boot", Raw(100, 0x11)}};
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        payloads.push_back({"s" + std::to_string(i), samples[i].Data, 0x4000});
-    const std::string image = Write("image.bin", EditablePayloadImage(payloads));
 
     const CliResult unpacked = Run({"unpack", image, "-C", "parts", "--decode"});
     ASSERT_EQ(unpacked.Status, 0) << unpacked.Err;
