@@ -14,15 +14,10 @@
 #include <string>
 
 using FormatSamples::Bytes;
+using FormatSamples::With;
 using namespace quarnet;
 
 namespace {
-
-Bytes With(Bytes bytes, std::size_t count, std::uint8_t value)
-{
-    bytes.insert(bytes.end(), count, value);
-    return bytes;
-}
 
 // A damaged stream is still of its format: its header says so. The library's rejection is
 // corruption at a byte no earlier than the damage, the data's end is unknown (the padding

@@ -10,15 +10,10 @@
 #include <vector>
 
 using FormatSamples::Bytes;
+using FormatSamples::With;
 using namespace quarnet;
 
 namespace {
-
-Bytes With(Bytes bytes, std::size_t count, std::uint8_t value)
-{
-    bytes.insert(bytes.end(), count, value);
-    return bytes;
-}
 
 struct Padding {
     std::size_t Count;

@@ -29,6 +29,12 @@ std::vector<Sample> CompressedByTools(const Bytes& data, std::vector<std::string
 
 // Text whose last bytes are `last`, repeated `count` times.
 Bytes TextEndingIn(std::size_t size, std::uint8_t last, std::size_t count);
+// bytes followed by count bytes of value (padding after a stream, say).
+inline Bytes With(Bytes bytes, std::size_t count, std::uint8_t value)
+{
+    bytes.insert(bytes.end(), count, value);
+    return bytes;
+}
 
 Bytes Gzip(const Bytes& data);
 Bytes Xz(const Bytes& data);
