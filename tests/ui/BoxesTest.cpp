@@ -5,7 +5,7 @@
 #include "platform/qt/DisplayText.h"
 #include "platform/qt/MessageForm.h"
 #include "platform/qt/MessageText.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 #include "UiTestSupport.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "platform/win32ui/Picture.h"
 
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <wincodec.h>
 

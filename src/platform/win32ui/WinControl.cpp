@@ -1,6 +1,6 @@
 #include "platform/win32ui/WinControl.h"
 
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <windows.h>
 
