@@ -1,6 +1,6 @@
 #include "toolkit/win32/Picture.h"
 
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <wincodec.h>
 

@@ -1,6 +1,6 @@
 #include "toolkit/win32/WinControl.h"
 
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 #include "toolkit/qt/DisplayText.h"
 #include "toolkit/qt/MessageForm.h"
 #include "toolkit/qt/MessageText.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 #include "UiTestSupport.h"
 
 #include <QLabel>
