@@ -247,7 +247,7 @@ void ExtractCommand::Declare(CLI::App& command)
 {
     SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --number N... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]",
             "write blocks to NAME.bin files",
-            R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
+            fmt::format(R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
 every block, with --all) to NAME.bin: the block's span from its header on, or fewer bytes
 when the file ends sooner. --number N (repeatable, with or without NAMEs) takes the block
@@ -265,7 +265,7 @@ file system, a picture). --trim writes it only up to where its data ends, as "Da
 of info --content counts it: by its format (a gzip stream, a file system...), else
 without its trailing run of 0x00 or 0xFF padding; standard error says when the data is
 cut short, when the padding may have held the data's own last bytes, and when a
-compressed stream's end was not found within 1100 bytes unpacked per byte.
+compressed stream's end was not found within {ratio} bytes unpacked per byte.
 
 --unpack (with --payload) writes a gzip, xz, LZMA, bzip2 or zstd payload decoded by its
 own library: a payload whose first bytes are such a stream's header is decoded once, up
@@ -293,8 +293,8 @@ a terminal.
 
 Before writing anything, extract adds up what it will write: the bytes, the files, and
 the disk they take (each file rounded up to whole blocks of the destination's file
-system, at least one). When that is more than --max-bytes (1 GiB unless raised) or
---max-files (10000 unless raised), or more disk or files than the destination's file
+system, at least one). When that is more than --max-bytes ({bytes} GiB unless raised) or
+--max-files ({files} unless raised), or more disk or files than the destination's file
 system has free, it writes nothing and says how much it would have written (with --trim,
 before trimming). A chain of overlapping blocks can otherwise ask for terabytes from a
 2 MiB image, and a chain of tiny blocks for half a million files.
@@ -320,7 +320,9 @@ a limit stopped it.
 
 Sizes are in bytes; with --human in K, M and G as ls -h writes them. When standard error
 is a terminal and the work takes more than a second, a line there shows how far it has
-come (files written, or bytes unpacked, and the rate); it is erased at the end.)");
+come (files written, or bytes unpacked, and the rate); it is erased at the end.)",
+                        fmt::arg("ratio", MaxUnpackedPerPackedByte), fmt::arg("bytes", DefaultMaxExtractBytes >> 30),
+                        fmt::arg("files", DefaultMaxExtractFiles)));
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
@@ -336,10 +338,10 @@ come (files written, or bytes unpacked, and the rate); it is erased at the end.)
         ->type_name("KIND")
         ->check(CLI::IsMember({"bin", "auto"}).description(""));
     command.add_flag("--stdout", ToStdout, "write the one block named to standard output (never to a terminal)");
-    command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
+    command.add_option("--max-bytes", MaxBytes, fmt::format("write at most SIZE bytes in all (default {}G);\nK, M, G, T are powers of 1024", DefaultMaxExtractBytes >> 30))
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false).description(""));
-    command.add_option("--max-files", MaxFiles, "write at most N files in all (default 10000)")->type_name("N");
+    command.add_option("--max-files", MaxFiles, fmt::format("write at most N files in all (default {})", DefaultMaxExtractFiles))->type_name("N");
     command.add_option_function<std::string>(
                "-C", [this](const std::string& dir) { Directory = dir; },
                "write the files into DIR instead of the working directory;\nDIR is made when missing (its parent must exist)")

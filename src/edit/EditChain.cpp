@@ -70,7 +70,7 @@ EditBlock ReadEditBlock(std::span<const std::uint8_t> bytes, std::uint32_t pos, 
     block.Length = BigEndian32(bytes.data() + pos + HeaderLengthOffset);
     block.Span = BigEndian32(bytes.data() + pos + HeaderSpanOffset);
     block.Word0 = BigEndian32(bytes.data() + pos);
-    block.Word12 = BigEndian32(bytes.data() + pos + 12);
+    block.Word12 = BigEndian32(bytes.data() + pos + HeaderWord12Offset);
     block.Name = FieldText(bytes, pos + std::uint64_t{HeaderNameOffset});
     block.Date = FieldText(bytes, pos + std::uint64_t{HeaderDateOffset});
     block.Version = FieldText(bytes, pos + std::uint64_t{HeaderVersionOffset});

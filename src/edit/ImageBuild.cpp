@@ -15,7 +15,7 @@ namespace quarnet {
 
 namespace {
 
-constexpr std::uint32_t Bound = ImageLoadSize - 16;
+constexpr std::uint32_t Bound = ChainBound;
 
 std::uint64_t RoundUp(std::uint64_t value, std::uint32_t alignment)
 {
@@ -142,7 +142,7 @@ BuildResult BuildImage(const BuildInput& input)
         PutBE32(result.Bytes, pos, block.Word0);
         PutBE32(result.Bytes, pos + HeaderLengthOffset, block.Length);
         PutBE32(result.Bytes, pos + HeaderSpanOffset, block.Span);
-        PutBE32(result.Bytes, pos + 12, block.Word12);
+        PutBE32(result.Bytes, pos + HeaderWord12Offset, block.Word12);
         PutField(result.Bytes, pos + HeaderNameOffset, block.Name);
         PutField(result.Bytes, pos + HeaderDateOffset, block.Date);
         PutField(result.Bytes, pos + HeaderVersionOffset, block.Version);
@@ -175,7 +175,7 @@ BuildResult BuildImage(const BuildInput& input)
         if (const std::optional<std::uint32_t> value =
                 ComputeCheckValue(result.Bytes, Checked(block), *input.Scheme, budget, &overBudget)) {
             StoreCheckValue(result.Bytes, block.Pos, *input.Scheme, *value);
-            result.Blocks[i].Word12 = BigEndian32(result.Bytes.data() + block.Pos + 12);
+            result.Blocks[i].Word12 = BigEndian32(result.Bytes.data() + block.Pos + HeaderWord12Offset);
         }
         notRecomputed[i] = overBudget;
     }

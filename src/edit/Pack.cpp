@@ -29,11 +29,11 @@ void CheckRun(const Manifest& manifest)
             throw EEditError(fmt::format("{}: {}: the block after the one before it starts at 0x{:08X}", ManifestFileName, label, pos));
         if (block.Step() < HeaderSize)
             throw EEditError(fmt::format("{}: {}: its step 0x{:08X} is shorter than its 64-byte header", ManifestFileName, label, block.Step()));
-        if (pos >= ImageLoadSize - 16)
+        if (pos >= ChainBound)
             throw EEditError(fmt::format("{}: {} starts past the walk's bound", ManifestFileName, label));
         pos += block.Step();
     }
-    if (pos != manifest.End || pos < ImageLoadSize - 16)
+    if (pos != manifest.End || pos < ChainBound)
         throw EEditError(fmt::format("{}: the blocks end at 0x{:08X}, not at tail.position 0x{:08X} at or past the walk's bound",
                                      ManifestFileName, pos, manifest.End));
 }

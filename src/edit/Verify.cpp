@@ -48,7 +48,7 @@ bool HeaderInside(std::span<const std::uint8_t> bytes, std::uint32_t pos)
 
 bool Valued(std::span<const std::uint8_t> bytes, std::uint32_t pos)
 {
-    return HeaderInside(bytes, pos) && BigEndian32(bytes.data() + pos + 12) != 0;
+    return HeaderInside(bytes, pos) && BigEndian32(bytes.data() + pos + HeaderWord12Offset) != 0;
 }
 
 // The check value findings: the scheme once, then every block's stored and computed value.
@@ -172,7 +172,7 @@ VerifyReport VerifyBytes(std::span<const std::uint8_t> bytes)
     // Past the culprit the walk reads bytes that hold no header: nothing there is checked.
     if (culprit)
         headers.resize(culprit->Index + 1);
-    const std::uint32_t bound = image.ScanLimit() - 16;
+    const std::uint32_t bound = image.ScanLimit() - BoundMargin;
     if (culprit && walk.End == WalkEnd::Bound)
         add(false, "bound", fmt::format("the walk ends at 0x{:08X}, past the bound 0x{:08X}, only after it leaves the chain at block {}",
                                         walk.EndPos, bound, culprit->Number));
