@@ -12,11 +12,17 @@
 //   winui_probe reason N   the system's text for error code N, as the program words reasons
 //   winui_probe minimize   minimises the main window as its title bar's button does
 //   winui_probe restore    restores the task-bar button's window as a click on it does
+//   winui_probe list       the block list as it answers other programs: its count, the
+//                          chosen entry (-1 for none), 1 when dropped down, the first entry
+//                          in view and the chosen entry's text, tab-separated
+//   winui_probe filled N   waits until the block list holds N entries, then prints the
+//                          time (Unix milliseconds) at which it saw them
 #include "platform/stream/win32/SystemErrors.h"
 #include "toolkit/win32/DialogHistory.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -151,6 +157,71 @@ int Command(bool minimise)
     return target && PostMessageW(target, WM_SYSCOMMAND, minimise ? SC_MINIMIZE : SC_RESTORE, 0) ? 0 : 1;
 }
 
+HWND BlockList()
+{
+    HWND form = FindWindowW(L"QuarnetForm", FormCaption);
+    HWND found = nullptr;
+    if (form)
+        EnumChildWindows(
+            form,
+            [](HWND child, LPARAM data) {
+                wchar_t name[32];
+                if (GetClassNameW(child, name, 32) && lstrcmpiW(name, L"ComboBox") == 0) {
+                    *reinterpret_cast<HWND*>(data) = child;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+int List()
+{
+    HWND list = BlockList();
+    if (!list)
+        return 1;
+    // Once the window has taken every key and click that came before.
+    DWORD process = 0;
+    GetWindowThreadProcessId(list, &process);
+    if (HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process)) {
+        WaitForInputIdle(handle, 10000);
+        CloseHandle(handle);
+    }
+    const auto count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    const auto chosen = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    const auto dropped = SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0);
+    const auto top = SendMessageW(list, CB_GETTOPINDEX, 0, 0);
+    Print(std::to_wstring(count) + L"\t" + std::to_wstring(chosen) + L"\t" + std::to_wstring(dropped) + L"\t" + std::to_wstring(top) +
+          L"\t" + TextOf(list));
+    return 0;
+}
+
+std::int64_t UnixMilliseconds()
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return ticks / 10000 - 11644473600000LL;
+}
+
+// Asks as often as it can: each answer comes only once the window has handled what came
+// before, so a list being filled answers when it is full.
+int Filled(long wanted)
+{
+    for (int attempt = 0; attempt < 12000; ++attempt) {
+        if (HWND list = BlockList()) {
+            DWORD_PTR count = 0;
+            if (SendMessageTimeoutW(list, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 120000, &count) && static_cast<long>(count) >= wanted) {
+                Print(std::to_wstring(UnixMilliseconds()));
+                return 0;
+            }
+        }
+        Sleep(10);
+    }
+    return 1;
+}
+
 } // namespace
 
 int wmain(int count, wchar_t** arguments)
@@ -166,11 +237,15 @@ int wmain(int count, wchar_t** arguments)
         return Seed();
     if (command == L"minimize" || command == L"restore")
         return Command(command == L"minimize");
+    if (command == L"list")
+        return List();
+    if (command == L"filled" && count > 2)
+        return Filled(std::wcstol(arguments[2], nullptr, 10));
     if (command == L"reason" && count > 2) {
         const std::string reason = SystemErrorText(std::wcstoul(arguments[2], nullptr, 10));
         Print(std::wstring(reason.begin(), reason.end()));
         return 0;
     }
-    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore\n", stderr);
+    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore|list|filled N\n", stderr);
     return 2;
 }

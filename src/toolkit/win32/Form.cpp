@@ -186,6 +186,10 @@ std::intptr_t TForm::Receive(unsigned message, std::uintptr_t wParam, std::intpt
         if (RouteCommand(wParam, lParam))
             return 0;
         break;
+    case WM_DRAWITEM:
+        if (RouteDrawItem(lParam))
+            return TRUE;
+        break;
     case WM_ERASEBKGND: {
         RECT area{};
         GetClientRect(Handle(), &area);

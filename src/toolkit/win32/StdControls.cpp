@@ -41,6 +41,10 @@ LRESULT CALLBACK GroupNotifications(HWND handle, UINT message, WPARAM wParam, LP
         if (TWinControl::RouteCommand(wParam, lParam))
             return 0;
         break;
+    case WM_DRAWITEM:
+        if (TWinControl::RouteDrawItem(lParam))
+            return TRUE;
+        break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         return SendMessageW(GetParent(handle), message, wParam, lParam);

@@ -129,6 +129,18 @@ void TWinControl::Notify(unsigned)
 {
 }
 
+bool TWinControl::DrawItem(const void*)
+{
+    return false;
+}
+
+bool TWinControl::RouteDrawItem(std::intptr_t lParam)
+{
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    TWinControl* control = item ? FromHandle(item->hwndItem) : nullptr;
+    return control && control->DrawItem(item);
+}
+
 unsigned TWinControl::Dpi() const
 {
     const UINT dpi = handle_ ? GetDpiForWindow(handle_) : 0;

@@ -54,10 +54,15 @@ public:
 
     // A notification that the control sent its parent (WM_COMMAND's code).
     virtual void Notify(unsigned code);
+    // Draws what an owner-drawn control asks its parent to draw (WM_DRAWITEM's
+    // DRAWITEMSTRUCT); false when the control draws nothing itself.
+    virtual bool DrawItem(const void* item);
 
     static TWinControl* FromHandle(HWND__* handle);
     // Takes a WM_COMMAND to the control that sent it; false when it came from none of ours.
     static bool RouteCommand(std::uintptr_t wParam, std::intptr_t lParam);
+    // Takes a WM_DRAWITEM to the control it is for; false when that is none of ours.
+    static bool RouteDrawItem(std::intptr_t lParam);
 
     HFONT__* FontHandle() const;
 
