@@ -24,7 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=WineWindows.sh
 . "$here/WineWindows.sh"
 wine_windows_need wine wineserver Xvfb xdotool import convert perl
-wine_windows_start "$prefix" block-list-under-wine-failed.png 191 240
+wine_windows_start "$prefix" block-list-under-wine-failed.png 241 290
 export WINEPREFIX=$prefix WINEDEBUG=-all
 
 # --- The image: 30 blocks of 256 bytes, each with a version of its own; the last one's span
