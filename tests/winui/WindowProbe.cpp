@@ -17,6 +17,11 @@
 //                          in view and the chosen entry's text, tab-separated
 //   winui_probe filled N   waits until the block list holds N entries, then prints the
 //                          time (Unix milliseconds) at which it saw them
+//   winui_probe dialog     the Open dialog's folder ("Look in") and its file name field,
+//                          tab-separated
+//   winui_probe paste TEXT puts TEXT on the clipboard, for Ctrl+V: xdotool types characters
+//                          outside the keyboard's layout by changing its keymap for each, and
+//                          a program that reads the key late loses the character
 #include "platform/stream/win32/SystemErrors.h"
 #include "toolkit/win32/DialogHistory.h"
 
@@ -24,6 +29,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -222,6 +228,47 @@ int Filled(long wanted)
     return 1;
 }
 
+int Dialog()
+{
+    HWND dialog = FindWindowW(L"#32770", L"Open");
+    if (!dialog)
+        return 1;
+    // The dialog's own controls: cmb2 (the folder) and the file name, edt1 or cmb13 by version.
+    HWND name = GetDlgItem(dialog, 0x480);
+    if (!name)
+        name = GetDlgItem(dialog, 0x47C);
+    HWND folder = GetDlgItem(dialog, 0x471);
+    // WM_GETTEXT itself: GetWindowText does not ask another program's controls.
+    const auto text = [](HWND control) {
+        wchar_t buffer[1024] = {};
+        if (control)
+            SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 10000, nullptr);
+        return std::wstring(buffer);
+    };
+    Print(text(folder) + L"\t" + text(name));
+    return 0;
+}
+
+int Paste(const std::wstring& text)
+{
+    const std::size_t size = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory)
+        return 1;
+    std::memcpy(GlobalLock(memory), text.c_str(), size);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(memory);
+        return 1;
+    }
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!placed)
+        GlobalFree(memory);
+    return placed ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int count, wchar_t** arguments)
@@ -239,6 +286,10 @@ int wmain(int count, wchar_t** arguments)
         return Command(command == L"minimize");
     if (command == L"list")
         return List();
+    if (command == L"dialog")
+        return Dialog();
+    if (command == L"paste" && count > 2)
+        return Paste(arguments[2]);
     if (command == L"filled" && count > 2)
         return Filled(std::wcstol(arguments[2], nullptr, 10));
     if (command == L"reason" && count > 2) {
@@ -246,6 +297,6 @@ int wmain(int count, wchar_t** arguments)
         Print(std::wstring(reason.begin(), reason.end()));
         return 0;
     }
-    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore|list|filled N\n", stderr);
+    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore|list|filled N|dialog|paste TEXT\n", stderr);
     return 2;
 }
