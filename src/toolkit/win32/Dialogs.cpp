@@ -131,4 +131,9 @@ void ShowErrorBox(const std::wstring& caption, const std::wstring& text)
     MessageBoxW(BoxOwner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
+void ShowErrorMessage(const std::string& message)
+{
+    ShowErrorBox(Application ? Application->Title() : std::wstring(), MessageText(message));
+}
+
 } // namespace quarnet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/ErrorBox.h"
 #include "toolkit/win32/WinControl.h"
 
 #include <string>
