@@ -1,6 +1,5 @@
 #include "toolkit/win32/Application.h"
 
-#include "toolkit/win32/Dialogs.h"
 
 #include <windows.h>
 

@@ -10,8 +10,8 @@
 namespace quarnet {
 
 // The Win32 side of TApplication (toolkit/Application.h: the contract and what both sides
-// share). It readies the system's common controls (version 6, as the manifest asks) and COM, which
-// reads the pictures, for this thread.
+// share). It readies the system's common controls (version 6, as the manifest asks) and COM,
+// which reads the pictures, for this thread.
 //
 // Its window (Handle) carries the title: a window of no size that owns the forms, so that the
 // task-bar button, which shows an unowned window's text, reads the title, whatever the main
