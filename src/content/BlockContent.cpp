@@ -117,13 +117,13 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
         }
         const PayloadDataEnd& end = known->second;
         if (end.Format)
-            payload.Format = quarnet::FormatNumber(end.Format->Format);
+            payload.Format = end.Format->Format;
         if (end.Format && end.Format->Corrupt) {
             payload.Corrupt = true;
             errors.emplace(i, *end.Format->Corrupt);
         } else if (end.Format && !end.Format->EndNotFound) {
             payload.DataSize = end.Data.Size();
-            payload.EndFormat = quarnet::FormatNumber(end.Format->Format);
+            payload.EndFormat = end.Format->Format;
             payload.CutShort = end.Format->Truncated;
             payload.HasUnpackedSize = end.Format->UnpackedSize.has_value();
             payload.UnpackedSize = end.Format->UnpackedSize.value_or(0);

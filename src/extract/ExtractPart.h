@@ -93,7 +93,7 @@ private:
 // The extension --ext auto gives data: by its format as FindFormatEnd names it (".gz",
 // ".xz", ".lzma", ".bz2", ".zst", ".jpg", ".png", ".elf", ".squashfs", ".cramfs", ".jffs2");
 // with none, ".txt" when its first bytes look like text (LooksLikeText), else ".bin".
-std::string_view FileExtensionFor(std::string_view format, std::span<const std::uint8_t> data);
+std::string_view FileExtensionFor(Format format, std::span<const std::uint8_t> data);
 // A simple printable check, not libmagic: non-empty, and every byte a printable ASCII
 // character, tab, line feed, carriage return, or a byte of 0x80 or above (UTF-8 or Latin-1
 // text); a single other control byte or a zero byte makes it binary.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,11 +19,26 @@ struct DataError {
     std::string Message;
 };
 
+// Every format FindFormatEnd tells, in a fixed order; one fits in a byte, and None stands
+// for none.
+enum class Format : std::uint8_t { None, Gzip, Xz, LzmaAlone, Bzip2, Zstd, Jpeg, Png, Elf, Squashfs, Cramfs, Jffs2 };
+
+// The name of each format, as reports, the manifest and the libraries' callers spell it, in
+// the order of Format after None: the one home of these names.
+inline constexpr std::array<std::string_view, 11> FormatNames{
+    "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf", "squashfs", "cramfs", "jffs2"};
+
+// "gzip", "lzma-alone", ...; empty for None.
+constexpr std::string_view FormatName(Format format)
+{
+    const auto index = static_cast<std::size_t>(format);
+    return index == 0 || index > FormatNames.size() ? std::string_view() : FormatNames[index - 1];
+}
+
 // Where a payload's data ends by the rules of its own format, as the format's library or
 // its header tells it.
 struct FormatEnd {
-    std::string_view Format; // "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf",
-                             // "squashfs", "cramfs", "jffs2"
+    quarnet::Format Format = quarnet::Format::None;
     // Offset just past the data, never beyond the bytes given. When Truncated, the format
     // states an end beyond them (or its stream stops short): End is then their size, or,
     // for a stream whose decoder read on into the trailing padding, where the padding begins.
@@ -47,14 +63,6 @@ struct FormatEnd {
 // When decoding to find an end must give up, if ever: a caller that looks at many payloads
 // holds them all to one time.
 using DecodeDeadline = std::optional<std::chrono::steady_clock::time_point>;
-
-// Every name FindFormatEnd gives, in a fixed order, so that a format fits in a byte: its
-// FormatNumber is its place here plus one, and 0 stands for none.
-inline constexpr std::array<std::string_view, 11> FormatNames{
-    "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf", "squashfs", "cramfs", "jffs2"};
-std::uint8_t FormatNumber(std::string_view format);
-// The name of a FormatNumber; empty for 0 or a number past the list.
-std::string_view FormatName(std::uint8_t number);
 
 // Recognises the format from the first bytes and finds where its data ends; nothing when no
 // format is recognised (a header that does not pass its format's strict check). A
