@@ -75,7 +75,7 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
     Require(!FormatEndNotFound(block.Facts) || format->EndNotFound,
             "a payload's format end is not found where FindFormatEnd finds it");
     if (formatsAllChecked)
-        Require(FindPayloadDataEnd(file, payload).Data.Size() == block.Facts.DataSize,
+        Require(FindPayloadDataEnd(file, payload).End == block.Facts.DataSize,
                 "extract --trim would cut a payload elsewhere than its data size");
     Require(size > 0 || (block.Type && *block.Type == *EmptyType()), "an empty payload is not typed as empty");
     if (block.Type)

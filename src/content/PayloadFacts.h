@@ -46,6 +46,24 @@ struct PayloadFacts {
 // most this far past the furthest payload start, inside the examined front.
 inline constexpr std::uint64_t MaxMeasuredPayloadSize = 64ULL * 1024 * 1024;
 
+// Records where the payload's data ends (FindPayloadDataEnd) in its facts: the format, the
+// data size when a format gave it, and what else that format told. A corrupt stream's
+// offset and message are not kept here (ContentReport::ErrorOf holds them).
+inline void TakeDataEnd(PayloadFacts& facts, const DataEnd& end)
+{
+    if (end.Format)
+        facts.Format = end.Format->Format;
+    facts.Corrupt = end.Corrupt() != nullptr;
+    if (end.EndFormat() == Format::None)
+        return;
+    facts.DataSize = end.End;
+    facts.EndFormat = end.EndFormat();
+    facts.CutShort = end.CutShort();
+    facts.HasUnpackedSize = end.Format->UnpackedSize.has_value();
+    facts.UnpackedSize = end.Format->UnpackedSize.value_or(0);
+    facts.UnpackedSizeStated = end.Format->UnpackedSizeStated;
+}
+
 // How reports show the fill of a payload: "0x00", "0xFF", or empty for a payload that is not
 // all one of them.
 inline std::string_view FillText(const PayloadFacts& facts)

@@ -171,12 +171,11 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
     Format format = Format::None;
     // The end (and format) is looked for only when it is wanted: it costs a read of the payload.
     if (request.Part == ExtractPart::TrimmedPayload || request.Unpack || request.AutoExtension) {
-        const PayloadDataEnd end = FindPayloadDataEnd(image, payload);
+        const DataEnd end = FindPayloadDataEnd(image, payload);
         format = end.Format ? end.Format->Format : Format::None;
         if (request.Part == ExtractPart::TrimmedPayload || request.Unpack) {
-            range = end.Data;
-            written.Trim = {FormatName(format), end.Format && end.Format->Truncated, end.MayHaveCutData,
-                            end.Format && end.Format->EndNotFound, end.Format ? end.Format->Corrupt : std::nullopt};
+            range = {payload.Begin, payload.Begin + end.End};
+            written.Trim = end;
         }
     }
     std::string_view extension = ".bin";

@@ -88,10 +88,12 @@ inline constexpr std::uint64_t MaxLzmaMemory = 256ull << 20;
 // end with begins (only the value of the last byte is padding).
 std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload);
 
-// The end that reports and extracts use: the format's end when one is found, else the
-// padding rule.
+// Where a payload's data ends, the one type that tells it: the end that reports, extract
+// --trim and unpack use, the format's end when one is found, else the padding rule's.
+// info --content keeps it as PayloadFacts (TakeDataEnd), a compact record for millions of
+// payloads; extract reports it as it finds it (PartWritten::Trim).
 struct DataEnd {
-    std::uint64_t End = 0;
+    std::uint64_t End = 0; // from the payload's first byte
     // Nothing: no format, the padding rule decided. With EndNotFound or Corrupt, the format
     // is known and the padding rule decided all the same.
     std::optional<FormatEnd> Format;
@@ -99,6 +101,19 @@ struct DataEnd {
     // bytes were among them (data may end in the padding's value): set whenever it dropped
     // any after some data; a payload that is all padding has none to lose.
     bool MayHaveCutData = false;
+
+    // The format that gave the end; None for the padding rule (no format, or one whose end
+    // was not found or that is corrupt).
+    quarnet::Format EndFormat() const
+    {
+        return Format && !Format->EndNotFound && !Format->Corrupt ? Format->Format : quarnet::Format::None;
+    }
+    // The format states an end beyond the payload: the data is cut short.
+    bool CutShort() const { return Format && Format->Truncated; }
+    // A stream of a known format whose end the work bound kept from being found.
+    bool EndNotFound() const { return Format && Format->EndNotFound; }
+    // A stream of a known format that its library rejected: where and why.
+    const DataError* Corrupt() const { return Format && Format->Corrupt ? &*Format->Corrupt : nullptr; }
 };
 DataEnd FindDataEnd(std::span<const std::uint8_t> payload, const DecodeDeadline& deadline = {});
 
