@@ -155,11 +155,6 @@ NotOnDiskWarning NotOnDiskWarningSink = nullptr;
 
 } // namespace
 
-ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
-    : ReplacementFile(std::move(fileName))
-{
-}
-
 ReplacementFile::ReplacementFile(std::string fileName)
     : fileName_(std::move(fileName))
 {
