@@ -1,10 +1,10 @@
 // What blocks hold: the content analysis of `quarnet-cli info --content` and the picture of
 // `quarnet-cli map`, over the realistic 16-block image and the hostile ones.
 #include "BenchImages.h"
-#include "analysis/BlockContent.h"
-#include "analysis/ContentSniffer.h"
-#include "analysis/ByteRange.h"
-#include "analysis/EntropyProfile.h"
+#include "content/BlockContent.h"
+#include "content/ContentSniffer.h"
+#include "image/ByteRange.h"
+#include "content/EntropyProfile.h"
 #include "platform/stream/FileStream.h"
 #include "image/Image.h"
 #include "drawing/MapRender.h"
@@ -47,7 +47,7 @@ BenchImage Prepare(const std::string& name, const std::vector<std::uint8_t>& byt
     const WalkResult walk = WalkChain(loaded, Reload::None(), [&](const BlockHeader& header) {
         image.map.AddBlock({header.Pos, header.Span, header.Length, header.Name.Str(),
                             std::uint64_t{header.Pos} + header.Span > image.size, {}});
-        image.payloads.push_back(PayloadOf(header.Pos, header.Span, image.size));
+        image.payloads.push_back(SpanPayload(header.Pos, header.Span, image.size));
     });
     image.map.End = walk.End;
     image.map.EndPos = walk.EndPos;

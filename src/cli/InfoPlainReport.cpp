@@ -1,5 +1,5 @@
-#include "analysis/BlockContent.h"
-#include "analysis/PayloadFacts.h"
+#include "content/BlockContent.h"
+#include "content/PayloadFacts.h"
 #include "image/ImageListing.h"
 #include "cli/HexText.h"
 #include "cli/InfoReports.h"
@@ -93,7 +93,7 @@ void PutRow(Output& out, const ImageListing& listing, std::size_t index, const C
                       Hex32{block.Length});
     if (words == HeaderWords::Shown)
         out.PrintCompiled(FMT_COMPILE("  {}  {}"), HexWord32{listing.Front.ReadBE32(block.Pos)},
-                          HexWord32{listing.Front.ReadBE32(block.Pos + 12)});
+                          HexWord32{listing.Front.ReadBE32(block.Pos + HeaderWord12Offset)});
     out.Pad(Gap);
     columns.Name.PutPadded(out, listing.Name(block).View(), widths.Name + Gap);
     columns.Version.PutPadded(out, listing.Version(block).View(), widths.Version + Gap);

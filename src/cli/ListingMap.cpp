@@ -1,6 +1,6 @@
 #include "cli/ListingMap.h"
 
-#include "analysis/PayloadFacts.h"
+#include "content/PayloadFacts.h"
 #include "platform/stream/FileStream.h"
 #include "image/ImageListing.h"
 #include "image/ImageLayout.h"
@@ -43,7 +43,7 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
     map.FileSize = listing.Size;
     map.End = listing.End;
     map.EndPos = listing.EndPos;
-    map.Bound = ImageLoadSize - 16;
+    map.Bound = ChainBound;
     const std::size_t count = listing.Blocks.size();
     const std::size_t kept = MapLayout::BlocksShownOneByOne(count);
     map.Headers.reserve(count);

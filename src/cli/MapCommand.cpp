@@ -1,6 +1,6 @@
 #include "cli/MapCommand.h"
 
-#include "image/ExtractBlock.h"
+#include "platform/stream/OutputIsInput.h"
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
@@ -8,12 +8,12 @@
 #include "platform/stream/FileIdentity.h"
 #include "cli/HelpFormatter.h"
 #include "image/ImageListing.h"
-#include "analysis/ListingContent.h"
+#include "content/ListingContent.h"
 #include "cli/ListingMap.h"
 #include "cli/ProgressLine.h"
 #include "map/MapLayout.h"
 #include "map/MapModule.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
 #include "cli/ShownText.h"
 #include "platform/stream/WorkingDirectory.h"
@@ -87,7 +87,7 @@ int MapCommand::Run(Console& console) const
     const std::vector<std::uint8_t> picture = RenderMapInModule(map, *MapFormatOf(Output));
     // The picture never takes the place of the image it shows, under any name.
     if (const std::optional<FileIdentity> shown = IdentityOfName(image))
-        RefuseOutputThatIsImage(*shown, Output);
+        RefuseOutputThatIsInput(Output, ImageBeingRead(*shown));
     progress.Stage("writing", 0, WorkUnit::Bytes);
     WriteWhole(Output, picture);
     console.Out.Print("wrote {} ({} bytes)", Shown(Output, ShowAs::Path), picture.size());

@@ -1,14 +1,14 @@
 // Files that come from outside the window: the one named on the command line, opened once the
 // window is up, and a file dropped on the window. Both do what Open does with a chosen file.
-#include "platform/qt/Application.h"
-#include "platform/qt/Button.h"
-#include "platform/qt/ComboBox.h"
-#include "platform/qt/ConnectHandler.h"
+#include "toolkit/qt/Application.h"
+#include "toolkit/qt/Button.h"
+#include "toolkit/qt/ComboBox.h"
+#include "toolkit/qt/ConnectHandler.h"
 #include "ImageBuilder.h"
 #include "image/ImageLayout.h"
 #include "ModalAnswerer.h"
-#include "platform/qt/OpenDialog.h"
-#include "platform/qt/Panel.h"
+#include "toolkit/qt/OpenDialog.h"
+#include "toolkit/qt/Panel.h"
 #include "ui/StartOptions.h"
 #include "TempDir.h"
 #include "ui/Unit1.h"
@@ -79,7 +79,7 @@ class OpenFromOutsideTest : public QObject {
         QVERIFY(ModalCameAndWent());
         window.answerer = std::make_unique<TModalAnswerer>();
         if (commandLineFile)
-            PostHandler(window.form, [form = window.form, file = *commandLineFile] { form->OpenFile(file); });
+            window.form->Post([form = window.form, file = *commandLineFile] { form->OpenFile(file); });
         window.form->show();
         window.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.form));
