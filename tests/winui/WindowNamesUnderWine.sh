@@ -5,7 +5,7 @@
 # file manager drops). After each, the panels are read back from screenshots, and Save Block
 # writes the chosen block into the image's folder: the file's bytes are checked.
 #
-#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX WINDOW_PROBE
+#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX WINUI_PROBE_EXE
 #
 # Exits 77 (skipped) where wine, Xvfb, xdotool, ImageMagick, a C compiler or Xlib's headers
 # are missing (the drop is made by tests/winui/XdndDrop.c, built here).
@@ -89,28 +89,25 @@ saved_block_is "$first" 256 4096 "${first%/*}/maincode.bin" || fail "${first%/*}
 xdotool mousemove --window "$form" 100 24 click 1 2>/dev/null
 dialog=$(window_named Open) || fail "no Open dialog"
 sleep 0.5
-# Into the folder first, then the file by its name, as a user goes there. The Cyrillic names
-# are pasted (winui_probe paste, then Ctrl+V): xdotool types a character outside the keyboard's
-# layout by changing the keymap for it, and under load Wine read some of those keys late and
-# lost them. Each key is pressed once the dialog shows what the one before made (winui_probe
-# dialog: its folder and its name field), as the dialog empties the name field once it has
-# gone into a folder.
+# Into the folder first, then the file by its name, as a user goes there. The names are put
+# into the dialog's name box by the probe: xdotool types characters outside the keyboard's
+# layout by remapping a key, and under load the dialog reads some as others ("..\уугие").
+type_in_dialog() { # text
+  WINEPREFIX=$prefix WINEDEBUG=-all wine "$probe" type "$1" 2>/dev/null || fail "no name box in the Open dialog for $1"
+  xdotool key Return 2>/dev/null
+}
+# The dialog empties its name box once it has gone into a folder: the name goes in after that
+# (winui_probe dialog: the folder it shows and its name box).
 dialog_shows() { # folder name: waits up to 20 s for the dialog to show them
   for _ in $(seq 100); do
-    [[ $(wine "$probe" dialog 2>/dev/null | tr -d '\r') == "$1"$'\t'"$2" ]] && return 0
+    [[ $(WINEPREFIX=$prefix WINEDEBUG=-all wine "$probe" dialog 2>/dev/null | tr -d '\r') == "$1"$'\t'"$2" ]] && return 0
     sleep 0.2
   done
   return 1
 }
-wine "$probe" paste "..\\Другие" || fail "the probe could not fill the clipboard"
-xdotool key ctrl+a ctrl+v 2>/dev/null
-dialog_shows Прошивки "..\Другие" || fail "the dialog's name field does not read ..\Другие: $(wine "$probe" dialog 2>/dev/null)"
-xdotool key Return 2>/dev/null
-dialog_shows Другие "" || fail "the dialog did not go into Другие: $(wine "$probe" dialog 2>/dev/null)"
-wine "$probe" paste "Вторая.bin" || fail "the probe could not fill the clipboard"
-xdotool key ctrl+v 2>/dev/null
-dialog_shows Другие Вторая.bin || fail "the dialog's name field does not read Вторая.bin: $(wine "$probe" dialog 2>/dev/null)"
-xdotool key Return 2>/dev/null
+type_in_dialog "..\\Другие"
+dialog_shows Другие "" || fail "the dialog did not go into Другие: $(WINEPREFIX=$prefix WINEDEBUG=-all wine "$probe" dialog 2>/dev/null)"
+type_in_dialog "Вторая.bin"
 window_gone "$dialog" || fail "the Open dialog stays"
 # The image opens once the dialog is gone: until its panels change, or 10 s.
 for _ in $(seq 20); do

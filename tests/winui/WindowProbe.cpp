@@ -17,11 +17,11 @@
 //                          in view and the chosen entry's text, tab-separated
 //   winui_probe filled N   waits until the block list holds N entries, then prints the
 //                          time (Unix milliseconds) at which it saw them
-//   winui_probe dialog     the Open dialog's folder ("Look in") and its file name field,
-//                          tab-separated
-//   winui_probe paste TEXT puts TEXT on the clipboard, for Ctrl+V: xdotool types characters
-//                          outside the keyboard's layout by changing its keymap for each, and
-//                          a program that reads the key late loses the character
+//   winui_probe dialog     the Open dialog's folder ("Look in") and its name box, tab-separated
+//   winui_probe type TEXT  puts TEXT into the control that has the focus in the dialog titled
+//                          "Open", as typing it there would: X key events for characters
+//                          outside the keyboard's layout come through with others' keys when
+//                          the machine is loaded
 #include "platform/stream/win32/SystemErrors.h"
 #include "toolkit/win32/DialogHistory.h"
 
@@ -29,7 +29,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -249,24 +248,17 @@ int Dialog()
     return 0;
 }
 
-int Paste(const std::wstring& text)
+int Type(const std::wstring& text)
 {
-    const std::size_t size = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!memory)
+    HWND dialog = FindWindowW(L"#32770", L"Open");
+    if (!dialog)
         return 1;
-    std::memcpy(GlobalLock(memory), text.c_str(), size);
-    GlobalUnlock(memory);
-    if (!OpenClipboard(nullptr)) {
-        GlobalFree(memory);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || !info.hwndFocus)
         return 1;
-    }
-    EmptyClipboard();
-    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    CloseClipboard();
-    if (!placed)
-        GlobalFree(memory);
-    return placed ? 0 : 1;
+    SendMessageW(info.hwndFocus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return 0;
 }
 
 } // namespace
@@ -284,19 +276,19 @@ int wmain(int count, wchar_t** arguments)
         return Seed();
     if (command == L"minimize" || command == L"restore")
         return Command(command == L"minimize");
+    if (command == L"type" && count > 2)
+        return Type(arguments[2]);
     if (command == L"list")
         return List();
-    if (command == L"dialog")
-        return Dialog();
-    if (command == L"paste" && count > 2)
-        return Paste(arguments[2]);
     if (command == L"filled" && count > 2)
         return Filled(std::wcstol(arguments[2], nullptr, 10));
+    if (command == L"dialog")
+        return Dialog();
     if (command == L"reason" && count > 2) {
         const std::string reason = SystemErrorText(std::wcstoul(arguments[2], nullptr, 10));
         Print(std::wstring(reason.begin(), reason.end()));
         return 0;
     }
-    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore|list|filled N|dialog|paste TEXT\n", stderr);
+    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore|type TEXT|list|filled N|dialog\n", stderr);
     return 2;
 }
