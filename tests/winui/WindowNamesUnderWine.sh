@@ -5,7 +5,7 @@
 # file manager drops). After each, the panels are read back from screenshots, and Save Block
 # writes the chosen block into the image's folder: the file's bytes are checked.
 #
-#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX
+#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX MAKE_TEST_IMAGE
 #
 # Exits 77 (skipped) where wine, Xvfb, xdotool, ImageMagick, a C compiler or Xlib's headers
 # are missing (the drop is made by tests/winui/XdndDrop.c, built here).
@@ -13,6 +13,7 @@ set -uo pipefail
 
 exe=$1
 prefix=$2
+make_image=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=WineWindows.sh
@@ -24,7 +25,6 @@ shot_settle=0.7
 cc -O2 -o "$work/xdnd-drop" "$here/XdndDrop.c" -lX11 2>"$work/cc.log" || { echo "SKIP: XdndDrop.c does not build: $(head -n 3 "$work/cc.log")"; exit 77; }
 
 # --- Two images in Cyrillic folders, their blocks of different sizes. ---
-make_image=$here/../install/make-image.sh
 first=$work/Прошивки/Прошивка.bin
 second=$work/Другие/Вторая.bin
 mkdir -p "${first%/*}" "${second%/*}"
