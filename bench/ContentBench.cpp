@@ -1,10 +1,10 @@
 // What blocks hold: the content analysis of `quarnet-cli info --content` and the picture of
 // `quarnet-cli map`, over the realistic 16-block image and the hostile ones.
 #include "BenchImages.h"
-#include "analysis/BlockContent.h"
-#include "analysis/ContentSniffer.h"
-#include "analysis/ByteRange.h"
-#include "analysis/EntropyProfile.h"
+#include "content/BlockContent.h"
+#include "content/ContentSniffer.h"
+#include "image/ByteRange.h"
+#include "content/EntropyProfile.h"
 #include "platform/stream/FileStream.h"
 #include "image/Image.h"
 #include "drawing/MapRender.h"

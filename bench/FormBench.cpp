@@ -4,10 +4,10 @@
 // from the moment the dialog is confirmed until the window has handled every pending event
 // and drawn itself again, that is until it is back with the user. Choosing an entry is a Down
 // key on the block list. Each run reports the process's peak resident memory.
-#include "platform/qt/Application.h"
-#include "platform/qt/Button.h"
+#include "toolkit/qt/Application.h"
+#include "toolkit/qt/Button.h"
 #include "BenchImages.h"
-#include "platform/qt/ComboBox.h"
+#include "toolkit/qt/ComboBox.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractItemView>

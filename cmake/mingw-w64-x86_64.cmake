@@ -6,7 +6,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(QUARNET_MINGW_TRIPLET x86_64-w64-mingw32)
-# The posix thread model: std::thread and std::mutex, which the analysis uses.
+# The posix thread model: std::thread, which the recompression and the flush of unpacked
+# files use.
 set(CMAKE_C_COMPILER ${QUARNET_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${QUARNET_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${QUARNET_MINGW_TRIPLET}-windres)

@@ -1,10 +1,10 @@
 #include "ContentCheck.h"
 
-#include "analysis/BlockContent.h"
-#include "analysis/EntropyProfile.h"
+#include "content/BlockContent.h"
+#include "content/EntropyProfile.h"
 #include "platform/stream/FileStream.h"
-#include "analysis/PayloadTrim.h"
-#include "analysis/PayloadDataEnd.h"
+#include "content/PayloadTrim.h"
+#include "content/PayloadDataEnd.h"
 #include "formats/FormatEnd.h"
 #include "Require.h"
 

@@ -9,7 +9,7 @@
 #include "image/Image.h"
 #include "image/ImageLayout.h"
 #include "image/WalkChain.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <cerrno>
 #include <fcntl.h>

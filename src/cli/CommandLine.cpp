@@ -106,7 +106,7 @@ CommandLine ParseProgramOptions(Program& program, const std::vector<std::string>
 } // namespace
 
 UsageError::UsageError(const std::string& message, std::optional<std::string> command)
-    : std::runtime_error(message)
+    : EPlatformError(message)
     , command_(std::move(command))
 {
 }

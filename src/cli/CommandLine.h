@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/CliCommand.h"
+#include "platform/error/PlatformError.h"
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ struct CommandLine {
 
 // A command line that cannot be understood. HelpHint() names the help to read: the
 // command's when the line named one, else the program's.
-class UsageError : public std::runtime_error {
+class UsageError : public EPlatformError {
 public:
     UsageError(const std::string& message, std::optional<std::string> command);
     std::string HelpHint() const;

@@ -1,7 +1,7 @@
 #include "cli/ErrorText.h"
 
 #include "edit/EditError.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 #include "cli/ShownText.h"
 
 #include <new>

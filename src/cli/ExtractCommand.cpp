@@ -1,10 +1,11 @@
 #include "cli/ExtractCommand.h"
 
 #include "extract/BlockSelection.h"
+#include "extract/BlockWriter.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/ErrorText.h"
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 #include "extract/ExtractPart.h"
 #include "extract/ExtractPlan.h"
 #include "cli/HelpFormatter.h"
@@ -13,7 +14,6 @@
 #include "cli/ProgressLine.h"
 #include "image/Image.h"
 #include "platform/stream/FileNames.h"
-#include "platform/stream/PlatformError.h"
 #include "platform/stream/StandardOutput.h"
 #include "cli/ShownText.h"
 #include "map/MapTexts.h"
@@ -63,75 +63,40 @@ std::string RefusalText(std::string_view name, std::uint32_t pos)
     return fmt::format("refused the block {} at {}: {}", Quoted(name), Hex32{pos}, FileNameRefusal(name));
 }
 
-// A write that failed for want of room: no later file can succeed.
-bool IsOutOfRoom(const EPlatformError& error)
-{
-    return IsOutOfRoomError(error.ErrorNumber());
-}
-
-// Writes block files one by one, each byte counted against the budget before it is
-// written. A file that cannot be written is told on standard error and the others are
-// still written, so that one bad name costs only its own file; but once the destination is
-// full (or the quota spent), no file is tried again, and one message at the end tells the
-// first failure and how many files were not written. Progress counts the files done, or,
-// unpacking, the bytes unpacked.
-class BlockWriter {
+// Tells on standard output each file written, and on standard error what went wrong or
+// what the trimming could not be sure of.
+class ExtractReport : public BlockWriteReport {
 public:
-    BlockWriter(Console& console, const std::string& image, const PartRequest& request, WriteBudget& budget,
-                bool human, WorkProgress& progress)
+    ExtractReport(Console& console, bool unpack, bool human)
         : console_(console)
-        , image_(image)
-        , request_(request)
-        , budget_(budget)
+        , unpack_(unpack)
         , human_(human)
-        , progress_(progress)
     {
     }
 
-    // Writes the part of one block to its file and tells it on standard output. False when
-    // the file was not written. Raises EWriteLimit at a limit, leaving no file behind.
-    bool Write(std::uint32_t pos, std::uint32_t span, std::string_view blockName, const std::string& fileName)
+    void Wrote(const std::string& fileName, const PartWritten& written) override
     {
-        if (outOfRoom_) {
-            ++notWritten_;
-            return false;
-        }
-        if (!request_.Unpack)
-            progress_.Advance(1);
-        // fileName is NAME.bin: the extension is chosen once the content is known.
-        PartFile file(fileName.substr(0, fileName.size() - 4), [this](const std::string& name) { budget_.StartFile(name); },
-                      [this](std::size_t bytes) {
-                          budget_.Take(bytes);
-                          if (request_.Unpack)
-                              progress_.Advance(bytes);
-                      });
-        try {
-            const PartWritten written = WritePart(image_, pos, span, request_, file);
-            console_.Out.Print("wrote {} ({})", Shown(file.FileName()), SizeText(written.Bytes, human_));
-            console_.Out.EndLine();
-            if (request_.Unpack && written.UnpackedFrom.empty())
-                console_.Error(fmt::format("{}: the payload is in no compressed format; it was written as --trim writes it",
-                                           Shown(file.FileName())));
-            if (written.UnpackedFrom.empty())
-                TellTrim(file.FileName(), written.Trim);
-            return true;
-        } catch (const EUnpackError& error) {
-            console_.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; no file was written",
-                                       Quoted(blockName), Hex32{pos}, UnpackErrorText(error)));
-        } catch (const EFCreateError& error) {
-            Failed(error);
-        } catch (const EWriteError& error) {
-            Failed(error);
-        }
-        return false;
+        console_.Out.Print("wrote {} ({})", Shown(fileName), SizeText(written.Bytes, human_));
+        console_.Out.EndLine();
+        if (unpack_ && written.UnpackedFrom.empty())
+            console_.Error(fmt::format("{}: the payload is in no compressed format; it was written as --trim writes it",
+                                       Shown(fileName)));
+        if (written.UnpackedFrom.empty())
+            TellTrim(fileName, written.Trim);
     }
 
-    // Tells the failure that stopped the writing, if one did.
-    void TellStop() const
+    void NotUnpacked(std::string_view blockName, std::uint32_t pos, const EUnpackError& error) override
     {
-        if (outOfRoom_)
-            console_.Error(fmt::format("{}; extract stopped there: {} {} not written, that one included", firstFailure_,
-                                       notWritten_, notWritten_ == 1 ? "file was" : "files were"));
+        console_.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; no file was written",
+                                   Quoted(blockName), Hex32{pos}, UnpackErrorText(error)));
+    }
+
+    void NotWritten(const EPlatformError& error) override { console_.Error(ErrorText(error)); }
+
+    void Stopped(const EPlatformError& firstFailure, std::uint64_t notWritten) override
+    {
+        console_.Error(fmt::format("{}; extract stopped there: {} {} not written, that one included",
+                                   ErrorText(firstFailure), notWritten, notWritten == 1 ? "file was" : "files were"));
     }
 
 private:
@@ -153,26 +118,9 @@ private:
                                        Shown(fileName)));
     }
 
-    void Failed(const EPlatformError& error)
-    {
-        if (!IsOutOfRoom(error)) {
-            console_.Error(ErrorText(error));
-            return;
-        }
-        outOfRoom_ = true;
-        firstFailure_ = ErrorText(error);
-        ++notWritten_;
-    }
-
     Console& console_;
-    const std::string& image_;
-    PartRequest request_;
-    WriteBudget& budget_;
+    bool unpack_;
     bool human_;
-    WorkProgress& progress_;
-    bool outOfRoom_ = false;
-    std::string firstFailure_;
-    std::uint64_t notWritten_ = 0;
 };
 
 // Numbered: one extraction walk writes every block the selection takes to a file of its
@@ -476,7 +424,11 @@ int ExtractCommand::Run(Console& console) const
         progress.Stage("unpacking", 0, WorkUnit::Bytes);
     else
         progress.Stage("writing", plan.Total.Files, WorkUnit::Files);
-    BlockWriter writer(console, imageFileName, Request(), budget, Human, progress);
+    ExtractReport report(console, Unpack, Human);
+    BlockWriter writer(imageFileName, Request(),
+                       {[&budget](const std::string& name) { budget.StartFile(name); },
+                        [&budget](std::size_t bytes) { budget.Take(bytes); }},
+                       report, progress);
     bool allWritten = true;
     try {
         if (Numbered) {
@@ -489,7 +441,7 @@ int ExtractCommand::Run(Console& console) const
         console.Error(stop.what());
         return ExitFailure;
     }
-    writer.TellStop();
+    writer.Finish();
     const std::vector<std::string> unmet = selection.Unmet();
     if (!unmet.empty()) {
         const std::vector<std::string> names = NamesOf(image);

@@ -10,7 +10,7 @@
 #include "cli/ProgressLine.h"
 #include "image/ImageListing.h"
 #include "cli/InfoReports.h"
-#include "analysis/ListingContent.h"
+#include "content/ListingContent.h"
 #include "platform/stream/WorkingDirectory.h"
 
 #include <exception>

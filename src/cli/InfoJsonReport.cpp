@@ -1,5 +1,5 @@
-#include "analysis/BlockContent.h"
-#include "analysis/PayloadFacts.h"
+#include "content/BlockContent.h"
+#include "content/PayloadFacts.h"
 #include "image/ImageListing.h"
 #include "cli/InfoReports.h"
 #include "cli/JsonDocument.h"

@@ -1,6 +1,6 @@
 #include "cli/ListingMap.h"
 
-#include "analysis/PayloadFacts.h"
+#include "content/PayloadFacts.h"
 #include "platform/stream/FileStream.h"
 #include "image/ImageListing.h"
 #include "image/ImageLayout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/BlockContent.h"
+#include "content/BlockContent.h"
 #include "map/ImageMap.h"
 
 namespace quarnet {

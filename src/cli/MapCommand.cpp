@@ -1,6 +1,6 @@
 #include "cli/MapCommand.h"
 
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
@@ -8,12 +8,12 @@
 #include "platform/stream/FileIdentity.h"
 #include "cli/HelpFormatter.h"
 #include "image/ImageListing.h"
-#include "analysis/ListingContent.h"
+#include "content/ListingContent.h"
 #include "cli/ListingMap.h"
 #include "cli/ProgressLine.h"
 #include "map/MapLayout.h"
 #include "map/MapModule.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
 #include "cli/ShownText.h"
 #include "platform/stream/WorkingDirectory.h"

@@ -1,7 +1,6 @@
 #include "cli/Output.h"
 
 #include "platform/stream/FileError.h"
-#include "platform/stream/PlatformError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/stream/FolderRoom.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include "extract/ExtractPlan.h"
 

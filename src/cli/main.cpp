@@ -2,7 +2,7 @@
 #include "cli/Console.h"
 #include "cli/ErrorText.h"
 #include "platform/stream/FileSizeLimitSignal.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
 #include "platform/stream/StandardOutput.h"
 #include "platform/stream/TemporaryFileSignals.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ExtractReader.h"
+#include "digest/ExtractReader.h"
 #include "image/ImageListing.h"
 #include "image/Text16.h"
 #include "image/WalkChain.h"

@@ -2,7 +2,6 @@
 
 #include "edit/EditError.h"
 #include "platform/stream/FileError.h"
-#include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,6 @@
 #include "edit/EditOutput.h"
 
 #include "platform/stream/FileError.h"
-#include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
 #include "platform/stream/StandardOutput.h"
 

@@ -1,6 +1,6 @@
 #include "edit/ImageBuild.h"
 
-#include "analysis/Sha256.h"
+#include "digest/Sha256.h"
 #include "edit/EditError.h"
 #include "image/Image.h"
 #include "image/ImageLayout.h"

@@ -1,6 +1,6 @@
 #include "edit/Pack.h"
 
-#include "analysis/Sha256.h"
+#include "digest/Sha256.h"
 #include "edit/EditError.h"
 #include "edit/EditFolder.h"
 #include "edit/ImageBuild.h"

@@ -1,6 +1,6 @@
 #include "edit/PayloadFindings.h"
 
-#include "analysis/BlockContent.h"
+#include "content/BlockContent.h"
 #include "edit/EditChain.h"
 #include "formats/PayloadCheck.h"
 

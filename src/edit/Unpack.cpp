@@ -1,8 +1,8 @@
 #include "edit/Unpack.h"
 
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 #include "extract/ExtractPlan.h"
-#include "analysis/Sha256.h"
+#include "digest/Sha256.h"
 #include "edit/EditFolder.h"
 #include "image/Image.h"
 #include "image/ImageLayout.h"

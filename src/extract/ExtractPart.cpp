@@ -2,12 +2,12 @@
 
 #include "platform/stream/BlockNameFiles.h"
 
-#include "analysis/ByteRange.h"
-#include "analysis/PayloadDataEnd.h"
+#include "image/ByteRange.h"
+#include "content/PayloadDataEnd.h"
 #include "formats/FormatEnd.h"
 #include "formats/StreamDecoder.h"
 #include "formats/StreamEnds.h"
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 #include "platform/stream/FileStream.h"
 
 #include <algorithm>

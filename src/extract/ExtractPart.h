@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/FormatEnd.h"
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/ReplacementFile.h"
 

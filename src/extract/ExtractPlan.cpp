@@ -1,6 +1,6 @@
 #include "extract/ExtractPlan.h"
 
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 #include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileStream.h"
 #include "image/WalkChain.h"

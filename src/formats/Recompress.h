@@ -1,11 +1,11 @@
 #pragma once
 
 #include "formats/StreamHeaders.h"
+#include "platform/error/PlatformError.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,9 +13,9 @@ namespace quarnet {
 
 // A stream that cannot be encoded again as the one that is there: a filter or option this
 // build's library cannot write, or the library's refusal.
-class EEncodeError : public std::runtime_error {
+class EEncodeError : public EPlatformError {
 public:
-    using std::runtime_error::runtime_error;
+    using EPlatformError::EPlatformError;
 };
 
 // What an encoder needs to write a stream like the one it was read from, by its format's

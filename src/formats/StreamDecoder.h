@@ -1,12 +1,12 @@
 #pragma once
 
 #include "formats/FormatEnd.h"
+#include "platform/error/PlatformError.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,10 +17,10 @@ namespace quarnet {
 // 2048: the compressed data is corrupt"), or, for a stream cut short, a sentence saying so.
 // Rejected tells a stream the library refused from one that the bytes ended inside; Error()
 // holds the offset and the library's message of a refused one.
-class EUnpackError : public std::runtime_error {
+class EUnpackError : public EPlatformError {
 public:
     EUnpackError(const std::string& what, bool rejected, std::optional<DataError> error = {}, std::string format = {})
-        : std::runtime_error(what)
+        : EPlatformError(what)
         , rejected_(rejected)
         , error_(std::move(error))
         , format_(std::move(format))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/EntropyProfile.h"
+#include "content/EntropyProfile.h"
 #include "image/WalkChain.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <optional>
 #include <stdexcept>

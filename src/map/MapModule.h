@@ -2,7 +2,7 @@
 
 #include "map/ImageMap.h"
 #include "map/MapFormat.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The program entry: the application object, the main form and the message loop.
-#include "platform/qt/Application.h"
-#include "platform/qt/ConnectHandler.h"
-#include "platform/qt/DisplayCheck.h"
+#include "toolkit/qt/Application.h"
+#include "toolkit/qt/ConnectHandler.h"
+#include "toolkit/qt/DisplayCheck.h"
 #include "platform/stream/FileSizeLimitSignal.h"
 #include "ui/StartOptions.h"
 #include "platform/stream/TemporaryFileSignals.h"

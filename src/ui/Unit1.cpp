@@ -1,7 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "image/DeviceTable.h"
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 #include "image/Text16.h"
 #include "image/WalkChain.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "image/Image.h"
-#include "platform/window/Window.h"
+#include "toolkit/Window.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@ namespace quarnet {
 
 // The main window: the image's file size, CPU and type, its list of blocks and the chosen
 // block's version and date, with the commands Open, Save Block and Exit. It is built from the
-// window layer alone, so it is the same window on every platform.
+// window toolkit alone, so it is the same window on every platform.
 class TForm1 : public TForm {
 public:
     // The window owns every component.

@@ -1,7 +1,7 @@
 #include "CliFixture.h"
 #include "image/ImageListing.h"
 #include "image/ImageLayout.h"
-#include "analysis/ListingContent.h"
+#include "content/ListingContent.h"
 #include "cli/ListingMap.h"
 #include "map/MapLayout.h"
 #include "drawing/MapRender.h"

@@ -1,5 +1,5 @@
 #include "CliFixture.h"
-#include "analysis/Sha256.h"
+#include "digest/Sha256.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,5 @@
-#include "analysis/BlockContent.h"
-#include "analysis/ByteRange.h"
+#include "content/BlockContent.h"
+#include "image/ByteRange.h"
 #include "platform/stream/FileStream.h"
 #include "ImageBuilder.h"
 #include "image/ImageListing.h"

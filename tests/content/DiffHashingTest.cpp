@@ -1,7 +1,7 @@
 #include "diff/DiffHashing.h"
 #include "diff/DiffSide.h"
 #include "ImageBuilder.h"
-#include "analysis/Sha256.h"
+#include "digest/Sha256.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "analysis/EntropyProfile.h"
+#include "content/EntropyProfile.h"
 #include "platform/stream/FileStream.h"
 #include "ImageBuilder.h"
 #include "map/MapLayout.h"

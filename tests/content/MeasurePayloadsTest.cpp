@@ -1,6 +1,6 @@
-#include "analysis/ByteRange.h"
+#include "image/ByteRange.h"
 #include "platform/stream/FileStream.h"
-#include "analysis/MeasurePayloads.h"
+#include "content/MeasurePayloads.h"
 #include "PayloadKinds.h"
 #include "TempDir.h"
 

@@ -1,8 +1,8 @@
-#include "analysis/ByteRange.h"
+#include "image/ByteRange.h"
 #include "platform/stream/FileStream.h"
-#include "analysis/MeasurePayloads.h"
+#include "content/MeasurePayloads.h"
 #include "PayloadKinds.h"
-#include "analysis/PayloadTrim.h"
+#include "content/PayloadTrim.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "edit/Pack.h"
 #include "edit/Unpack.h"
 #include "edit/Verify.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FreshImage.h"
 #include "ImageBuilder.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 
 #include <algorithm>
 #include <vector>

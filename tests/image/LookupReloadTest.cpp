@@ -1,7 +1,7 @@
 #include "FreshImage.h"
 #include "ImageBuilder.h"
 #include "image/ImageReloader.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 #include "image/WalkChain.h"
 
 #include <cstdio>

@@ -1,6 +1,5 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileStream.h"
-#include "platform/stream/PlatformError.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

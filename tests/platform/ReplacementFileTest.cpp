@@ -1,4 +1,4 @@
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 #include "platform/stream/ReplacementFile.h"
 #include "TempDir.h"
 

@@ -1,9 +1,9 @@
 // The Win32 streams: what the POSIX tests check with modes, FIFOs and symbolic links, checked
 // with Windows' own means. Run under Wine in CI.
-#include "image/ExtractBlock.h"
+#include "extract/ExtractBlock.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileStream.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 #include "platform/stream/ReplacementFile.h"
 #include "platform/stream/win32/SystemErrors.h"
 #include "TempDir.h"

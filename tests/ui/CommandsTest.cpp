@@ -1,19 +1,19 @@
 // The window's commands end to end: Open, choosing a block and Save Block, driven through the
 // real window: clicks and keys on its controls, the real file dialog filled in and confirmed,
 // and every message and error box answered while it is up.
-#include "platform/qt/Application.h"
-#include "platform/qt/Button.h"
-#include "platform/qt/CaptionText.h"
-#include "platform/qt/ComboBox.h"
+#include "toolkit/qt/Application.h"
+#include "toolkit/qt/Button.h"
+#include "toolkit/qt/CaptionText.h"
+#include "toolkit/qt/ComboBox.h"
 #include "ImageBuilder.h"
 #include "image/ImageLayout.h"
-#include "platform/qt/MessageText.h"
+#include "toolkit/qt/MessageText.h"
 #include "ModalAnswerer.h"
-#include "platform/qt/Panel.h"
+#include "toolkit/qt/Panel.h"
 #include "TempDir.h"
 #include "ui/Unit1.h"
 #include "UiTestSupport.h"
-#include "platform/qt/WalkProgress.h"
+#include "toolkit/qt/WalkProgress.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -13,7 +13,7 @@
 //   winui_probe minimize   minimises the main window as its title bar's button does
 //   winui_probe restore    restores the task-bar button's window as a click on it does
 #include "platform/stream/win32/SystemErrors.h"
-#include "platform/win32ui/DialogHistory.h"
+#include "toolkit/win32/DialogHistory.h"
 
 #include <windows.h>
 

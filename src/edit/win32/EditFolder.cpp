@@ -4,7 +4,6 @@
 #include "platform/stream/BlockNameFiles.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileNames.h"
-#include "platform/stream/PlatformError.h"
 #include "platform/stream/ReplacementFile.h"
 #include "platform/stream/win32/SystemErrors.h"
 #include "platform/stream/win32/WideNames.h"

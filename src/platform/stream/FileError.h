@@ -1,12 +1,36 @@
 #pragma once
 
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace quarnet {
+
+// A file that cannot be opened for reading.
+class EFOpenError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
+// A file that cannot be created or truncated for writing.
+class EFCreateError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
+// A read that fails for a reason other than the file ending.
+class EReadError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
+// A write or close that fails or comes up short.
+class EWriteError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
 
 // A reason text with every trailing character of code 32 or below and every trailing
 // period removed.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/stream/FileHandle.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/stream/FileError.h"
 #include "platform/stream/TemporaryFileSignals.h"
 
 #include <cstddef>

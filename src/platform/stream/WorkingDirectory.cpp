@@ -1,7 +1,7 @@
 #include "platform/stream/WorkingDirectory.h"
 
 #include "platform/stream/FileError.h"
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,7 +1,6 @@
 #include "platform/stream/PipeInput.h"
 
 #include "platform/stream/FileError.h"
-#include "platform/stream/PlatformError.h"
 #include "platform/stream/win32/SystemErrors.h"
 #include "platform/stream/win32/WideNames.h"
 

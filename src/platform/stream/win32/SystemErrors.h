@@ -4,7 +4,7 @@
 // set of numbers: the system's own error codes are told in those terms. The reason a message
 // gives is the system's own text for its code, as Windows words it for every program.
 
-#include "platform/stream/PlatformError.h"
+#include "platform/error/PlatformError.h"
 
 #include <string>
 #include <string_view>

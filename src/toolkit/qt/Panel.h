@@ -1,0 +1,30 @@
+#pragma once
+
+#include "toolkit/qt/WindowDesign.h"
+
+#include <QFrame>
+#include <QString>
+
+namespace quarnet {
+
+// A panel with a lowered bevel that shows one line of plain text, centred and clipped at
+// its edges, with "&" as a mnemonic mark. It takes no focus.
+class TPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TPanel(QWidget* parent = nullptr);
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    void SetFont(const TFont& font) { setFont(QtFont(font)); }
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
+
+} // namespace quarnet
