@@ -27,12 +27,15 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 ccache="$(command -v ccache || true)"
 
 # The Windows programs build while the Linux ones do: the two builds share no file, and
-# neither alone keeps every core busy (linking and the long compiles of the CLI). Its
-# output goes to build-windows/build.log, shown when it fails.
+# neither alone keeps every core busy (fetching and building the Windows libraries, linking,
+# the long compiles of the CLI). It takes half as many jobs, as it has less to compile and
+# two builds of every core each would take twice the memory. Its output goes to
+# build-windows/build.log, shown when it fails.
 windows_pid=""
 if [ "$dir" = build ]; then
   mkdir -p build-windows
-  QUARNET_LINUX_CLI="$PWD/build/bin/quarnet-cli" scripts/build-windows > build-windows/build.log 2>&1 &
+  CMAKE_BUILD_PARALLEL_LEVEL=$(((jobs + 1) / 2)) QUARNET_LINUX_CLI="$PWD/build/bin/quarnet-cli" \
+    scripts/build-windows > build-windows/build.log 2>&1 &
   windows_pid=$!
 fi
 windows_built() {
@@ -50,11 +53,12 @@ trap '[ -z "$windows_pid" ] || wait "$windows_pid" || true' EXIT
 cmake -S . -B "$dir" -G Ninja -DQUARNET_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER="$ccache" \
   -DCMAKE_C_COMPILER_LAUNCHER="$ccache" "${options[@]}"
 cmake --build "$dir"
+# No test runs while the other build still compiles: tests must not meet a load of our own.
+windows_built
 export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$dir" --output-on-failure --timeout 300 -j "$jobs" || status=1
 if [ "$dir" = build ]; then
-  windows_built
   # The Windows tests compare quarnet-cli.exe with the program just built in build/; the
   # build is up to date, so only the tests run.
   scripts/build-windows --test || status=1
