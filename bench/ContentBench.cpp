@@ -47,7 +47,7 @@ BenchImage Prepare(const std::string& name, const std::vector<std::uint8_t>& byt
     const WalkResult walk = WalkChain(loaded, Reload::None(), [&](const BlockHeader& header) {
         image.map.AddBlock({header.Pos, header.Span, header.Length, header.Name.Str(),
                             std::uint64_t{header.Pos} + header.Span > image.size, {}});
-        image.payloads.push_back(PayloadOf(header.Pos, header.Span, image.size));
+        image.payloads.push_back(SpanPayload(header.Pos, header.Span, image.size));
     });
     image.map.End = walk.End;
     image.map.EndPos = walk.EndPos;

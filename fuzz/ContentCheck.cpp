@@ -89,7 +89,7 @@ void CheckContent(const LoadedImage& image, const ExpectedChain& chain, const st
     std::vector<ByteRange> payloads;
     payloads.reserve(chain.Visits.size());
     for (const ExpectedVisit& visit : chain.Visits)
-        payloads.push_back(PayloadOf(visit.Pos, visit.Span, image.FileSize()));
+        payloads.push_back(SpanPayload(visit.Pos, visit.Span, image.FileSize()));
     FileStream file = FileStream::OpenRead(imageFileName);
     // Inputs of odd size give libmagic no time at all: the time limit's path, at no cost.
     const bool noTime = image.FileSize() % 2 == 1;

@@ -14,6 +14,8 @@
 #include "platform/stream/WorkingDirectory.h"
 #include "platform/terminal/Terminal.h"
 
+#include "content/BlockContent.h"
+#include "edit/EditChain.h"
 #include "edit/Pack.h"
 #include "edit/Unpack.h"
 #include "edit/Verify.h"
@@ -233,12 +235,12 @@ void ReplaceCommand::Declare(CLI::App& command)
     SetHelp(command,
             "quarnet-cli replace IMAGE (BLOCK | --number N) [FILE] -o OUT [--version TEXT] [--date TEXT] [--keep-layout] [--json] [--recompress]",
             "write a copy of the image with one block's payload or texts replaced",
-            R"(Writes IMAGE to OUT with FILE as the payload of one block, by pack's rules of padding,
+            fmt::format(R"(Writes IMAGE to OUT with FILE as the payload of one block, by pack's rules of padding,
 growth, check values and report; IMAGE itself is never changed, and an OUT that is IMAGE
 is refused. BLOCK is the name of exactly one block; when names repeat, give --number N
 (the # of info) instead, and no BLOCK. --version and --date set the block's texts (at
 most 16 bytes); without FILE they are all that changes (with the check values that cover
-them). FILE may be a pipe or "-" (standard input), read up to 256 MiB. OUT "-" is standard
+them). FILE may be a pipe or "-" (standard input), read up to {size} MiB. OUT "-" is standard
 output (never a terminal; the report then goes to standard error). --keep-layout refuses
 a payload longer than its block's room instead of moving the blocks after it. The result
 is read back before it is written; a payload that leaves the image as it was says
@@ -254,7 +256,8 @@ with those parameters, byte for byte; a damaged stream there (corrupt, cut short
 replaced all the same, with its header's parameters, and replace says why it could not be
 decoded; a FILE that is itself a compressed stream is encoded all the same, with a
 warning. Without it, when the block holds data of a known format and FILE is not of it
-(gzip before, plain after), replace still writes OUT and warns on standard error.)");
+(gzip before, plain after), replace still writes OUT and warns on standard error.)",
+                        fmt::arg("size", MaxEditImageSize >> 20)));
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("OPERANDS", Operands, "BLOCK [FILE], or [FILE] with --number");
     command.add_option("--number", Number, "the block's chain number, the # of info")->type_name("N");
@@ -316,7 +319,7 @@ void VerifyCommand::Declare(CLI::App& command)
 {
     SetHelp(command, "quarnet-cli verify IMAGE... [--json | --jsonl] | verify IMAGE --fix -o OUT [--json]",
             "whether images are whole and consistent, and their repair",
-            R"(Checks each IMAGE: the signature "SMT" at bytes 32 to 34; that the walk ends at the bound;
+            fmt::format(R"(Checks each IMAGE: the signature "SMT" at bytes 32 to 34; that the walk ends at the bound;
 that every block lies inside the file; that the chain is a run of adjacent blocks; that
 the device is known; each block's payload by its format's own checks, on a line of its
 own ("payload"): gzip's CRC-32 and size, xz's block checks and index, zstd's content
@@ -324,7 +327,7 @@ checksum, bzip2's block and stream CRCs, lzma-alone decoded to its end, PNG's ch
 JPEG from SOI to EOI, squashfs's bytes_used, cramfs's CRC, JFFS2's node header CRCs and
 ELF's tables within the payload; a damaged stream (corrupt at a byte, or cut short) is a
 failure, and streams are decoded within the bound info --content keeps (so many bytes
-out per byte in, 256 distinct payloads, 1 s in all), one past it being a note, "not
+out per byte in, {payloads} distinct payloads, {seconds} s in all), one past it being a note, "not
 checked"; and the check value in header bytes 12-15. One line per finding:
 "IMAGE: ok|FAIL|note: what was found". A file that cannot be read is told on standard
 error and the others are still checked. IMAGE may be a pipe or "-" (standard input).
@@ -359,7 +362,8 @@ never changed. When a break cannot be repaired clearly, or no span or check valu
 repair (it then says what else fails), nothing is written and the status is 1.
 
 Exit status 0 when all hold (with --fix: when the copy was written), 1 when any does not
-or a file cannot be read.)");
+or a file cannot be read.)",
+                        fmt::arg("payloads", DefaultPayloadCount), fmt::arg("seconds", DefaultPayloadTime.count())));
     command.add_option("IMAGE", ImageFiles, "the image files")->required();
     command.add_flag("--json", Json, R"(one JSON object: {"images": [{"file", "ok",
 "findings": [{"check", "status", "text"}, ...]}, ...]};

@@ -4,6 +4,7 @@
 #include "cli/JsonDocument.h"
 #include "cli/Output.h"
 #include "cli/ShownText.h"
+#include "edit/EditChain.h"
 
 #include <fmt/format.h>
 
@@ -87,10 +88,8 @@ void PutEditPlain(Output& out, const std::string& outName, const PackReport& rep
         out.EndLine();
     }
     if (!report.Reencoded.empty()) {
-        std::string list;
-        for (const std::uint32_t number : report.Reencoded)
-            list += (list.empty() ? "" : ", ") + std::to_string(number);
-        out.Print("encoded block{} {} again from {} decoded file{}", report.Reencoded.size() == 1 ? "" : "s", list,
+        out.Print("encoded block{} {} again from {} decoded file{}", report.Reencoded.size() == 1 ? "" : "s",
+                  NumberList(report.Reencoded),
                   report.Reencoded.size() == 1 ? "its" : "their", report.Reencoded.size() == 1 ? "" : "s");
         out.EndLine();
     }

@@ -12,8 +12,10 @@
 #include "cli/HexText.h"
 #include "cli/PlainStyle.h"
 #include "cli/ProgressLine.h"
+#include "image/ByteRange.h"
 #include "image/Image.h"
 #include "platform/stream/FileNames.h"
+#include "platform/stream/OutputIsInput.h"
 #include "platform/stream/StandardOutput.h"
 #include "cli/ShownText.h"
 #include "map/MapTexts.h"
@@ -58,6 +60,16 @@ std::string CorruptTrimWarning(const TrimFinding& trim)
                        trim.Format, GroupedNumber(trim.Corrupt->Offset), Shown(trim.Corrupt->Message));
 }
 
+// A block of span 0, which extract writes as Save Block does, though the chain steps past it
+// by its length: said, so that an empty file is not taken for a fault, nor for all the block
+// holds.
+std::string SpanNotice(std::string_view name, const BlockHeader& header, std::string_view written)
+{
+    return fmt::format("block {} at {} has a span of 0, so {}, as Save Block writes it; the chain steps past it by its "
+                       "length, {} bytes (unpack writes its payload up to the next header)",
+                       Quoted(name), Hex32{header.Pos}, written, GroupedNumber(header.Length));
+}
+
 std::string RefusalText(std::string_view name, std::uint32_t pos)
 {
     return fmt::format("refused the block {} at {}: {}", Quoted(name), Hex32{pos}, FileNameRefusal(name));
@@ -83,6 +95,11 @@ public:
                                        Shown(fileName)));
         if (written.UnpackedFrom.empty())
             TellTrim(fileName, written.Trim);
+    }
+
+    void SpanShorterThanStep(const std::string& fileName, std::string_view blockName, const BlockHeader& header) override
+    {
+        console_.Error(Shown(fileName) + ": " + SpanNotice(blockName, header, "the file is empty"));
     }
 
     void NotUnpacked(std::string_view blockName, std::uint32_t pos, const EUnpackError& error) override
@@ -130,7 +147,7 @@ bool WriteNumbered(Console& console, BlockWriter& writer, Image& image, BlockSel
     bool allWritten = true;
     WalkTakenBlocks(image, selection, [&](std::uint32_t chainNumber, const BlockHeader& header) {
         const std::string fileName = BlockFileName(chainNumber, header.Name.View(), true);
-        allWritten = writer.Write(header.Pos, header.Span, header.Name.View(), fileName) && allWritten;
+        allWritten = writer.Write(header, header.Name.View(), fileName) && allWritten;
     }, [&](const BlockHeader& header) {
         console.Error(RefusalText(header.Name.View(), header.Pos));
         allWritten = false;
@@ -147,7 +164,7 @@ bool WritePlanned(Console& console, BlockWriter& writer, const ExtractPlan& plan
     bool allWritten = plan.Refused.empty();
     for (const PlannedFile& file : plan.Files) {
         const std::string fileName = BlockFileName(file.ChainNumber, file.Name, false);
-        if (!writer.Write(file.Pos, file.Span, file.Name, fileName)) {
+        if (!writer.Write(BlockHeader{file.Pos, file.Span, file.Length, {}}, file.Name, fileName)) {
             allWritten = false;
             continue;
         }
@@ -219,10 +236,7 @@ public:
     }
     void Open(std::string_view, const FileIdentity& image) override
     {
-        // "extract IMAGE NAME --stdout >> IMAGE" would change the image in place.
-        const std::optional<FileIdentity> out = IdentityOfStandardOutput();
-        if (out && out->SameFile(image))
-            throw EFCreateError(std::string("standard output is the image being read; nothing was written"));
+        RefuseStandardOutputThatIsInput(ImageBeingRead(image));
         budget_.StartStream("standard output");
         MakeStandardOutputBinary();
     }
@@ -247,12 +261,14 @@ void ExtractCommand::Declare(CLI::App& command)
 {
     SetHelp(command, "quarnet-cli extract IMAGE (NAME... | --number N... | --all) [-C DIR] [--numbered] [--payload [--trim] [--unpack] [--ext auto]] [--stdout] [--max-bytes SIZE] [--max-files N] [--human]",
             "write blocks to NAME.bin files",
-            R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
+            fmt::format(R"(Does what Save Block does in the window: walks the chain of a recognised IMAGE, reading
 the file again at every step, and writes each block whose name is one of the NAMEs (or
 every block, with --all) to NAME.bin: the block's span from its header on, or fewer bytes
 when the file ends sooner. --number N (repeatable, with or without NAMEs) takes the block
 of chain number N, the # of info, whatever its name. One line on standard output tells
-each file written.
+each file written. A block whose span is 0, which the walk steps past by its length,
+gives an empty file, as in the window, and standard error says so (unpack takes its
+payload up to the next header).
 
 Blocks of the same name all go to one file, which ends up holding the last of them, as in
 the window: only that last block is written, and standard error tells which earlier blocks
@@ -265,7 +281,7 @@ file system, a picture). --trim writes it only up to where its data ends, as "Da
 of info --content counts it: by its format (a gzip stream, a file system...), else
 without its trailing run of 0x00 or 0xFF padding; standard error says when the data is
 cut short, when the padding may have held the data's own last bytes, and when a
-compressed stream's end was not found within 1100 bytes unpacked per byte.
+compressed stream's end was not found within {ratio} bytes unpacked per byte.
 
 --unpack (with --payload) writes a gzip, xz, LZMA, bzip2 or zstd payload decoded by its
 own library: a payload whose first bytes are such a stream's header is decoded once, up
@@ -293,8 +309,8 @@ a terminal.
 
 Before writing anything, extract adds up what it will write: the bytes, the files, and
 the disk they take (each file rounded up to whole blocks of the destination's file
-system, at least one). When that is more than --max-bytes (1 GiB unless raised) or
---max-files (10000 unless raised), or more disk or files than the destination's file
+system, at least one). When that is more than --max-bytes ({bytes} GiB unless raised) or
+--max-files ({files} unless raised), or more disk or files than the destination's file
 system has free, it writes nothing and says how much it would have written (with --trim,
 before trimming). A chain of overlapping blocks can otherwise ask for terabytes from a
 2 MiB image, and a chain of tiny blocks for half a million files.
@@ -320,7 +336,9 @@ a limit stopped it.
 
 Sizes are in bytes; with --human in K, M and G as ls -h writes them. When standard error
 is a terminal and the work takes more than a second, a line there shows how far it has
-come (files written, or bytes unpacked, and the rate); it is erased at the end.)");
+come (files written, or bytes unpacked, and the rate); it is erased at the end.)",
+                        fmt::arg("ratio", MaxUnpackedPerPackedByte), fmt::arg("bytes", DefaultMaxExtractBytes >> 30),
+                        fmt::arg("files", DefaultMaxExtractFiles)));
     command.add_option("IMAGE", ImageFile, "the image file")->required();
     command.add_option("NAME", Names, "the names of the blocks to extract");
     command.add_flag("--all", All, "extract every block of the chain");
@@ -336,10 +354,10 @@ come (files written, or bytes unpacked, and the rate); it is erased at the end.)
         ->type_name("KIND")
         ->check(CLI::IsMember({"bin", "auto"}).description(""));
     command.add_flag("--stdout", ToStdout, "write the one block named to standard output (never to a terminal)");
-    command.add_option("--max-bytes", MaxBytes, "write at most SIZE bytes in all (default 1G);\nK, M, G, T are powers of 1024")
+    command.add_option("--max-bytes", MaxBytes, fmt::format("write at most SIZE bytes in all (default {}G);\nK, M, G, T are powers of 1024", DefaultMaxExtractBytes >> 30))
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false).description(""));
-    command.add_option("--max-files", MaxFiles, "write at most N files in all (default 10000)")->type_name("N");
+    command.add_option("--max-files", MaxFiles, fmt::format("write at most N files in all (default {})", DefaultMaxExtractFiles))->type_name("N");
     command.add_option_function<std::string>(
                "-C", [this](const std::string& dir) { Directory = dir; },
                "write the files into DIR instead of the working directory;\nDIR is made when missing (its parent must exist)")
@@ -485,6 +503,8 @@ int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFile
             console.Error("the payload is in no compressed format; it was written as --trim writes it");
         if (written.UnpackedFrom.empty() && written.Trim.Corrupt)
             console.Error(CorruptTrimWarning(written.Trim));
+        if (const BlockHeader header{file.Pos, file.Span, file.Length, {}}; SpanShorterThanStep(header))
+            console.Error(SpanNotice(file.Name, header, "nothing was written"));
     } catch (const EUnpackError& error) {
         console.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; what went to standard output is "
                                   "incomplete",

@@ -42,10 +42,7 @@ struct fmt::formatter<quarnet::HexWord32> : fmt::formatter<std::string_view> {
     template <typename FormatContext>
     auto format(quarnet::HexWord32 hex, FormatContext& context) const
     {
-        constexpr const char* Digits = quarnet::LowerHexDigits;
-        char text[8];
-        for (int i = 0; i < 8; ++i)
-            text[i] = Digits[hex.Value >> (28 - 4 * i) & 0xF];
-        return std::copy(text, text + sizeof text, context.out());
+        const quarnet::WordDigits digits(hex.Value);
+        return std::copy(digits.Text.begin(), digits.Text.end(), context.out());
     }
 };

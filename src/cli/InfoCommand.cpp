@@ -10,8 +10,13 @@
 #include "cli/ProgressLine.h"
 #include "image/ImageListing.h"
 #include "cli/InfoReports.h"
+#include "content/BlockContent.h"
 #include "content/ListingContent.h"
+#include "content/PayloadFacts.h"
+#include "formats/FormatEnd.h"
 #include "platform/stream/WorkingDirectory.h"
+
+#include <fmt/format.h>
 
 #include <exception>
 #include <limits>
@@ -23,7 +28,7 @@ void InfoCommand::Declare(CLI::App& command)
 {
     SetHelp(command, "quarnet-cli info IMAGE... [--content] [--json | --jsonl]\nquarnet-cli info IMAGE... [--content] [--headers] [--human]\nquarnet-cli info IMAGE --names",
             "the file's size, signature, device and blocks",
-            R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
+            fmt::format(R"(Shows what opening IMAGE in the window shows, and more: the file's size, whether the
 signature "SMT" is at bytes 32 to 34, the CPU and type told by the second block's name,
 and, for a recognised image, one row per block in chain order with its position, span,
 length, name, version and date, and whether its extract would run past the end of the
@@ -44,14 +49,14 @@ random or encrypted bytes), whether it is all 0x00 or all 0xFF ("Fill"), and its
 type and description from libmagic and the magic database file(1) would use (MAGIC,
 ~/.magic, the system's), given the data without its padding (only its first 16 KiB, and
 only the bytes: nothing is unpacked). The file is read once, each payload over at most its
-first 64 MiB: a longer one shows "measured in part" in End, and its entropy, fill and
+first {measured} MiB: a longer one shows "measured in part" in End, and its entropy, fill and
 data size are of those bytes.
 
-The work is bounded. Formats are looked for in at most 256 distinct payloads for at most
-1 s in all, and a compressed stream is decoded to find its end only until it has produced
-1100 bytes per byte of its payload or the 1 s is up, even within a stream: such a stream
+The work is bounded. Formats are looked for in at most {payloads} distinct payloads for at most
+{seconds} s in all, and a compressed stream is decoded to find its end only until it has produced
+{ratio} bytes per byte of its payload or the {seconds} s is up, even within a stream: such a stream
 keeps its format, and its end shows as padding with "xz: end not found". libmagic types at
-most 256 distinct payloads, for at most 1 s in all; the others show "-". Lines under the
+most {payloads} distinct payloads, for at most {seconds} s in all; the others show "-". Lines under the
 table say how many payloads each limit left.
 
 A file that is not a recognised image is no error: it shows its size, no signature and no
@@ -66,7 +71,9 @@ takes more than a second, a line there shows how far it has come; it is erased a
 Several images are reported one after another, each starting with its "File" line and
 separated by a blank line (with --json, as one array; with --jsonl, one line each). A file
 that cannot be read is told on standard error and the others are still reported; the exit
-status is 1 then.)");
+status is 1 then.)",
+                        fmt::arg("measured", MaxMeasuredPayloadSize >> 20), fmt::arg("payloads", DefaultPayloadCount),
+                        fmt::arg("seconds", DefaultPayloadTime.count()), fmt::arg("ratio", MaxUnpackedPerPackedByte)));
     command.add_option("IMAGE", ImageFiles, "the image files")->required();
     CLI::Option* content =
         command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");

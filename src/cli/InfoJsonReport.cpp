@@ -4,6 +4,7 @@
 #include "cli/InfoReports.h"
 #include "cli/JsonDocument.h"
 #include "image/WalkChain.h"
+#include "text/ShownBytes.h"
 
 
 #include <array>
@@ -15,19 +16,6 @@
 namespace quarnet {
 
 namespace {
-
-// Eight lower-case hexadecimal digits, made with no allocation: the densest image lists
-// half a million blocks.
-struct HexWord {
-    explicit HexWord(std::uint32_t value)
-    {
-        static constexpr char Digits[] = "0123456789abcdef";
-        for (std::size_t i = 0; i < Text.size(); ++i)
-            Text[i] = Digits[value >> (28 - 4 * i) & 0xF];
-    }
-    std::string_view View() const { return {Text.data(), Text.size()}; }
-    std::array<char, 8> Text{};
-};
 
 void PutContent(JsonLineWriter& json, const BlockContent& content)
 {
@@ -78,8 +66,8 @@ void PutBlock(JsonLineWriter& json, const ImageListing& listing, std::size_t i, 
     PutMember(json, "date", listing.Date(block).View());
     PutMember(json, "past_end", listing.PastEnd(block));
     // Header bytes 0-3 and 12-15, whose meaning the format does not tell.
-    PutMember(json, "word0", HexWord(listing.Front.ReadBE32(block.Pos)).View());
-    PutMember(json, "word12", HexWord(listing.Front.ReadBE32(block.Pos + 12)).View());
+    PutMember(json, "word0", WordDigits(listing.Front.ReadBE32(block.Pos)).View());
+    PutMember(json, "word12", WordDigits(listing.Front.ReadBE32(block.Pos + HeaderWord12Offset)).View());
     if (content != nullptr)
         PutContent(json, content->Block(i));
     json.EndObject();

@@ -93,7 +93,7 @@ void PutRow(Output& out, const ImageListing& listing, std::size_t index, const C
                       Hex32{block.Length});
     if (words == HeaderWords::Shown)
         out.PrintCompiled(FMT_COMPILE("  {}  {}"), HexWord32{listing.Front.ReadBE32(block.Pos)},
-                          HexWord32{listing.Front.ReadBE32(block.Pos + 12)});
+                          HexWord32{listing.Front.ReadBE32(block.Pos + HeaderWord12Offset)});
     out.Pad(Gap);
     columns.Name.PutPadded(out, listing.Name(block).View(), widths.Name + Gap);
     columns.Version.PutPadded(out, listing.Version(block).View(), widths.Version + Gap);

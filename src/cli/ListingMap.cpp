@@ -43,7 +43,7 @@ ImageMap MapOfListing(const ImageListing& listing, const ContentReport& content,
     map.FileSize = listing.Size;
     map.End = listing.End;
     map.EndPos = listing.EndPos;
-    map.Bound = ImageLoadSize - 16;
+    map.Bound = ChainBound;
     const std::size_t count = listing.Blocks.size();
     const std::size_t kept = MapLayout::BlocksShownOneByOne(count);
     map.Headers.reserve(count);

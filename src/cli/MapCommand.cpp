@@ -1,6 +1,6 @@
 #include "cli/MapCommand.h"
 
-#include "extract/ExtractBlock.h"
+#include "platform/stream/OutputIsInput.h"
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
@@ -87,7 +87,7 @@ int MapCommand::Run(Console& console) const
     const std::vector<std::uint8_t> picture = RenderMapInModule(map, *MapFormatOf(Output));
     // The picture never takes the place of the image it shows, under any name.
     if (const std::optional<FileIdentity> shown = IdentityOfName(image))
-        RefuseOutputThatIsImage(*shown, Output);
+        RefuseOutputThatIsInput(Output, ImageBeingRead(*shown));
     progress.Stage("writing", 0, WorkUnit::Bytes);
     WriteWhole(Output, picture);
     console.Out.Print("wrote {} ({} bytes)", Shown(Output, ShowAs::Path), picture.size());

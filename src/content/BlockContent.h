@@ -27,20 +27,25 @@ struct BlockContent {
     const DataError* Error = nullptr;
 };
 
+// The default bounds of ContentOptions, which the help texts quote: how many distinct
+// payloads, and how long in all, for libmagic and for the formats each.
+inline constexpr std::size_t DefaultPayloadCount = 256;
+inline constexpr std::chrono::seconds DefaultPayloadTime{1};
+
 struct ContentOptions {
     // How many distinct payloads libmagic examines at most. libmagic takes one to a few
     // milliseconds per payload, and a hostile chain holds millions of distinct payloads.
-    std::size_t SniffLimit = 256;
+    std::size_t SniffLimit = DefaultPayloadCount;
     // How long libmagic may take for all of them, checked before each payload: its rules
     // take up to half a second on a payload of whitespace. With FormatTime it keeps the
     // whole of info --content or map within 2 s on any 2 MiB image.
-    std::chrono::steady_clock::duration SniffTime = std::chrono::seconds(1);
+    std::chrono::steady_clock::duration SniffTime = DefaultPayloadTime;
     // The same two limits for finding where payloads end by their formats, which decodes
     // compressed streams to their end (up to hundreds of milliseconds a megabyte for bzip2).
     // The time also stops a stream being decoded: its format stays known, its end is not
     // (PayloadFacts::Format without EndFormat).
-    std::size_t FormatLimit = 256;
-    std::chrono::steady_clock::duration FormatTime = std::chrono::seconds(1);
+    std::size_t FormatLimit = DefaultPayloadCount;
+    std::chrono::steady_clock::duration FormatTime = DefaultPayloadTime;
 };
 
 // What the payloads asked for hold, in the same order. Kept as two arrays, the facts as

@@ -15,7 +15,7 @@ ContentReport AnalyseListing(const ImageListing& listing, std::size_t most, Work
     std::vector<ByteRange> payloads;
     payloads.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        payloads.push_back(PayloadOf(listing.Blocks[i].Pos, listing.Blocks[i].Span, listing.Size));
+        payloads.push_back(SpanPayload(listing.Blocks[i].Pos, listing.Blocks[i].Span, listing.Size));
     FileStream file = FileStream::OpenRead(listing.FileName);
     return AnalyseContent(file, payloads, {}, progress);
 }

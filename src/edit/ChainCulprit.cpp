@@ -10,7 +10,7 @@ namespace quarnet {
 
 namespace {
 
-constexpr std::uint32_t Bound = ImageLoadSize - 16;
+constexpr std::uint32_t Bound = ChainBound;
 constexpr std::uint32_t MostCandidates = 65536;
 constexpr std::uint32_t MostHeadersWalked = 1U << 20;
 
@@ -65,7 +65,7 @@ bool Continues(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint
 // with that step.
 bool SomeCheckValueMatches(std::span<const std::uint8_t> bytes, const BlockHeader& header, std::uint32_t step)
 {
-    if (BigEndian32(bytes.data() + header.Pos + 12) == 0)
+    if (BigEndian32(bytes.data() + header.Pos + HeaderWord12Offset) == 0)
         return false;
     for (const CheckScheme scheme : AllCheckSchemes()) {
         if (scheme.Cover != CheckCover::FromName && CheckValueMatches(bytes, {header.Pos, step, header.Length}, scheme))

@@ -45,6 +45,23 @@ struct CheckedBlock {
     std::uint32_t Length = 0; // BlockLength
 };
 
+// A block as the check values see it, from a header a walk read (BlockHeader) or a block of
+// an edit chain (EditBlock): the one place one is made.
+template <typename Block>
+CheckedBlock CheckedOf(const Block& block)
+{
+    return {block.Pos, block.Step(), block.Length};
+}
+template <typename Block>
+std::vector<CheckedBlock> CheckedBlocks(const std::vector<Block>& blocks)
+{
+    std::vector<CheckedBlock> checked;
+    checked.reserve(blocks.size());
+    for (const Block& block : blocks)
+        checked.push_back(CheckedOf(block));
+    return checked;
+}
+
 std::uint32_t Crc32Mpeg2(std::uint32_t crc, std::span<const std::uint8_t> bytes);
 
 // The bytes of CRC the check values of one image may cost: enough to try every scheme on a

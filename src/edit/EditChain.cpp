@@ -12,6 +12,14 @@
 
 namespace quarnet {
 
+std::string NumberList(const std::vector<std::uint32_t>& numbers)
+{
+    std::string list;
+    for (const std::uint32_t number : numbers)
+        list += (list.empty() ? "" : ", ") + std::to_string(number);
+    return list;
+}
+
 std::string BlockLabel(std::uint32_t number, std::string_view name, std::uint32_t pos)
 {
     return fmt::format("block {} \"{}\" at 0x{:08X}", number, name, pos);
@@ -70,7 +78,7 @@ EditBlock ReadEditBlock(std::span<const std::uint8_t> bytes, std::uint32_t pos, 
     block.Length = BigEndian32(bytes.data() + pos + HeaderLengthOffset);
     block.Span = BigEndian32(bytes.data() + pos + HeaderSpanOffset);
     block.Word0 = BigEndian32(bytes.data() + pos);
-    block.Word12 = BigEndian32(bytes.data() + pos + 12);
+    block.Word12 = BigEndian32(bytes.data() + pos + HeaderWord12Offset);
     block.Name = FieldText(bytes, pos + std::uint64_t{HeaderNameOffset});
     block.Date = FieldText(bytes, pos + std::uint64_t{HeaderDateOffset});
     block.Version = FieldText(bytes, pos + std::uint64_t{HeaderVersionOffset});
@@ -96,7 +104,7 @@ EditChain ReadEditChain(Image& image, std::span<const std::uint8_t> bytes)
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const BlockHeader& header = headers[i];
         EditBlock block = ReadEditBlock(bytes, header.Pos, static_cast<std::uint32_t>(i + 1));
-        block.Padding = PaddingOf(bytes.subspan(header.Pos + HeaderSize, block.PayloadSize()));
+        block.Padding = PaddingOf(PayloadBytes(bytes, block));
         chain.Blocks.push_back(std::move(block));
     }
     return chain;
@@ -177,11 +185,16 @@ std::vector<std::uint8_t> ReadWholePipe(const std::string& fileName, std::uint64
 
 } // namespace
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t limit)
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t limit,
+                                        std::optional<FileIdentity>* identity)
 {
+    if (identity)
+        identity->reset();
     if (PipeInput::Names(fileName))
         return ReadWholePipe(fileName, limit);
     FileStream stream = FileStream::OpenRead(fileName);
+    if (identity)
+        *identity = IdentityOfHandle(stream.Handle());
     const auto size = static_cast<std::uint64_t>(stream.Size());
     if (size > limit)
         throw EEditError(fmt::format("\"{}\" holds {} bytes, more than the {} bytes an image or block may take here",

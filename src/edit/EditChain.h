@@ -2,6 +2,7 @@
 
 #include "image/Image.h"
 #include "image/WalkChain.h"
+#include "platform/stream/FileIdentity.h"
 
 #include <array>
 #include <cstdint>
@@ -36,8 +37,17 @@ struct EditBlock {
 
     // The distance to the next header, as the walk steps.
     std::uint32_t Step() const { return Span != 0 ? Span : Length; }
+    // The payload as the chain holds it, up to the step (StepPayload in image/ByteRange.h):
+    // what unpack writes and pack puts back. A block of span 0 has a longer one than its
+    // extract, which ends at the span.
     std::uint32_t PayloadSize() const { return Step() - HeaderSize; }
 };
+
+// The bytes of the block's payload up to its step, from bytes that hold the whole chain.
+inline std::span<const std::uint8_t> PayloadBytes(std::span<const std::uint8_t> bytes, const EditBlock& block)
+{
+    return bytes.subspan(block.Pos + HeaderSize, block.PayloadSize());
+}
 
 // A chain that is a run of adjacent blocks from position 0 to End, the first position at
 // or past the walk's bound; the file goes on to its end after End (the tail).
@@ -77,11 +87,15 @@ std::uint32_t ChainAlignment(const std::vector<EditBlock>& blocks);
 
 // "block 3 "name" at 0x00001000", the name escaped later by whoever shows the message.
 std::string BlockLabel(std::uint32_t number, std::string_view name, std::uint32_t pos);
+// Block numbers as a message lists them: "2, 5, 9".
+std::string NumberList(const std::vector<std::uint32_t>& numbers);
 
 // Reads a whole regular file (following links) into memory; raises EEditError for one
 // larger than limit, before reading it, and the platform's file errors. "-" (standard
 // input) and a pipe are read to their end, counted as they are read, and refused once they
-// pass the limit.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t limit);
+// pass the limit. identity, when given, gets the identity of the file the bytes came from,
+// from the open that read them (none for a pipe), for the check that no output is it.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t limit,
+                                        std::optional<FileIdentity>* identity = nullptr);
 
 } // namespace quarnet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/stream/FileIdentity.h"
+#include "platform/stream/OutputIsInput.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,16 +31,10 @@ struct EditOutput {
     std::function<void(std::span<const std::uint8_t>)> Write;
 };
 
-// A file the edit reads, which its output must not be.
-struct EditInput {
-    FileIdentity Identity;
-    std::string What; // "the image being read"
-};
-
 // Writes bytes to out. An output that is one of inputs, by identity (links followed), is
-// refused (EFCreateError naming what it is), so no input is ever written over and an image
-// is never changed in place.
-void WriteEditedImage(const EditOutput& out, std::span<const std::uint8_t> bytes, const std::vector<EditInput>& inputs);
+// refused (RefuseOutputThatIsInput), so no input is ever written over and an image is never
+// changed in place.
+void WriteEditedImage(const EditOutput& out, std::span<const std::uint8_t> bytes, const std::vector<InputFile>& inputs);
 // The same with the image as the one input, when given.
 void WriteEditedImage(const EditOutput& out, std::span<const std::uint8_t> bytes,
                       const std::optional<FileIdentity>& image);

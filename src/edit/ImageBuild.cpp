@@ -15,7 +15,7 @@ namespace quarnet {
 
 namespace {
 
-constexpr std::uint32_t Bound = ImageLoadSize - 16;
+constexpr std::uint32_t Bound = ChainBound;
 
 std::uint64_t RoundUp(std::uint64_t value, std::uint32_t alignment)
 {
@@ -40,15 +40,13 @@ void PutField(std::vector<std::uint8_t>& bytes, std::uint64_t pos, const std::st
     std::memcpy(bytes.data() + pos, text.data(), text.size());
 }
 
-CheckedBlock Checked(const EditBlock& block) { return {block.Pos, block.Step(), block.Length}; }
-
 // Whether the payload built differs from the recorded one within the shorter of the two (a
 // block that only gave up or gained padding holds the same payload, resized).
 bool PayloadDiffers(const BuildBlock& source, std::span<const std::uint8_t> bytes, const EditBlock& built)
 {
     if (!source.Changed)
         return false; // the recorded payload, cut or filled only where the room changed
-    const auto payload = bytes.subspan(built.Pos + HeaderSize, built.PayloadSize());
+    const auto payload = PayloadBytes(bytes, built);
     if (!source.RecordedPayload.empty() || source.Header.PayloadSize() == 0) {
         const std::size_t common = std::min(payload.size(), source.RecordedPayload.size());
         return !std::equal(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(common),
@@ -142,7 +140,7 @@ BuildResult BuildImage(const BuildInput& input)
         PutBE32(result.Bytes, pos, block.Word0);
         PutBE32(result.Bytes, pos + HeaderLengthOffset, block.Length);
         PutBE32(result.Bytes, pos + HeaderSpanOffset, block.Span);
-        PutBE32(result.Bytes, pos + 12, block.Word12);
+        PutBE32(result.Bytes, pos + HeaderWord12Offset, block.Word12);
         PutField(result.Bytes, pos + HeaderNameOffset, block.Name);
         PutField(result.Bytes, pos + HeaderDateOffset, block.Date);
         PutField(result.Bytes, pos + HeaderVersionOffset, block.Version);
@@ -173,9 +171,9 @@ BuildResult BuildImage(const BuildInput& input)
             continue;
         bool overBudget = false;
         if (const std::optional<std::uint32_t> value =
-                ComputeCheckValue(result.Bytes, Checked(block), *input.Scheme, budget, &overBudget)) {
+                ComputeCheckValue(result.Bytes, CheckedOf(block), *input.Scheme, budget, &overBudget)) {
             StoreCheckValue(result.Bytes, block.Pos, *input.Scheme, *value);
-            result.Blocks[i].Word12 = BigEndian32(result.Bytes.data() + block.Pos + 12);
+            result.Blocks[i].Word12 = BigEndian32(result.Bytes.data() + block.Pos + HeaderWord12Offset);
         }
         notRecomputed[i] = overBudget;
     }
@@ -226,7 +224,7 @@ void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
             FieldText(bytes, block.Pos + std::uint64_t{HeaderDateOffset}) != block.Date ||
             FieldText(bytes, block.Pos + std::uint64_t{HeaderVersionOffset}) != block.Version)
             fail(label + ": its texts read differently");
-        const auto payload = bytes.subspan(block.Pos + HeaderSize, block.PayloadSize());
+        const auto payload = PayloadBytes(bytes, block);
         const bool sameRoom = block.PayloadSize() == source.Header.PayloadSize();
         if (!source.Changed && sameRoom && !source.RecordedSha256.empty() && Sha256::HexOf(payload) != source.RecordedSha256)
             fail(label + ": its payload is not the one recorded");
@@ -237,7 +235,7 @@ void CheckBuiltImage(const BuildInput& input, const BuildResult& result)
         nextNotRecomputed += valueKept ? 1U : 0U;
         if (input.Scheme && (source.Changed || source.CheckMatches) && !valueKept) {
             bool overBudget = false;
-            const std::optional<std::uint32_t> value = ComputeCheckValue(bytes, Checked(block), *input.Scheme, budget, &overBudget);
+            const std::optional<std::uint32_t> value = ComputeCheckValue(bytes, CheckedOf(block), *input.Scheme, budget, &overBudget);
             if (!overBudget && (!value || *value != StoredCheckValue(bytes, block.Pos, *input.Scheme)))
                 fail(label + ": its check value does not match");
         }

@@ -1,6 +1,7 @@
 #include "edit/Manifest.h"
 
 #include "edit/EditError.h"
+#include "text/ShownBytes.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,7 @@ std::string Utf8OfBytes(std::string_view bytes)
     return text;
 }
 
-std::string Hex8(std::uint32_t value) { return fmt::format("{:08x}", value); }
+std::string Hex8(std::uint32_t value) { return std::string(WordDigits(value).View()); }
 
 class Reader {
 public:
@@ -102,7 +103,7 @@ public:
     static std::string HexDigits(const Json& object, const std::string& where, const char* key, std::size_t count)
     {
         const std::string text = String(object, where, key);
-        const bool hex = text.size() == count && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+        const bool hex = text.size() == count && text.find_first_not_of(LowerHexDigits) == std::string::npos;
         if (!hex)
             Fail(Join(where, key), fmt::format("{} lower-case hexadecimal digits", count));
         return text;

@@ -11,6 +11,7 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileStream.h"
+#include "platform/stream/PipeInput.h"
 
 #include <fmt/format.h>
 
@@ -29,11 +30,11 @@ void CheckRun(const Manifest& manifest)
             throw EEditError(fmt::format("{}: {}: the block after the one before it starts at 0x{:08X}", ManifestFileName, label, pos));
         if (block.Step() < HeaderSize)
             throw EEditError(fmt::format("{}: {}: its step 0x{:08X} is shorter than its 64-byte header", ManifestFileName, label, block.Step()));
-        if (pos >= ImageLoadSize - 16)
+        if (pos >= ChainBound)
             throw EEditError(fmt::format("{}: {} starts past the walk's bound", ManifestFileName, label));
         pos += block.Step();
     }
-    if (pos != manifest.End || pos < ImageLoadSize - 16)
+    if (pos != manifest.End || pos < ChainBound)
         throw EEditError(fmt::format("{}: the blocks end at 0x{:08X}, not at tail.position 0x{:08X} at or past the walk's bound",
                                      ManifestFileName, pos, manifest.End));
 }
@@ -55,7 +56,7 @@ PackReport ReportOf(const BuildResult& result)
     return report;
 }
 
-PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::vector<EditInput>& inputs)
+PackReport WriteBuilt(const BuildInput& input, const EditOutput& out, const std::vector<InputFile>& inputs)
 {
     const BuildResult result = BuildImage(input);
     CheckBuiltImage(input, result);
@@ -93,7 +94,7 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
 {
     const EditFolder folder = EditFolder::Open(folderName);
     // Written over, an input would be lost: OUT must be none of them.
-    std::vector<EditInput> inputs(1);
+    std::vector<InputFile> inputs(1);
     const std::vector<std::uint8_t> text = folder.ReadFile(std::string(ManifestFileName), MaxManifestSize, &inputs[0].Identity);
     inputs[0].What = "the manifest being read";
     const Manifest manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
@@ -118,7 +119,7 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
         progress.Advance(1);
         BuildBlock block;
         block.Header = entry.Block;
-        EditInput& in = inputs.emplace_back();
+        InputFile& in = inputs.emplace_back();
         block.Payload = folder.ReadFile(entry.File, MaxEditImageSize - payloads, &in.Identity);
         in.What = "the block file " + entry.File + " being read";
         payloads += block.Payload.size();
@@ -132,7 +133,7 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
             reencoded.push_back(entry.Block.Number);
         input.Blocks.push_back(std::move(block));
     }
-    EditInput& tail = inputs.emplace_back();
+    InputFile& tail = inputs.emplace_back();
     input.Tail = folder.ReadFile(manifest.TailFile, MaxEditImageSize - manifest.End, &tail.Identity);
     tail.What = "the tail " + manifest.TailFile + " being read";
 
@@ -149,10 +150,14 @@ PackReport PackFolder(const std::string& folderName, const EditOutput& out, Work
 
 PackReport ReplaceBlock(const ReplaceRequest& request)
 {
-    FileStream stream = FileStream::OpenRead(request.ImageFile);
-    const FileIdentity identity = IdentityOfHandle(stream.Handle());
-    stream.Close();
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(request.ImageFile, MaxEditImageSize);
+    // replace reads its image from a file, never a pipe (FILE may be one): refused as
+    // FileStream refuses it.
+    if (PipeInput::Names(request.ImageFile))
+        FileStream::OpenRead(request.ImageFile);
+    // The output is checked against the open the bytes were read through: the name, opened
+    // again, might lead to another file by then.
+    std::optional<FileIdentity> identity;
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(request.ImageFile, MaxEditImageSize, &identity);
     Image image;
     const EditChain chain = ReadEditChain(image, bytes);
 
@@ -171,19 +176,13 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
         if (numbers.empty())
             throw EEditError(fmt::format("no block named \"{}\"", *request.Block.Name));
         if (numbers.size() > 1) {
-            std::string list;
-            for (const std::uint32_t number : numbers)
-                list += (list.empty() ? "" : ", ") + std::to_string(number);
             throw EEditError(fmt::format("{} blocks are named \"{}\": blocks {}; choose one with --number N", numbers.size(),
-                                         *request.Block.Name, list));
+                                         *request.Block.Name, NumberList(numbers)));
         }
         chosen = numbers.front() - 1;
     }
 
-    std::vector<CheckedBlock> checked;
-    for (const EditBlock& block : chain.Blocks)
-        checked.push_back({block.Pos, block.Step(), block.Length});
-    const CheckRecognition check = RecogniseCheckValue(bytes, checked);
+    const CheckRecognition check = RecogniseCheckValue(bytes, CheckedBlocks(chain.Blocks));
 
     BuildInput input;
     input.End = chain.End;
@@ -192,7 +191,7 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     const std::span<const std::uint8_t> all = bytes;
     for (std::size_t i = 0; i < chain.Blocks.size(); ++i) {
         const EditBlock& block = chain.Blocks[i];
-        const auto payload = all.subspan(block.Pos + HeaderSize, block.PayloadSize());
+        const auto payload = PayloadBytes(all, block);
         BuildBlock item;
         item.Header = block;
         item.Payload.assign(payload.begin(), payload.end());
@@ -201,14 +200,17 @@ PackReport ReplaceBlock(const ReplaceRequest& request)
     }
     BuildBlock& target = input.Blocks[chosen];
     target.Before = target.Header;
-    target.RecordedPayload = all.subspan(target.Header.Pos + HeaderSize, target.Header.PayloadSize());
-    std::vector<EditInput> inputs = {{identity, "the image being read"}};
+    target.RecordedPayload = PayloadBytes(all, target.Header);
+    std::vector<InputFile> inputs;
+    if (identity)
+        inputs.push_back(ImageBeingRead(*identity));
     ReplacedPayload replaced;
     if (request.PayloadFile) {
-        replaced = ReplacePayload(target.Payload, ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size()),
+        std::optional<FileIdentity> payload;
+        replaced = ReplacePayload(target.Payload, ReadWholeFile(*request.PayloadFile, MaxEditImageSize - bytes.size(), &payload),
                                   request.Recompress);
         target.Payload = std::move(replaced.Payload);
-        if (const std::optional<FileIdentity> payload = IdentityOfName(*request.PayloadFile))
+        if (payload)
             inputs.push_back({*payload, "the payload file being read"});
     }
     target.Changed = true;

@@ -105,10 +105,7 @@ UnpackResult UnpackImage(const std::string& imageFileName, const std::string& fo
     const std::vector<std::uint8_t> bytes = ReadWholeFile(imageFileName, MaxEditImageSize);
     Image image;
     const EditChain chain = ReadEditChain(image, bytes);
-    std::vector<CheckedBlock> checked;
-    for (const EditBlock& block : chain.Blocks)
-        checked.push_back({block.Pos, block.Step(), block.Length});
-    const CheckRecognition check = RecogniseCheckValue(bytes, checked);
+    const CheckRecognition check = RecogniseCheckValue(bytes, CheckedBlocks(chain.Blocks));
 
     Manifest manifest;
     manifest.Size = bytes.size();
@@ -127,7 +124,7 @@ UnpackResult UnpackImage(const std::string& imageFileName, const std::string& fo
         entry.File = IsPlainBlockName(block.Name) && block.Name.find('\0') == std::string::npos
             ? BlockFileName(block.Number, block.Name, true)
             : fmt::format("{:02}.bin", block.Number);
-        entry.Sha256 = Sha256::HexOf(all.subspan(block.Pos + HeaderSize, block.PayloadSize()));
+        entry.Sha256 = Sha256::HexOf(PayloadBytes(all, block));
         entry.HeaderSha256 = Sha256::HexOf(all.subspan(block.Pos, HeaderSize));
         entry.CheckMatches = check.Matches[i];
         manifest.Blocks.push_back(std::move(entry));
@@ -141,7 +138,7 @@ UnpackResult UnpackImage(const std::string& imageFileName, const std::string& fo
         for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
             progress.Advance(1);
             ManifestBlock& entry = manifest.Blocks[i];
-            decoded[i] = DecodePayload(entry, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()), budget,
+            decoded[i] = DecodePayload(entry, PayloadBytes(all, entry.Block), budget,
                                        result.NotDecoded);
             if (decoded[i])
                 entry.Decoded = decoded[i]->Entry;
@@ -187,7 +184,7 @@ UnpackResult UnpackImage(const std::string& imageFileName, const std::string& fo
         progress.Stage("writing block files", manifest.Blocks.size(), WorkUnit::Files);
         for (std::size_t i = 0; i < manifest.Blocks.size(); ++i) {
             const ManifestBlock& entry = manifest.Blocks[i];
-            folder.WriteNewFile(entry.File, all.subspan(entry.Block.Pos + HeaderSize, entry.Block.PayloadSize()));
+            folder.WriteNewFile(entry.File, PayloadBytes(all, entry.Block));
             if (decoded[i])
                 folder.WriteNewFile(decoded[i]->Entry.File, decoded[i]->Bytes);
             progress.Advance(1);

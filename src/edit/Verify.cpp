@@ -33,14 +33,6 @@ std::vector<BlockHeader> WalkHeaders(Image& image, WalkResult* walk = nullptr)
     return headers;
 }
 
-std::vector<CheckedBlock> CheckedOf(const std::vector<BlockHeader>& headers)
-{
-    std::vector<CheckedBlock> checked;
-    for (const BlockHeader& header : headers)
-        checked.push_back({header.Pos, header.Step(), header.Length});
-    return checked;
-}
-
 bool HeaderInside(std::span<const std::uint8_t> bytes, std::uint32_t pos)
 {
     return std::uint64_t{pos} + HeaderSize <= bytes.size();
@@ -48,13 +40,13 @@ bool HeaderInside(std::span<const std::uint8_t> bytes, std::uint32_t pos)
 
 bool Valued(std::span<const std::uint8_t> bytes, std::uint32_t pos)
 {
-    return HeaderInside(bytes, pos) && BigEndian32(bytes.data() + pos + 12) != 0;
+    return HeaderInside(bytes, pos) && BigEndian32(bytes.data() + pos + HeaderWord12Offset) != 0;
 }
 
 // The check value findings: the scheme once, then every block's stored and computed value.
 void AddCheckValues(VerifyReport& report, std::span<const std::uint8_t> bytes, const std::vector<BlockHeader>& headers)
 {
-    const std::vector<CheckedBlock> checked = CheckedOf(headers);
+    const std::vector<CheckedBlock> checked = CheckedBlocks(headers);
     const CheckRecognition check = RecogniseCheckValue(bytes, checked);
     if (!check.Scheme) {
         report.Findings.push_back({FindingStatus::Note, "check-value", "no check value recognised in bytes 12-15", {}, {}, {}, {}});
@@ -172,7 +164,7 @@ VerifyReport VerifyBytes(std::span<const std::uint8_t> bytes)
     // Past the culprit the walk reads bytes that hold no header: nothing there is checked.
     if (culprit)
         headers.resize(culprit->Index + 1);
-    const std::uint32_t bound = image.ScanLimit() - 16;
+    const std::uint32_t bound = image.ScanLimit() - BoundMargin;
     if (culprit && walk.End == WalkEnd::Bound)
         add(false, "bound", fmt::format("the walk ends at 0x{:08X}, past the bound 0x{:08X}, only after it leaves the chain at block {}",
                                         walk.EndPos, bound, culprit->Number));
@@ -224,13 +216,9 @@ VerifyReport VerifyBytes(std::span<const std::uint8_t> bytes)
 
 FixReport FixImage(const std::string& imageFileName, const EditOutput& out)
 {
+    // The output is checked against the open the bytes were read through.
     std::optional<FileIdentity> identity;
-    if (!PipeInput::Names(imageFileName)) {
-        FileStream stream = FileStream::OpenRead(imageFileName);
-        identity = IdentityOfHandle(stream.Handle());
-        stream.Close();
-    }
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(imageFileName, MaxEditImageSize);
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(imageFileName, MaxEditImageSize, &identity);
     std::vector<std::uint8_t> fixed = bytes;
     Image image;
     image.LoadBytes(fixed);
@@ -250,7 +238,7 @@ FixReport FixImage(const std::string& imageFileName, const EditOutput& out)
         headers = WalkHeaders(image);
     }
 
-    const std::vector<CheckedBlock> checked = CheckedOf(headers);
+    const std::vector<CheckedBlock> checked = CheckedBlocks(headers);
     const CheckRecognition check = RecogniseCheckValue(fixed, checked);
     if (check.Scheme) {
         // From the last block back: a stretch may cover the next header's bytes 12-15. Within

@@ -1,5 +1,6 @@
 #include "extract/BlockWriter.h"
 
+#include "image/ByteRange.h"
 #include "platform/stream/FileError.h"
 
 #include <utility>
@@ -16,7 +17,7 @@ BlockWriter::BlockWriter(const std::string& imageFileName, const PartRequest& re
 {
 }
 
-bool BlockWriter::Write(std::uint32_t pos, std::uint32_t span, std::string_view blockName, const std::string& fileName)
+bool BlockWriter::Write(const BlockHeader& header, std::string_view blockName, const std::string& fileName)
 {
     if (firstFailure_) {
         ++notWritten_;
@@ -31,11 +32,13 @@ bool BlockWriter::Write(std::uint32_t pos, std::uint32_t span, std::string_view 
             progress_.Advance(bytes);
     });
     try {
-        const PartWritten written = WritePart(imageFileName_, pos, span, request_, file);
+        const PartWritten written = WritePart(imageFileName_, header.Pos, header.Span, request_, file);
         report_.Wrote(file.FileName(), written);
+        if (SpanShorterThanStep(header))
+            report_.SpanShorterThanStep(file.FileName(), blockName, header);
         return true;
     } catch (const EUnpackError& error) {
-        report_.NotUnpacked(blockName, pos, error);
+        report_.NotUnpacked(blockName, header.Pos, error);
     } catch (const EFCreateError& error) {
         Failed(error);
     } catch (const EWriteError& error) {

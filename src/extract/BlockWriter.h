@@ -2,6 +2,7 @@
 
 #include "extract/ExtractPart.h"
 #include "formats/StreamDecoder.h"
+#include "image/ImageLayout.h"
 #include "image/WorkProgress.h"
 #include "platform/error/PlatformError.h"
 
@@ -20,6 +21,10 @@ public:
     virtual ~BlockWriteReport() = default;
     // The file fileName (its whole name, extension chosen) was written.
     virtual void Wrote(const std::string& fileName, const PartWritten& written) = 0;
+    // The block's span is shorter than its step (SpanShorterThanStep: a span of 0, and the
+    // walk steps past it by its length): its file holds what its span gives, as Save Block
+    // writes it, not the step bytes the chain holds up to the next header.
+    virtual void SpanShorterThanStep(const std::string& fileName, std::string_view blockName, const BlockHeader& header) = 0;
     // The compressed payload of the block at pos could not be decoded; no file was written.
     virtual void NotUnpacked(std::string_view blockName, std::uint32_t pos, const EUnpackError& error) = 0;
     // A file could not be made or written, for another reason than a full destination; the
@@ -48,10 +53,10 @@ public:
     BlockWriter(const std::string& imageFileName, const PartRequest& request, WriteLimits limits,
                 BlockWriteReport& report, WorkProgress& progress);
 
-    // Writes the part of one block to fileName (NAME.bin: the extension is chosen once the
-    // content is known) and reports it. False when the file was not written. What the limits
-    // raise passes through, leaving no file behind.
-    bool Write(std::uint32_t pos, std::uint32_t span, std::string_view blockName, const std::string& fileName);
+    // Writes the part of the block whose header is at pos to fileName (NAME.bin: the
+    // extension is chosen once the content is known) and reports it. False when the file was
+    // not written. What the limits raise passes through, leaving no file behind.
+    bool Write(const BlockHeader& header, std::string_view blockName, const std::string& fileName);
 
     // Reports the failure that stopped the writing, if one did.
     void Finish() const;

@@ -5,6 +5,7 @@
 #include "platform/stream/FileIdentity.h"
 #include "platform/stream/FileNames.h"
 #include "platform/stream/FileStream.h"
+#include "platform/stream/OutputIsInput.h"
 #include "platform/stream/ReplacementFile.h"
 #include "platform/stream/WorkingDirectory.h"
 
@@ -63,13 +64,6 @@ std::uint32_t CopySpan(FileStream& image, std::uint64_t pos, ReplacementFile& ou
 
 } // namespace
 
-void RefuseOutputThatIsImage(const FileIdentity& image, const std::string& outputFileName)
-{
-    const std::optional<FileIdentity> output = IdentityOfName(outputFileName);
-    if (output && output->SameFile(image))
-        throw EFCreateError(FileErrorMessage("create", outputFileName, std::string_view("The file is the image being read")));
-}
-
 bool IsPlainBlockName(std::string_view name)
 {
     return FileNameRefusal(name).empty();
@@ -86,7 +80,7 @@ std::uint32_t ExtractRangeTo(const std::string& imageFileName, std::uint64_t off
 {
     FileStream image = FileStream::OpenRead(imageFileName);
     image.Seek(offset);
-    RefuseOutputThatIsImage(IdentityOfHandle(image.Handle()), outputFileName);
+    RefuseOutputThatIsInput(outputFileName, ImageBeingRead(IdentityOfHandle(image.Handle())));
     ReplacementFile output(outputFileName);
     const std::uint32_t copied = CopySpan(image, offset, output, count, beforeWrite);
     output.Commit();

@@ -14,11 +14,6 @@ namespace quarnet {
 // the copy: the new file is then discarded and the earlier file of that name stays.
 using BeforeWrite = std::function<void(std::size_t)>;
 
-// Raises EFCreateError naming outputFileName when that name leads to the image: putting the
-// output in place would destroy the image (or, through a hard or symbolic link, take the
-// user's way to it), so an output that is the image under any name is refused.
-void RefuseOutputThatIsImage(const FileIdentity& image, const std::string& outputFileName);
-
 // Whether a block's name can become a file name in the destination folder, never a path nor
 // anything the system would take for another file (FileNameRefusal says why not).
 bool IsPlainBlockName(std::string_view name);

@@ -9,6 +9,7 @@
 #include "formats/StreamEnds.h"
 #include "extract/ExtractBlock.h"
 #include "platform/stream/FileStream.h"
+#include "platform/stream/OutputIsInput.h"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +91,7 @@ std::uint64_t PlannedPartSize(std::uint32_t pos, std::uint32_t span, std::uint64
 {
     if (part == ExtractPart::Block)
         return fileSize > pos ? std::min<std::uint64_t>(span, fileSize - pos) : 0;
-    return PayloadOf(pos, span, fileSize).Size();
+    return SpanPayload(pos, span, fileSize).Size();
 }
 
 PartFile::PartFile(std::string baseName, StartFile startFile, BeforeWrite beforeWrite)
@@ -106,7 +107,7 @@ void PartFile::Open(std::string_view extension, const FileIdentity& image)
     if (startFile_)
         startFile_(fileName_);
     const std::string name = FileNameOfBlockName(fileName_);
-    RefuseOutputThatIsImage(image, name);
+    RefuseOutputThatIsInput(name, ImageBeingRead(image));
     file_.emplace(name);
 }
 
@@ -154,7 +155,7 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
         output.Close();
         return written;
     }
-    const ByteRange payload = PayloadOf(pos, span, image.Size());
+    const ByteRange payload = SpanPayload(pos, span, image.Size());
     // A payload whose header is a compressed stream's is decoded once, from its first byte:
     // the decoder finds where the data ends as it writes. A payload past
     // MaxFormatPayloadSize is never taken for a format, so what is read stays small.

@@ -65,7 +65,7 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
         }
         const auto [at, fresh] = byName.try_emplace(BlockNameKey(name), plan.Files.size());
         if (fresh) {
-            plan.Files.push_back({chainNumber, pos, span, std::string(name), 0, 0});
+            plan.Files.push_back({chainNumber, pos, span, header.Length, std::string(name), 0, 0});
             return;
         }
         PlannedFile& file = plan.Files[at->second];
@@ -75,6 +75,7 @@ ExtractPlan PlanExtract(Image& image, BlockSelection& selection, bool numbered, 
         file.Name = name; // the file system may take another name for the same file
         file.Pos = pos;
         file.Span = span;
+        file.Length = header.Length;
     }, refuse);
 
     if (!numbered) {

@@ -17,6 +17,7 @@ struct PlannedFile {
     std::uint32_t ChainNumber = 0; // of the block written, from 1
     std::uint32_t Pos = 0;
     std::uint32_t Span = 0;
+    std::uint32_t Length = 0; // the step to the next header when the span is 0
     std::string Name;
     std::uint32_t Skipped = 0; // earlier blocks of the same name, whose files this one would replace
     std::uint32_t FirstSkipped = 0; // the chain number of the first of them

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/ImageLayout.h"
+
 #include <cstdint>
 
 namespace quarnet {
@@ -14,9 +16,22 @@ struct ByteRange {
     bool operator==(const ByteRange&) const = default;
 };
 
-// The payload of the block whose header is at pos: its bytes after the 64-byte header up to
-// the span, as far as a file of fileSize bytes holds them. The end is taken without
-// wrap-around, so a span past the end of the file stops at the end of the file.
-ByteRange PayloadOf(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize);
+// A block's payload is the bytes after its 64-byte header, and it ends in one of two places,
+// which differ for a block whose span is 0 (the walk steps past it by its length):
+// - up to the span (SpanPayload): what a block's extract holds after its header, the bytes
+//   Save Block and extract write, and what info --content and map measure. Nothing for a
+//   span of 0.
+// - up to the step (StepPayload): what the chain holds between this header and the next,
+//   the bytes unpack writes and pack puts back.
+// Both end without wrap-around and no later than a file of fileSize bytes does.
+ByteRange SpanPayload(std::uint32_t pos, std::uint32_t span, std::uint64_t fileSize);
+ByteRange StepPayload(const BlockHeader& header, std::uint64_t fileSize);
+
+// Whether a block's extract (its span) holds less than the chain holds up to its next
+// header (its step): a span of 0 with a length that is not.
+inline bool SpanShorterThanStep(const BlockHeader& header)
+{
+    return header.Span < header.Step();
+}
 
 } // namespace quarnet

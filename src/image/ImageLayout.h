@@ -17,10 +17,17 @@ inline constexpr std::uint32_t ImageLoadSize = 0x1F0000;
 // Offsets of a block header's fields, from the start of the header; numbers are big-endian.
 inline constexpr std::uint32_t HeaderLengthOffset = 4;
 inline constexpr std::uint32_t HeaderSpanOffset = 8;
+inline constexpr std::uint32_t HeaderWord12Offset = 12; // bytes 12-15: a check value or zero
 inline constexpr std::uint32_t HeaderNameOffset = 16;
 inline constexpr std::uint32_t HeaderDateOffset = 32;
 inline constexpr std::uint32_t HeaderVersionOffset = 48;
 inline constexpr std::uint32_t HeaderSize = 64;
+
+// A walk goes on while a position is more than BoundMargin bytes below the scan limit (the
+// loaded front, or the file when it is shorter), so that a header's first 16 bytes are
+// always inside what was loaded; ChainBound is that bound for a whole front.
+inline constexpr std::uint32_t BoundMargin = 16;
+inline constexpr std::uint32_t ChainBound = ImageLoadSize - BoundMargin;
 
 // Bytes 32 to 34 of the image: the first three bytes of the first header's date text.
 inline constexpr std::uint32_t ImageSignatureOffset = 32;

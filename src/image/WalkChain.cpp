@@ -40,13 +40,13 @@ public:
     }
 
 private:
-    bool InsideBound(std::uint32_t pos) const { return std::uint64_t{pos} + 16 < image_.ScanLimit(); }
+    bool InsideBound(std::uint32_t pos) const { return std::uint64_t{pos} + BoundMargin < image_.ScanLimit(); }
 
     // Every reload sets ScanLimit to the whole front, so a step's reload can already tell
     // whether the walk will stop after it.
     bool EndsAfterStep(std::uint32_t step, std::uint32_t next) const
     {
-        return step == 0 || std::uint64_t{next} + 16 >= ImageLoadSize || visited_.Has(next);
+        return step == 0 || std::uint64_t{next} + BoundMargin >= ImageLoadSize || visited_.Has(next);
     }
 
     // The visit must see the file as it is now. Only the last step needs the whole front;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,18 @@ inline constexpr bool PathsKeepBackslashes = false;
 // Hexadecimal digits: the one table of them.
 inline constexpr char UpperHexDigits[] = "0123456789ABCDEF";
 inline constexpr char LowerHexDigits[] = "0123456789abcdef";
+
+// A 32-bit word as eight lower-case hexadecimal digits, no "0x", made with no allocation:
+// the spelling of a header word ("word0", "word12") in info --json and the unpack manifest.
+struct WordDigits {
+    explicit WordDigits(std::uint32_t value)
+    {
+        for (std::size_t i = 0; i < Text.size(); ++i)
+            Text[i] = LowerHexDigits[value >> (28 - 4 * i) & 0xF];
+    }
+    std::string_view View() const { return {Text.data(), Text.size()}; }
+    std::array<char, 8> Text{};
+};
 
 namespace ShownBytes {
 

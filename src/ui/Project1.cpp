@@ -1,6 +1,5 @@
 // The program entry: the application object, the main form and the message loop.
 #include "toolkit/qt/Application.h"
-#include "toolkit/qt/ConnectHandler.h"
 #include "toolkit/qt/DisplayCheck.h"
 #include "platform/stream/FileSizeLimitSignal.h"
 #include "ui/StartOptions.h"
@@ -33,6 +32,6 @@ int main(int argc, char* argv[])
     Application->SetTitle(QStringLiteral("Quarnet"));
     Application->CreateForm(Form1);
     if (options.FileName)
-        PostHandler(Form1, [fileName = *options.FileName] { Form1->OpenFile(fileName); });
+        Form1->Post([fileName = *options.FileName] { Form1->OpenFile(fileName); });
     return Application->Run();
 }

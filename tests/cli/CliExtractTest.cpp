@@ -126,6 +126,39 @@ TEST_F(CliTest, ExtractAllWritesEveryVisitedBlockIncludingTheOnePastTheEnd)
     EXPECT_EQ(ReadFile(dir.File("tail.bin")), ExtractOf(image.Bytes(), 0x380, 0x1F0000));
 }
 
+// A block of span 0 is written as Save Block writes it, empty, though the walk steps past it
+// by its length: standard error says so, for a file, a payload and standard output alike,
+// and says nothing of a block whose span is its step.
+TEST_F(CliTest, ExtractSaysWhenABlocksSpanIsShorterThanItsStep)
+{
+    ImageBuilder image = PatternedChain({{"boot", 0x100}, {"zero", 0x500}, {"fs", 0x200}}, 0x1000);
+    image.PutBE32(0x100 + 8, 0); // "zero": span 0, length 0x500
+    Write("image.bin", image);
+    const std::string notice = "block \"zero\" at 0x00000100 has a span of 0, so {}, as Save Block writes it; the chain "
+                               "steps past it by its length, 1,280 bytes (unpack writes its payload up to the next header)\n";
+    const auto said = [&](const std::string& what) { return notice.substr(0, notice.find("{}")) + what + notice.substr(notice.find("{}") + 2); };
+
+    const CliResult block = Run({"extract", "image.bin", "zero", "fs"});
+    EXPECT_EQ(block.Status, 0) << block.Err;
+    EXPECT_EQ(block.Out, "wrote zero.bin (0 bytes)\nwrote fs.bin (512 bytes)\n");
+    EXPECT_EQ(block.Err, "quarnet-cli: zero.bin: " + said("the file is empty"));
+    EXPECT_EQ(ReadFile(dir.File("zero.bin")), std::vector<std::uint8_t>{});
+
+    const CliResult payload = Run({"extract", "image.bin", "zero", "--payload", "--numbered"});
+    EXPECT_EQ(payload.Status, 0) << payload.Err;
+    EXPECT_EQ(payload.Out, "wrote 02-zero.bin (0 bytes)\n");
+    EXPECT_EQ(payload.Err, "quarnet-cli: 02-zero.bin: " + said("the file is empty"));
+
+    const CliResult piped = Run({"extract", "image.bin", "zero", "--stdout"});
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, "");
+    EXPECT_EQ(piped.Err, "quarnet-cli: " + said("nothing was written"));
+
+    const CliResult whole = Run({"extract", "image.bin", "boot", "fs"});
+    EXPECT_EQ(whole.Status, 0);
+    EXPECT_EQ(whole.Err, "");
+}
+
 TEST_F(CliTest, ExtractIntoADirectoryReadsTheImageByItsNameFromHere)
 {
     const ImageBuilder image = PatternedChain({{"boot", 0x100}, {"maincode", 0x200}}, 0x1000);

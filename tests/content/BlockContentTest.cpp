@@ -58,7 +58,7 @@ TEST(BlockContentTest, EachKindOfPayloadIsTypedAndMeasured)
         std::fill(image.Bytes().begin() + static_cast<std::ptrdiff_t>(at),
                   image.Bytes().begin() + static_cast<std::ptrdiff_t>((i + 1) * Span), kinds[i].padding);
         PayloadKinds::Place(image.Bytes(), at, kinds[i].payload);
-        payloads.push_back(PayloadOf(static_cast<std::uint32_t>(i * Span), Span, image.Bytes().size()));
+        payloads.push_back(SpanPayload(static_cast<std::uint32_t>(i * Span), Span, image.Bytes().size()));
     }
     TempDir dir;
     image.WriteTo(dir.File("kinds.bin"));
@@ -114,7 +114,7 @@ TEST(BlockContentTest, SniffTimeBoundsTheTypingOfAnImage)
     ASSERT_GT(listing.Blocks.size(), 700u);
     std::vector<ByteRange> payloads;
     for (const BlockRow& row : listing.Blocks)
-        payloads.push_back(PayloadOf(row.Pos, row.Span, listing.Size));
+        payloads.push_back(SpanPayload(row.Pos, row.Span, listing.Size));
     FileStream file = FileStream::OpenRead(dir.File("w.bin"));
 
     for (const auto time : {std::chrono::milliseconds(0), std::chrono::milliseconds(300)}) {
@@ -145,7 +145,7 @@ TEST(BlockContentTest, WithoutATypeDatabaseEveryPayloadIsMeasuredAndNoneTyped)
     WriteFile(dir.File("e.bin"), bytes);
     FileStream file = FileStream::OpenRead(dir.File("e.bin"));
     const ContentReport report =
-        AnalyseContent(file, {PayloadOf(0, 64, 64), PayloadOf(0x100, 0x100, 0x300), PayloadOf(0x200, 0x100, 0x300)});
+        AnalyseContent(file, {SpanPayload(0, 64, 64), SpanPayload(0x100, 0x100, 0x300), SpanPayload(0x200, 0x100, 0x300)});
     ASSERT_EQ(report.Types.size(), 3u);
     for (const ContentType* type : report.Types)
         EXPECT_EQ(type, nullptr);
@@ -162,7 +162,7 @@ TEST(BlockContentTest, EmptyPayloadIsEmpty)
     TempDir dir;
     WriteFile(dir.File("e.bin"), std::vector<std::uint8_t>(100, 0x41));
     FileStream file = FileStream::OpenRead(dir.File("e.bin"));
-    const ContentReport report = AnalyseContent(file, {PayloadOf(0, 64, 100), PayloadOf(0, 0x1000, 100)});
+    const ContentReport report = AnalyseContent(file, {SpanPayload(0, 64, 100), SpanPayload(0, 0x1000, 100)});
     ASSERT_TRUE(report.Types[0]);
     EXPECT_EQ(report.Types[0]->Mime, "application/x-empty");
     EXPECT_EQ(report.Facts[0].Fill, std::nullopt);

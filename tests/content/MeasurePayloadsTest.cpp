@@ -50,31 +50,6 @@ void ExpectSameFacts(const PayloadFacts& got, const PayloadFacts& want, const By
     EXPECT_EQ(got.DataSize, want.DataSize);
 }
 
-TEST(PayloadOfTest, PayloadIsAfterTheHeaderAndInsideTheFile)
-{
-    struct Case {
-        std::uint32_t pos, span;
-        std::uint64_t fileSize;
-        ByteRange want;
-    };
-    const Case cases[] = {
-        {0x100, 0x1000, 0x10000, {0x140, 0x1100}},            // whole block inside the file
-        {0x100, 0x1000, 0x800, {0x140, 0x800}},               // cut at the end of the file
-        {0x100, 0xFFFFFFFF, 0x10000, {0x140, 0x10000}},       // a span past 4 GiB does not wrap
-        {0x100, 64, 0x10000, {0x140, 0x140}},                 // header only
-        {0x100, 10, 0x10000, {0x140, 0x140}},                 // span shorter than the header
-        {0x100, 0, 0x10000, {0x140, 0x140}},                  // span 0: empty extract
-        {0x9000, 0x1000, 0x8000, {0x9040, 0x9040}},           // header past the end of the file
-    };
-    for (const Case& c : cases) {
-        const ByteRange got = PayloadOf(c.pos, c.span, c.fileSize);
-        EXPECT_EQ(got.Size(), c.want.Size()) << c.pos << " " << c.span;
-        if (!c.want.Empty()) {
-            EXPECT_EQ(got, c.want);
-        }
-    }
-}
-
 // Ranges that share ends, nest, overlap, sit on and across the counting checkpoints, and
 // end in runs of padding that begin before them, measured in one pass, against the bytes.
 TEST(MeasurePayloadsTest, EveryRangeMatchesItsOwnBytes)
@@ -113,7 +88,7 @@ TEST(MeasurePayloadsTest, PayloadsSharingTheEndOfAnAllOnesFile)
     WriteFile(dir.File("f.bin"), file);
     std::vector<ByteRange> ranges;
     for (std::uint32_t pos = 0; pos < 65000; pos += 1)
-        ranges.push_back(PayloadOf(pos, 0xFFFFFFFF, file.size()));
+        ranges.push_back(SpanPayload(pos, 0xFFFFFFFF, file.size()));
     FileStream stream = FileStream::OpenRead(dir.File("f.bin"));
     const std::vector<PayloadFacts> facts = MeasurePayloads(stream, ranges);
     for (const std::size_t i : {0u, 1u, 40u, 41u, 1000u, 64999u}) {

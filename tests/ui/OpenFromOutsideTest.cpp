@@ -79,7 +79,7 @@ class OpenFromOutsideTest : public QObject {
         QVERIFY(ModalCameAndWent());
         window.answerer = std::make_unique<TModalAnswerer>();
         if (commandLineFile)
-            PostHandler(window.form, [form = window.form, file = *commandLineFile] { form->OpenFile(file); });
+            window.form->Post([form = window.form, file = *commandLineFile] { form->OpenFile(file); });
         window.form->show();
         window.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.form));

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <string_view>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -70,12 +72,28 @@ bool LocalFileSystem(const std::string& fileName)
     }
 }
 
-// The folders the name passes through, from where its resolution starts: "/" or ".".
-std::vector<std::string> FoldersAlong(const std::string& fileName)
+struct FolderAlong {
+    std::string Folder;
+    std::string Next; // the part of the name looked up in it
+};
+
+// The folders the name passes through, from where its resolution starts ("/" or "."), each
+// with the part of the name looked up there.
+std::vector<FolderAlong> FoldersAlong(const std::string& fileName)
 {
-    std::vector<std::string> folders{fileName.starts_with('/') ? "/" : "."};
-    for (std::size_t slash = fileName.find('/', 1); slash != std::string::npos; slash = fileName.find('/', slash + 1))
-        folders.push_back(fileName.substr(0, slash));
+    std::vector<FolderAlong> folders{{fileName.starts_with('/') ? "/" : ".", {}}};
+    std::size_t start = fileName.starts_with('/') ? 1 : 0;
+    for (std::size_t slash = fileName.find('/', 1); slash != std::string::npos; slash = fileName.find('/', slash + 1)) {
+        folders.back().Next = fileName.substr(start, slash - start);
+        folders.push_back({fileName.substr(0, slash), {}});
+        start = slash + 1;
+    }
+    folders.back().Next = fileName.substr(start);
+    // "", "." and "..": the name leads through this folder by no entry of its own, so any
+    // change in it counts.
+    for (auto& folder : folders)
+        if (folder.Next == "." || folder.Next == "..")
+            folder.Next.clear();
     return folders;
 }
 
@@ -99,15 +117,27 @@ std::unique_ptr<FileChangeWatch> FileChangeWatch::For(const std::string& fileNam
     if (IsLink(fileName))
         return nullptr;
     for (const auto& folder : folders)
-        if (IsLink(folder))
+        if (IsLink(folder.Folder))
             return nullptr;
     const int notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notify < 0)
         return nullptr;
     std::unique_ptr<FileChangeWatch> watch(new FileChangeWatch(notify));
-    for (const auto& folder : folders)
-        if (::inotify_add_watch(notify, folder.c_str(), FolderEvents) < 0)
+    for (const auto& folder : folders) {
+        const int added = ::inotify_add_watch(notify, folder.Folder.c_str(), FolderEvents);
+        if (added < 0)
             return nullptr;
+        // "a/b/../b": one folder twice, looked up by two names; each counts.
+        bool known = false;
+        for (auto& watched : watch->folders_)
+            if (watched.Watch == added) {
+                known = true;
+                if (watched.Next != folder.Next)
+                    watched.Next.clear();
+            }
+        if (!known)
+            watch->folders_.push_back({added, folder.Next});
+    }
     InstallNoticeHandler();
     f_owner_ex owner{F_OWNER_TID, ::gettid()};
     if (::fcntl(notify, F_SETOWN_EX, &owner) != 0 || ::fcntl(notify, F_SETFL, O_NONBLOCK | O_ASYNC) != 0)
@@ -138,8 +168,50 @@ bool FileChangeWatch::Follow(FileHandle handle)
 void FileChangeWatch::Rearm()
 {
     seen_ = FileChangeNotices.load(std::memory_order_relaxed);
+    changed_ = false;
     alignas(inotify_event) char events[4096];
     while (::read(notify_, events, sizeof events) > 0 || errno == EINTR) {
+    }
+}
+
+bool FileChangeWatch::ReadNotices()
+{
+    // Counted before reading: a notice signalled after this is read on the next call.
+    seen_ = FileChangeNotices.load(std::memory_order_relaxed);
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t got = ::read(notify_, events, sizeof events);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // Nothing more (EAGAIN), or a read that failed: then nothing can be ruled out.
+            if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                changed_ = true;
+            return changed_;
+        }
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (changed_)
+                continue;
+            if (event->wd == fileWatch_ || (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_UNMOUNT)) != 0) {
+                changed_ = true;
+                continue;
+            }
+            bool known = false;
+            for (const auto& folder : folders_) {
+                if (folder.Watch != event->wd)
+                    continue;
+                known = true;
+                // No name: the folder itself was moved, removed or had its access changed.
+                const std::string_view name = event->len == 0 ? std::string_view{}
+                                                              : std::string_view(event->name, ::strnlen(event->name, event->len));
+                if (event->len == 0 || folder.Next.empty() || name == folder.Next)
+                    changed_ = true;
+            }
+            if (!known)
+                changed_ = true;
+        }
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "toolkit/qt/ByteListModel.h"
 #include "toolkit/qt/ConnectHandler.h"
-#include "toolkit/OutOfResources.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <array>
 
 namespace quarnet {
 
@@ -62,11 +62,23 @@ bool IsTypedText(const QKeyEvent& event)
     return !text.isEmpty() && text[0].isPrint();
 }
 
+// The case-folded character of every Latin-1 byte.
+const std::array<char16_t, 256>& FoldedLatin1()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> folded{};
+        for (std::size_t byte = 0; byte < folded.size(); ++byte)
+            folded[byte] = QChar(static_cast<char16_t>(byte)).toCaseFolded().unicode();
+        return folded;
+    }();
+    return table;
+}
+
 } // namespace
 
 TComboBox::TComboBox(QWidget* parent)
     : QComboBox(parent)
-    , entries_(new TByteListModel(this))
+    , entries_(new TByteListModel(*this, this))
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
@@ -82,7 +94,7 @@ TComboBox::TComboBox(QWidget* parent)
     clock_.start();
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!programChange_)
-            emit Change();
+            UserChose();
     });
     connect(this, &TComboBox::Change, this, [this] {
         if (OnChange)
@@ -102,39 +114,16 @@ void TComboBox::KeepingTheChoice(Action action)
         setCurrentIndex(chosen);
 }
 
-void TComboBox::Add(std::string_view rawBytes)
+int TComboBox::ShowEntries(int from, int to) noexcept
 {
-    if (Count() >= maxCount())
-        throw EOutOfResources("Unable to insert a line");
-    KeepingTheChoice([&] { entries_->Append(rawBytes); });
-}
-
-void TComboBox::BeginUpdate()
-{
-    entries_->BeginUpdate();
-}
-
-void TComboBox::EndUpdate()
-{
-    KeepingTheChoice([&] { entries_->EndUpdate(); });
+    KeepingTheChoice([&] { entries_->Shown(from, to); });
+    return to;
 }
 
 void TComboBox::Clear()
 {
     QScopedValueRollback<bool> quiet(programChange_, true);
-    entries_->Clear();
-}
-
-int TComboBox::Count() const
-{
-    return entries_->Count();
-}
-
-std::string TComboBox::Item(int index) const
-{
-    if (index < 0 || index >= Count())
-        return {};
-    return std::string(entries_->Entry(index));
+    entries_->Reset([this] { ForgetEntries(); });
 }
 
 void TComboBox::SetItemIndex(int index)
@@ -143,20 +132,29 @@ void TComboBox::SetItemIndex(int index)
     setCurrentIndex(index);
 }
 
-std::string TComboBox::Text() const
+bool TComboBox::StartsWith(int index, const std::u16string& prefix) const
 {
-    return currentIndex() < 0 ? std::string() : Item(currentIndex());
+    // Character by character, as QString compares without regard to case.
+    const std::string_view entry = Entry(index);
+    if (entry.size() < prefix.size())
+        return false;
+    const auto& folded = FoldedLatin1();
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (folded[static_cast<unsigned char>(entry[i])] != QChar(prefix[i]).toCaseFolded().unicode())
+            return false;
+    }
+    return true;
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        typed_.Forget();
-        emit Change();
+        UserBackspace();
         return;
     }
     if (IsTypedText(*event)) {
-        ChooseByPrefix(event->text(), KeyTime(*event));
+        const QString typed = event->text();
+        UserTyped(std::u16string(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size())), KeyTime(*event));
         return;
     }
     QComboBox::keyPressEvent(event);
@@ -166,14 +164,6 @@ qint64 TComboBox::KeyTime(const QKeyEvent& event) const
 {
     // The window system stamps its key events; keys made up by the program carry no stamp.
     return event.timestamp() != 0 ? static_cast<qint64>(event.timestamp()) : clock_.elapsed();
-}
-
-void TComboBox::ChooseByPrefix(const QString& typed, qint64 time)
-{
-    const int from = typed_.Type(typed, time, currentIndex());
-    const int found = entries_->FindStartingWith(typed_.Prefix(), from);
-    if (found >= 0)
-        setCurrentIndex(found);
 }
 
 } // namespace quarnet

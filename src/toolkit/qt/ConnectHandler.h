@@ -1,13 +1,11 @@
 #pragma once
 
+#include "toolkit/RunHandler.h"
+
 #include <QObject>
 #include <functional>
 
 namespace quarnet {
-
-// Runs one event handler. An error that escapes it ends the handler there and goes to the
-// application's default handler, which shows the error box; nothing passes on into Qt.
-void RunHandler(const std::function<void()>& handler) noexcept;
 
 // Runs a handler through RunHandler once the message loop has taken up what was asked of it
 // before, such as showing the main form.

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QIcon>
 #include <QPalette>
+#include <utility>
 #include <QMetaObject>
 #include <optional>
 
@@ -106,6 +107,11 @@ void TForm::dropEvent(QDropEvent* event)
                 RunHandler(OnDragDrop);
         },
         Qt::QueuedConnection);
+}
+
+void TForm::Post(std::function<void()> handler)
+{
+    PostHandler(this, std::move(handler));
 }
 
 } // namespace quarnet

@@ -46,6 +46,9 @@ public:
     const std::string& DroppedFileName() const { return droppedFileName_; }
     std::function<void()> OnDragDrop;
 
+    // Runs a handler once the message loop has taken up what was asked of it before.
+    void Post(std::function<void()> handler);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/win32/Form.h"
+#include "toolkit/RunHandler.h"
 
 #include <cstdint>
 #include <exception>
@@ -78,10 +79,5 @@ private:
 };
 
 extern TApplication* Application;
-
-// Runs one event handler. An error that escapes it ends the handler there and goes to the
-// application's default handler, which shows the error box; nothing passes on into the
-// system's window procedures.
-void RunHandler(const std::function<void()>& handler) noexcept;
 
 } // namespace quarnet

@@ -1,7 +1,6 @@
 #include "toolkit/win32/ComboBox.h"
 
 #include "toolkit/win32/Application.h"
-#include "toolkit/OutOfResources.h"
 
 #include <windows.h>
 
@@ -24,8 +23,8 @@ LRESULT CALLBACK ListKeys(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     if (list && (message == WM_KEYDOWN || message == WM_CHAR) && list->TakeKey(message, wParam, GetMessageTime()))
         return 0;
     const LRESULT result = DefSubclassProc(handle, message, wParam, lParam);
-    if (list && message == WM_KEYDOWN && wParam == VK_BACK)
-        list->Change();
+    if (list)
+        list->KeyHandled(message, wParam);
     return result;
 }
 
@@ -63,25 +62,17 @@ void TComboBox::Place()
         SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + missing);
 }
 
-void TComboBox::Add(std::string_view rawBytes)
+int TComboBox::ShowEntries(int from, int to) noexcept
 {
-    if (Count() >= MaxCount)
-        throw EOutOfResources("Unable to insert a line");
-    entries_.emplace_back(rawBytes);
-    if (updates_ == 0 && !ShowPending())
-        throw EOutOfResources("Unable to insert a line");
-}
-
-bool TComboBox::ShowPending() noexcept
-{
-    const std::size_t pending = entries_.size() - shown_;
-    if (pending == 0)
-        return true;
+    const auto pending = static_cast<std::size_t>(to - from);
+    if (pending > 1)
+        SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     // Room for the entries and their texts, which are mostly short names.
     SendMessageW(Handle(), CB_INITSTORAGE, pending, static_cast<LPARAM>(pending * 34));
-    for (; shown_ < entries_.size(); ++shown_) {
+    int shown = from;
+    for (; shown < to; ++shown) {
         try {
-            const std::wstring text = ImageText(entries_[shown_]);
+            const std::wstring text = ImageText(Entry(shown));
             const LRESULT added = SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
             if (added == CB_ERR || added == CB_ERRSPACE)
                 break;
@@ -89,37 +80,17 @@ bool TComboBox::ShowPending() noexcept
             break;
         }
     }
-    if (shown_ == entries_.size())
-        return true;
-    entries_.resize(shown_);
-    return false;
+    if (pending > 1) {
+        SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
+    return shown;
 }
 
 void TComboBox::Clear()
 {
     SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
-    entries_.clear();
-    shown_ = 0;
-}
-
-void TComboBox::BeginUpdate()
-{
-    if (updates_++ == 0)
-        SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
-}
-
-void TComboBox::EndUpdate()
-{
-    if (--updates_ == 0) {
-        ShowPending();
-        SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(Handle(), nullptr, TRUE);
-    }
-}
-
-std::string TComboBox::Item(int index) const
-{
-    return index >= 0 && index < Count() ? entries_[static_cast<std::size_t>(index)] : std::string();
+    ForgetEntries();
 }
 
 int TComboBox::ItemIndex() const
@@ -132,67 +103,45 @@ void TComboBox::SetItemIndex(int index)
     SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index < Count() ? index : -1), 0);
 }
 
-std::string TComboBox::Text() const
-{
-    return Item(ItemIndex());
-}
-
 bool TComboBox::TakeKey(unsigned message, std::uintptr_t key, long time)
 {
     if (message == WM_CHAR && IsTypedCharacter(key)) {
-        ChooseByPrefix(std::wstring(1, static_cast<wchar_t>(key)), time);
+        // The message time is the milliseconds since the system started, going round after 49 days.
+        UserTyped(std::u16string(1, static_cast<char16_t>(key)), static_cast<std::int64_t>(static_cast<DWORD>(time)));
         return true;
-    }
-    if (message != WM_KEYDOWN)
-        return false;
-    if (key == VK_BACK) {
-        typed_.Forget();
-        return false;
     }
     // The system's list would go on from the entry it last showed chosen, which the program
     // may have chosen for a moment (SetItemIndex) and taken back.
-    if (key == VK_DOWN && ItemIndex() < 0 && Count() > 0 && GetKeyState(VK_MENU) >= 0) {
+    if (message == WM_KEYDOWN && key == VK_DOWN && ItemIndex() < 0 && Count() > 0 && GetKeyState(VK_MENU) >= 0) {
         SetItemIndex(0);
-        Change();
+        UserChose();
         return true;
     }
     return false;
 }
 
-void TComboBox::ChooseByPrefix(const std::wstring& typed, long time)
+void TComboBox::KeyHandled(unsigned message, std::uintptr_t key)
 {
-    // The message time is the milliseconds since the system started, going round after 49 days.
-    const int from = typed_.Type(typed, static_cast<std::int64_t>(static_cast<DWORD>(time)), ItemIndex());
-    const std::wstring& prefix = typed_.Prefix();
-    const int found = TTypedPrefix<std::wstring>::FindFrom(Count(), from, [&](int index) { return StartsWith(index, prefix); });
-    if (found >= 0 && found != ItemIndex()) {
-        SetItemIndex(found);
-        Change();
-    }
+    if (message == WM_KEYDOWN && key == VK_BACK)
+        UserBackspace();
 }
 
-bool TComboBox::StartsWith(int index, const std::wstring& prefix) const
+bool TComboBox::StartsWith(int index, const std::u16string& prefix) const
 {
     // A character of the code page takes at most two bytes: those are all the entry's bytes
     // the prefix can reach.
-    const std::string& entry = entries_[static_cast<std::size_t>(index)];
-    const std::wstring shown = ImageText(std::string_view(entry).substr(0, 2 * prefix.size()));
+    const std::wstring shown = ImageText(Entry(index).substr(0, 2 * prefix.size()));
     if (shown.size() < prefix.size())
         return false;
-    return CompareStringOrdinal(shown.data(), static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(prefix.size()), TRUE) ==
+    const std::wstring typed(prefix.begin(), prefix.end());
+    return CompareStringOrdinal(shown.data(), static_cast<int>(typed.size()), typed.data(), static_cast<int>(typed.size()), TRUE) ==
            CSTR_EQUAL;
 }
 
 void TComboBox::Notify(unsigned code)
 {
     if (code == CBN_SELCHANGE)
-        Change();
-}
-
-void TComboBox::Change()
-{
-    if (OnChange)
-        RunHandler(OnChange);
+        UserChose();
 }
 
 } // namespace quarnet

@@ -68,6 +68,31 @@ TEST_F(WatchedFile, EveryKindOfChangeIsNoticedBeforeTheCallThatMadeItReturns)
     }
 }
 
+// Other names come and go in the folders along the way (other programs' files in /tmp): they
+// change nothing the name leads to, and must not make the watch cry wolf.
+TEST_F(WatchedFile, ChangesToOtherNamesInTheFoldersAlongTheWayAreNotChanges)
+{
+    auto watch = FileChangeWatch::For(name);
+    ASSERT_NE(watch, nullptr);
+    FileStream stream = FileStream::OpenRead(name);
+    ASSERT_TRUE(watch->Follow(stream.Handle()));
+    watch->Rearm();
+    const std::string neighbours[] = {dir.File("neighbour"), dir.File("along/neighbour"),
+                                      dir.File("along/the/image.bin.new"), dir.File("along/the/imag")};
+    for (const auto& neighbour : neighbours) {
+        WriteFile(neighbour, {1, 2, 3});
+        ASSERT_EQ(::chmod(neighbour.c_str(), 0600), 0);
+        ASSERT_EQ(std::rename(neighbour.c_str(), (neighbour + "2").c_str()), 0);
+        ASSERT_EQ(std::remove((neighbour + "2").c_str()), 0);
+        EXPECT_FALSE(watch->Changed()) << neighbour;
+    }
+    std::filesystem::create_directory(dir.Path() / "along" / "th");
+    EXPECT_FALSE(watch->Changed());
+    // And the name's own parts still count, however the folder is reached.
+    ASSERT_EQ(::chmod(dir.File("along").c_str(), 0755), 0);
+    EXPECT_TRUE(watch->Changed());
+}
+
 TEST_F(WatchedFile, ANameThroughALinkIsNotTrusted)
 {
     std::filesystem::create_directory_symlink(dir.Path() / "along", dir.Path() / "link");

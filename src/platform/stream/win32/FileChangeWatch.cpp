@@ -30,4 +30,10 @@ void FileChangeWatch::Rearm()
     seen_ = FileChangeNotices.load(std::memory_order_relaxed);
 }
 
+bool FileChangeWatch::ReadNotices()
+{
+    changed_ = true;
+    return true;
+}
+
 } // namespace quarnet
