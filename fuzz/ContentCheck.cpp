@@ -55,8 +55,8 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
     const std::span<const std::uint8_t> bytes = size == 0 ? std::span<const std::uint8_t>()
                                                           : std::span(image.FileData() + begin, static_cast<std::size_t>(size));
     const auto format = quarnet::FindFormatEnd(bytes);
-    if (block.Facts.EndFormat != 0) {
-        Require(format && quarnet::FormatNumber(format->Format) == block.Facts.EndFormat,
+    if (block.Facts.EndFormat != quarnet::Format::None) {
+        Require(format && format->Format == block.Facts.EndFormat,
                 "a payload's data size is by a format its bytes do not start");
         Require(block.Facts.DataSize == format->End && block.Facts.CutShort == format->Truncated,
                 "a payload's data size is not where its format ends");
@@ -65,9 +65,9 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
         Require(!format || format->EndNotFound || format->Corrupt || !formatsAllChecked || size == 0 || block.Facts.Fill,
                 "a payload whose format tells its end took the padding rule");
     }
-    Require(block.Facts.Format == 0 || (format && quarnet::FormatNumber(format->Format) == block.Facts.Format),
+    Require(block.Facts.Format == quarnet::Format::None || (format && format->Format == block.Facts.Format),
             "a payload's format is not the one its bytes start");
-    Require(block.Facts.EndFormat == 0 || block.Facts.Format == block.Facts.EndFormat,
+    Require(block.Facts.EndFormat == quarnet::Format::None || block.Facts.Format == block.Facts.EndFormat,
             "a payload's data size is by a format other than its own");
     Require(!block.Facts.Corrupt || (format && format->Corrupt && block.Error && block.Error->Offset == format->Corrupt->Offset),
             "a payload told corrupt is not where FindFormatEnd finds it so");
@@ -75,7 +75,7 @@ void CheckBlock(const LoadedImage& image, const ExpectedVisit& visit, const Bloc
     Require(!FormatEndNotFound(block.Facts) || format->EndNotFound,
             "a payload's format end is not found where FindFormatEnd finds it");
     if (formatsAllChecked)
-        Require(FindPayloadDataEnd(file, payload).Data.Size() == block.Facts.DataSize,
+        Require(FindPayloadDataEnd(file, payload).End == block.Facts.DataSize,
                 "extract --trim would cut a payload elsewhere than its data size");
     Require(size > 0 || (block.Type && *block.Type == *EmptyType()), "an empty payload is not typed as empty");
     if (block.Type)

@@ -56,11 +56,11 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
     const std::vector<std::uint8_t> own(bytes.begin(), bytes.end());
     const std::span<const std::uint8_t> payload(own);
     if (const auto end = quarnet::FindFormatEnd(payload)) {
-        Require(!end->Format.empty(), "a format end has no format name");
+        Require(!FormatName(end->Format).empty(), "a format end has no format name");
         Require(end->End <= payload.size(), "a format end lies beyond the payload");
         Require(!end->Truncated || end->End == payload.size() || end->End == quarnet::PaddingEnd(payload),
                 "a truncated format ends neither at the payload's end nor where its padding begins");
-        Require(!end->Corrupt || (IsCompressedFormat(end->Format) && end->End == payload.size() && !end->Truncated &&
+        Require(!end->Corrupt || (IsCompressedFormat(FormatName(end->Format)) && end->End == payload.size() && !end->Truncated &&
                                   !end->EndNotFound && !end->UnpackedSize && end->Corrupt->Offset <= payload.size()),
                 "a corrupt stream tells an end or a size, or an offset past the payload");
         Require(!end->Truncated || !end->UnpackedSize, "a truncated stream states the size it unpacks to");
@@ -68,15 +68,15 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
                 "a stream whose end was not found tells an end");
         // extract --unpack decodes once and takes the end from that decoding: it must be the
         // end found here. Its output was counted within the bound already.
-        if (IsCompressedFormat(end->Format) && !end->Truncated && !end->EndNotFound && !end->Corrupt) {
+        if (IsCompressedFormat(FormatName(end->Format)) && !end->Truncated && !end->EndNotFound && !end->Corrupt) {
             // zstd's frames are not decoded to find their end, and may unpack to gigabytes.
             struct Enough {};
             std::uint64_t produced = 0;
             const std::uint64_t most = 64 * payload.size() + (1u << 20);
             try {
-                const Unpacked unpacked = Unpack(end->Format, payload, [&](std::span<const std::uint8_t> piece) {
+                const Unpacked unpacked = Unpack(FormatName(end->Format), payload, [&](std::span<const std::uint8_t> piece) {
                     produced += piece.size();
-                    if (end->Format == "zstd" && produced > most)
+                    if (end->Format == Format::Zstd && produced > most)
                         throw Enough{};
                 });
                 Require(unpacked.End == end->End, "unpacking ends the data elsewhere than its format's end");
@@ -85,7 +85,7 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
             } catch (const Enough&) {
             } catch (const EUnpackError&) {
                 // zstd's end is read from its block headers, not decoded: its contents may still be corrupt.
-                Require(end->Format == "zstd", "a stream whose end was found by decoding could not be unpacked");
+                Require(end->Format == Format::Zstd, "a stream whose end was found by decoding could not be unpacked");
             }
         }
     }
@@ -97,7 +97,7 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
     if (const std::optional<PayloadCheck> check = CheckPayload(payload)) {
         Require(!check->Text.empty(), "a payload check tells nothing");
         const std::optional<FormatEnd> end = FindFormatEnd(payload);
-        Require(end && end->Format == check->Format, "a payload check names another format than the data's end");
+        Require(end && FormatName(end->Format) == check->Format, "a payload check names another format than the data's end");
         Require(!end->Corrupt || check->How == PayloadCheck::Fails, "a corrupt stream passes its payload check");
     }
 }

@@ -53,11 +53,11 @@ std::string UnpackErrorText(const EUnpackError& error)
 }
 
 // --trim (and --unpack, which writes the trimmed payload of no stream) of a corrupt stream.
-std::string CorruptTrimWarning(const TrimFinding& trim)
+std::string CorruptTrimWarning(const DataEnd& trim)
 {
     return fmt::format("warning: its {} stream is corrupt at byte {}: {}; the whole payload up to its padding was "
                        "written, since where the data ends is not known",
-                       trim.Format, GroupedNumber(trim.Corrupt->Offset), Shown(trim.Corrupt->Message));
+                       FormatName(trim.Format->Format), GroupedNumber(trim.Corrupt()->Offset), Shown(trim.Corrupt()->Message));
 }
 
 // A block of span 0, which extract writes as Save Block does, though the chain steps past it
@@ -118,18 +118,19 @@ public:
 
 private:
     // What --trim could not be sure of goes to standard error; the file is written all the same.
-    void TellTrim(const std::string& fileName, const TrimFinding& trim) const
+    void TellTrim(const std::string& fileName, const DataEnd& trim) const
     {
-        if (trim.Corrupt)
+        const std::string_view format = trim.Format ? FormatName(trim.Format->Format) : std::string_view();
+        if (trim.Corrupt())
             console_.Error(fmt::format("{}: {}", Shown(fileName), CorruptTrimWarning(trim)));
-        else if (trim.CutShort)
+        else if (trim.CutShort())
             console_.Error(fmt::format("{}: the payload ends before the end its {} data states: the data is cut short",
-                                       Shown(fileName), trim.Format));
-        else if (trim.EndNotFound && trim.MayHaveCutData)
+                                       Shown(fileName), format));
+        else if (trim.EndNotFound() && trim.MayHaveCutData)
             console_.Error(fmt::format("{}: its {} stream's end was not found within {} bytes unpacked per byte; the "
                                        "trailing padding was cut (--unpack decodes it whole)",
-                                       Shown(fileName), trim.Format, MaxUnpackedPerPackedByte));
-        else if (trim.MayHaveCutData && !trim.EndNotFound)
+                                       Shown(fileName), format, MaxUnpackedPerPackedByte));
+        else if (trim.MayHaveCutData && !trim.EndNotFound())
             console_.Error(fmt::format("{}: no known format tells where the data ends; the trailing padding was cut, and "
                                        "the data's own last bytes may have been 0x00 or 0xFF among it",
                                        Shown(fileName)));
@@ -501,7 +502,7 @@ int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFile
         const PartWritten written = WritePart(imageFileName, file.Pos, file.Span, Request(), output);
         if (Unpack && written.UnpackedFrom.empty())
             console.Error("the payload is in no compressed format; it was written as --trim writes it");
-        if (written.UnpackedFrom.empty() && written.Trim.Corrupt)
+        if (written.UnpackedFrom.empty() && written.Trim.Corrupt())
             console.Error(CorruptTrimWarning(written.Trim));
         if (const BlockHeader header{file.Pos, file.Span, file.Length, {}}; SpanShorterThanStep(header))
             console.Error(SpanNotice(file.Name, header, "nothing was written"));

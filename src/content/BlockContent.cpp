@@ -90,7 +90,7 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
                            WorkProgress& progress)
 {
     progress.Stage("finding where data ends", payloads.size(), WorkUnit::Payloads);
-    std::map<std::pair<std::uint64_t, std::uint64_t>, PayloadDataEnd> found;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, DataEnd> found;
     DecodeDeadline deadline;
     std::size_t unchecked = 0;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
@@ -115,20 +115,10 @@ std::size_t FindFormatEnds(FileStream& file, const std::vector<ByteRange>& paylo
             // otherwise take many seconds on its own.
             known = found.emplace(key, FindPayloadDataEnd(file, payloads[i], deadline)).first;
         }
-        const PayloadDataEnd& end = known->second;
-        if (end.Format)
-            payload.Format = quarnet::FormatNumber(end.Format->Format);
-        if (end.Format && end.Format->Corrupt) {
-            payload.Corrupt = true;
-            errors.emplace(i, *end.Format->Corrupt);
-        } else if (end.Format && !end.Format->EndNotFound) {
-            payload.DataSize = end.Data.Size();
-            payload.EndFormat = quarnet::FormatNumber(end.Format->Format);
-            payload.CutShort = end.Format->Truncated;
-            payload.HasUnpackedSize = end.Format->UnpackedSize.has_value();
-            payload.UnpackedSize = end.Format->UnpackedSize.value_or(0);
-            payload.UnpackedSizeStated = end.Format->UnpackedSizeStated;
-        }
+        const DataEnd& end = known->second;
+        TakeDataEnd(payload, end);
+        if (const DataError* corrupt = end.Corrupt())
+            errors.emplace(i, *corrupt);
     }
     return unchecked;
 }

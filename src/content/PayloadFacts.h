@@ -13,13 +13,13 @@ struct PayloadFacts {
     std::uint64_t Size = 0;
     double Entropy = 0.0;             // bits per byte
     std::optional<std::uint8_t> Fill; // 0x00 or 0xFF when every byte is that value
-    // Whose rule gave DataSize: 0 for the padding rule, else the quarnet::FormatNumber of
-    // the format whose end it is (one byte, kept in the padding of this struct).
-    std::uint8_t EndFormat = 0;
-    // The format the payload's first bytes are of (its FormatNumber), whether or not its end
-    // was found: nonzero with EndFormat 0 for a stream whose end the work bound kept from
-    // being found (FormatEnd::EndNotFound).
-    std::uint8_t Format = 0;
+    // Whose rule gave DataSize: None for the padding rule, else the format whose end it is
+    // (one byte, kept in the padding of this struct).
+    quarnet::Format EndFormat = quarnet::Format::None;
+    // The format the payload's first bytes are of, whether or not its end was found: one
+    // with EndFormat None for a stream whose end the work bound kept from being found
+    // (FormatEnd::EndNotFound).
+    quarnet::Format Format = quarnet::Format::None;
     bool CutShort = false; // the format states an end beyond the payload
     // For a compressed payload, the size it unpacks to when known (FormatEnd::UnpackedSize):
     // counted by decoding, or, when UnpackedSizeStated, as the stream's size fields state it.
@@ -46,6 +46,24 @@ struct PayloadFacts {
 // most this far past the furthest payload start, inside the examined front.
 inline constexpr std::uint64_t MaxMeasuredPayloadSize = 64ULL * 1024 * 1024;
 
+// Records where the payload's data ends (FindPayloadDataEnd) in its facts: the format, the
+// data size when a format gave it, and what else that format told. A corrupt stream's
+// offset and message are not kept here (ContentReport::ErrorOf holds them).
+inline void TakeDataEnd(PayloadFacts& facts, const DataEnd& end)
+{
+    if (end.Format)
+        facts.Format = end.Format->Format;
+    facts.Corrupt = end.Corrupt() != nullptr;
+    if (end.EndFormat() == Format::None)
+        return;
+    facts.DataSize = end.End;
+    facts.EndFormat = end.EndFormat();
+    facts.CutShort = end.CutShort();
+    facts.HasUnpackedSize = end.Format->UnpackedSize.has_value();
+    facts.UnpackedSize = end.Format->UnpackedSize.value_or(0);
+    facts.UnpackedSizeStated = end.Format->UnpackedSizeStated;
+}
+
 // How reports show the fill of a payload: "0x00", "0xFF", or empty for a payload that is not
 // all one of them.
 inline std::string_view FillText(const PayloadFacts& facts)
@@ -66,7 +84,7 @@ inline std::string_view EndText(const PayloadFacts& facts)
 // rule gave its data size.
 inline bool FormatEndNotFound(const PayloadFacts& facts)
 {
-    return facts.Format != 0 && facts.EndFormat == 0 && !facts.Corrupt;
+    return facts.Format != Format::None && facts.EndFormat == Format::None && !facts.Corrupt;
 }
 
 } // namespace quarnet

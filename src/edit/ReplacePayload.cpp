@@ -21,7 +21,7 @@ ReplacedPayload ReplacePayload(std::span<const std::uint8_t> old, std::vector<st
     if (before) {
         const std::optional<FormatEnd> after = FindFormatEnd(file);
         if (!after || after->Format != before->Format)
-            result.Changed = FormatChange{std::string(before->Format), after ? std::string(after->Format) : std::string()};
+            result.Changed = FormatChange{std::string(FormatName(before->Format)), after ? std::string(FormatName(after->Format)) : std::string()};
     }
     result.Payload = std::move(file);
     return result;

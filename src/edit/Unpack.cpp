@@ -86,7 +86,7 @@ std::optional<DecodedPayload> DecodePayload(const ManifestBlock& entry, std::spa
     }
     const std::span<const std::uint8_t> head(decoded.Bytes.data(), std::min<std::size_t>(decoded.Bytes.size(), 64 * 1024));
     const std::optional<FormatEnd> inner = FindFormatEnd(head);
-    std::string extension(FileExtensionFor(inner ? inner->Format : std::string_view(), head));
+    std::string extension(FileExtensionFor(inner ? inner->Format : Format::None, head));
     if (extension == ".bin")
         extension = ".decoded.bin"; // the stored payload is NN-NAME.bin
     const std::string stem = entry.File.substr(0, entry.File.size() - 4);

@@ -63,7 +63,7 @@ Unpacked UnpackTo(std::string_view format, std::span<const std::uint8_t> payload
         std::string_view extension = ".bin";
         if (request.AutoExtension) {
             const std::optional<FormatEnd> inner = FindFormatEnd(first);
-            extension = FileExtensionFor(inner ? inner->Format : std::string_view(), first);
+            extension = FileExtensionFor(inner ? inner->Format : Format::None, first);
         }
         output.Open(extension, identity);
         opened = true;
@@ -123,16 +123,13 @@ void PartFile::Close()
     file_->Commit();
 }
 
-std::string_view FileExtensionFor(std::string_view format, std::span<const std::uint8_t> data)
+std::string_view FileExtensionFor(Format format, std::span<const std::uint8_t> data)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> Extensions{{
-        {"gzip", ".gz"}, {"xz", ".xz"}, {"lzma-alone", ".lzma"}, {"bzip2", ".bz2"}, {"zstd", ".zst"},
-        {"jpeg", ".jpg"}, {"png", ".png"}, {"elf", ".elf"}, {"squashfs", ".squashfs"}, {"cramfs", ".cramfs"},
-        {"jffs2", ".jffs2"},
-    }};
-    for (const auto& [name, extension] : Extensions)
-        if (name == format)
-            return extension;
+    // In the order of Format after None.
+    static constexpr std::array<std::string_view, FormatNames.size()> Extensions{
+        ".gz", ".xz", ".lzma", ".bz2", ".zst", ".jpg", ".png", ".elf", ".squashfs", ".cramfs", ".jffs2"};
+    if (format != Format::None)
+        return Extensions[static_cast<std::size_t>(format) - 1];
     return LooksLikeText(data.first(std::min(data.size(), NamingBytes))) ? ".txt" : ".bin";
 }
 
@@ -171,15 +168,14 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
         }
     }
     ByteRange range = payload;
-    std::string_view format;
+    Format format = Format::None;
     // The end (and format) is looked for only when it is wanted: it costs a read of the payload.
     if (request.Part == ExtractPart::TrimmedPayload || request.Unpack || request.AutoExtension) {
-        const PayloadDataEnd end = FindPayloadDataEnd(image, payload);
-        format = end.Format ? end.Format->Format : std::string_view();
+        const DataEnd end = FindPayloadDataEnd(image, payload);
+        format = end.Format ? end.Format->Format : Format::None;
         if (request.Part == ExtractPart::TrimmedPayload || request.Unpack) {
-            range = end.Data;
-            written.Trim = {format, end.Format && end.Format->Truncated, end.MayHaveCutData,
-                            end.Format && end.Format->EndNotFound, end.Format ? end.Format->Corrupt : std::nullopt};
+            range = {payload.Begin, payload.Begin + end.End};
+            written.Trim = end;
         }
     }
     std::string_view extension = ".bin";

@@ -36,23 +36,12 @@ struct PartRequest {
     bool AutoExtension = false;
 };
 
-// How the trimmed payload's end was found, for the caller to report.
-struct TrimFinding {
-    std::string_view Format; // the format whose end it is; empty: the padding rule
-    bool CutShort = false;   // the format states an end beyond the payload
-    bool MayHaveCutData = false; // the padding rule dropped bytes that may be the data's own
-    // Format is a stream whose end was not found within FindFormatEnd's bound: the padding
-    // rule gave the end.
-    bool EndNotFound = false;
-    // Format is a stream its library rejected: where and why. The padding rule gave the
-    // end, so the whole payload but its padding is kept.
-    std::optional<DataError> Corrupt;
-};
-
 // What was written of one block.
 struct PartWritten {
     std::uint64_t Bytes = 0;
-    TrimFinding Trim;               // for a trimmed payload (also one written for --unpack)
+    // For a trimmed payload (also one written for --unpack): where its data ends and how that
+    // was found, for the caller to report; nothing to tell otherwise.
+    DataEnd Trim;
     std::string_view UnpackedFrom;  // the compressed format decoded; empty when none was
 };
 
@@ -93,7 +82,7 @@ private:
 // The extension --ext auto gives data: by its format as FindFormatEnd names it (".gz",
 // ".xz", ".lzma", ".bz2", ".zst", ".jpg", ".png", ".elf", ".squashfs", ".cramfs", ".jffs2");
 // with none, ".txt" when its first bytes look like text (LooksLikeText), else ".bin".
-std::string_view FileExtensionFor(std::string_view format, std::span<const std::uint8_t> data);
+std::string_view FileExtensionFor(Format format, std::span<const std::uint8_t> data);
 // A simple printable check, not libmagic: non-empty, and every byte a printable ASCII
 // character, tab, line feed, carriage return, or a byte of 0x80 or above (UTF-8 or Latin-1
 // text); a single other control byte or a zero byte makes it binary.

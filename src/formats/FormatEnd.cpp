@@ -21,17 +21,6 @@ std::optional<FormatEnd> FindFormatEnd(std::span<const std::uint8_t> payload, co
     return LzmaAloneEnd(payload, deadline);
 }
 
-std::uint8_t FormatNumber(std::string_view format)
-{
-    const auto found = std::find(FormatNames.begin(), FormatNames.end(), format);
-    return found == FormatNames.end() ? 0 : static_cast<std::uint8_t>(found - FormatNames.begin() + 1);
-}
-
-std::string_view FormatName(std::uint8_t number)
-{
-    return number == 0 || number > FormatNames.size() ? std::string_view() : FormatNames[number - 1u];
-}
-
 std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload)
 {
     if (payload.empty())

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,11 +19,26 @@ struct DataError {
     std::string Message;
 };
 
+// Every format FindFormatEnd tells, in a fixed order; one fits in a byte, and None stands
+// for none.
+enum class Format : std::uint8_t { None, Gzip, Xz, LzmaAlone, Bzip2, Zstd, Jpeg, Png, Elf, Squashfs, Cramfs, Jffs2 };
+
+// The name of each format, as reports, the manifest and the libraries' callers spell it, in
+// the order of Format after None: the one home of these names.
+inline constexpr std::array<std::string_view, 11> FormatNames{
+    "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf", "squashfs", "cramfs", "jffs2"};
+
+// "gzip", "lzma-alone", ...; empty for None.
+constexpr std::string_view FormatName(Format format)
+{
+    const auto index = static_cast<std::size_t>(format);
+    return index == 0 || index > FormatNames.size() ? std::string_view() : FormatNames[index - 1];
+}
+
 // Where a payload's data ends by the rules of its own format, as the format's library or
 // its header tells it.
 struct FormatEnd {
-    std::string_view Format; // "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf",
-                             // "squashfs", "cramfs", "jffs2"
+    quarnet::Format Format = quarnet::Format::None;
     // Offset just past the data, never beyond the bytes given. When Truncated, the format
     // states an end beyond them (or its stream stops short): End is then their size, or,
     // for a stream whose decoder read on into the trailing padding, where the padding begins.
@@ -48,14 +64,6 @@ struct FormatEnd {
 // holds them all to one time.
 using DecodeDeadline = std::optional<std::chrono::steady_clock::time_point>;
 
-// Every name FindFormatEnd gives, in a fixed order, so that a format fits in a byte: its
-// FormatNumber is its place here plus one, and 0 stands for none.
-inline constexpr std::array<std::string_view, 11> FormatNames{
-    "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf", "squashfs", "cramfs", "jffs2"};
-std::uint8_t FormatNumber(std::string_view format);
-// The name of a FormatNumber; empty for 0 or a number past the list.
-std::string_view FormatName(std::uint8_t number);
-
 // Recognises the format from the first bytes and finds where its data ends; nothing when no
 // format is recognised (a header that does not pass its format's strict check). A
 // compressed stream whose header passes is of its format whatever follows: one its library
@@ -80,10 +88,12 @@ inline constexpr std::uint64_t MaxLzmaMemory = 256ull << 20;
 // end with begins (only the value of the last byte is padding).
 std::uint64_t PaddingEnd(std::span<const std::uint8_t> payload);
 
-// The end that reports and extracts use: the format's end when one is found, else the
-// padding rule.
+// Where a payload's data ends, the one type that tells it: the end that reports, extract
+// --trim and unpack use, the format's end when one is found, else the padding rule's.
+// info --content keeps it as PayloadFacts (TakeDataEnd), a compact record for millions of
+// payloads; extract reports it as it finds it (PartWritten::Trim).
 struct DataEnd {
-    std::uint64_t End = 0;
+    std::uint64_t End = 0; // from the payload's first byte
     // Nothing: no format, the padding rule decided. With EndNotFound or Corrupt, the format
     // is known and the padding rule decided all the same.
     std::optional<FormatEnd> Format;
@@ -91,6 +101,19 @@ struct DataEnd {
     // bytes were among them (data may end in the padding's value): set whenever it dropped
     // any after some data; a payload that is all padding has none to lose.
     bool MayHaveCutData = false;
+
+    // The format that gave the end; None for the padding rule (no format, or one whose end
+    // was not found or that is corrupt).
+    quarnet::Format EndFormat() const
+    {
+        return Format && !Format->EndNotFound && !Format->Corrupt ? Format->Format : quarnet::Format::None;
+    }
+    // The format states an end beyond the payload: the data is cut short.
+    bool CutShort() const { return Format && Format->Truncated; }
+    // A stream of a known format whose end the work bound kept from being found.
+    bool EndNotFound() const { return Format && Format->EndNotFound; }
+    // A stream of a known format that its library rejected: where and why.
+    const DataError* Corrupt() const { return Format && Format->Corrupt ? &*Format->Corrupt : nullptr; }
 };
 DataEnd FindDataEnd(std::span<const std::uint8_t> payload, const DecodeDeadline& deadline = {});
 

@@ -11,7 +11,7 @@ namespace quarnet {
 namespace {
 
 // The end a header states, against the bytes there are.
-FormatEnd Stated(std::string_view format, std::uint64_t end, std::uint64_t size)
+FormatEnd Stated(Format format, std::uint64_t end, std::uint64_t size)
 {
     if (end > size)
         return FormatEnd{format, size, true, std::nullopt, false, false, std::nullopt};
@@ -48,7 +48,7 @@ std::optional<FormatEnd> ElfEnd(std::span<const std::uint8_t> bytes)
     const ByteReader r(bytes, data == 2);
     const std::uint64_t ehsize = is64 ? 64 : 52;
     if (!r.Has(0, ehsize))
-        return Stated("elf", ehsize, bytes.size());
+        return Stated(Format::Elf, ehsize, bytes.size());
     const auto word = [&](std::uint64_t at) -> std::optional<std::uint64_t> {
         if (is64)
             return r.U64(at);
@@ -87,7 +87,7 @@ std::optional<FormatEnd> ElfEnd(std::span<const std::uint8_t> bytes)
     if (shnum != 0 && shoff != 0 && !reach(Extent(shoff, shentsize, shnum)))
         return std::nullopt;
     if (end > bytes.size())
-        return Stated("elf", end, bytes.size()); // a table cut off: its entries cannot be read
+        return Stated(Format::Elf, end, bytes.size()); // a table cut off: its entries cannot be read
 
     for (std::uint64_t i = 0; i < phnum; ++i) {
         const std::uint64_t at = phoff + i * phentsize;
@@ -106,7 +106,7 @@ std::optional<FormatEnd> ElfEnd(std::span<const std::uint8_t> bytes)
         if (!reach(Extent(*offset, *size, 1)))
             return std::nullopt;
     }
-    return Stated("elf", end, bytes.size());
+    return Stated(Format::Elf, end, bytes.size());
 }
 
 std::optional<FormatEnd> SquashfsEnd(std::span<const std::uint8_t> bytes)
@@ -129,10 +129,10 @@ std::optional<FormatEnd> SquashfsEnd(std::span<const std::uint8_t> bytes)
     else
         return std::nullopt;
     if (!used)
-        return Stated("squashfs", 96, bytes.size()); // the superblock itself is cut off
+        return Stated(Format::Squashfs, 96, bytes.size()); // the superblock itself is cut off
     if (*used < 96)
         return std::nullopt;
-    return Stated("squashfs", *used, bytes.size());
+    return Stated(Format::Squashfs, *used, bytes.size());
 }
 
 std::optional<FormatEnd> CramfsEnd(std::span<const std::uint8_t> bytes)
@@ -145,7 +145,7 @@ std::optional<FormatEnd> CramfsEnd(std::span<const std::uint8_t> bytes)
     constexpr std::string_view signature = "Compressed ROMFS";
     constexpr std::uint64_t superSize = 76;
     if (bytes.size() < superSize)
-        return Stated("cramfs", superSize, bytes.size());
+        return Stated(Format::Cramfs, superSize, bytes.size());
     if (!std::equal(signature.begin(), signature.end(), bytes.begin() + 16))
         return std::nullopt;
     const ByteReader r(bytes, isBig);
@@ -155,7 +155,7 @@ std::optional<FormatEnd> CramfsEnd(std::span<const std::uint8_t> bytes)
     const std::uint32_t size = *r.U32(4);
     if (size < superSize)
         return std::nullopt;
-    return Stated("cramfs", size, bytes.size());
+    return Stated(Format::Cramfs, size, bytes.size());
 }
 
 std::uint32_t Jffs2HeaderCrc(std::span<const std::uint8_t> firstEight)
@@ -187,20 +187,20 @@ std::optional<FormatEnd> Jffs2End(std::span<const std::uint8_t> bytes)
         if (*r.U16(at) != 0x1985)
             break;
         if (!r.Has(at, headerSize))
-            return Stated("jffs2", at + headerSize, bytes.size());
+            return Stated(Format::Jffs2, at + headerSize, bytes.size());
         const std::uint32_t totlen = *r.U32(at + 4);
         if (*r.U32(at + 8) != Jffs2HeaderCrc(bytes.subspan(static_cast<std::size_t>(at), 8)) || totlen < headerSize)
             break;
         // The node's length, and the alignment bytes the writer puts after it, are the data's.
         const std::uint64_t nodeEnd = at + totlen;
         if (nodeEnd > bytes.size())
-            return Stated("jffs2", nodeEnd, bytes.size());
+            return Stated(Format::Jffs2, nodeEnd, bytes.size());
         at = align(nodeEnd);
         end = std::min<std::uint64_t>(at, bytes.size());
     }
     if (end == 0)
         return std::nullopt;
-    return Stated("jffs2", end, bytes.size());
+    return Stated(Format::Jffs2, end, bytes.size());
 }
 
 std::optional<FormatEnd> JpegEnd(std::span<const std::uint8_t> bytes)
@@ -210,7 +210,7 @@ std::optional<FormatEnd> JpegEnd(std::span<const std::uint8_t> bytes)
     const ByteReader r(bytes, true);
     const std::uint64_t size = bytes.size();
     std::uint64_t at = 2;
-    const auto cut = [&] { return FormatEnd{"jpeg", size, true, std::nullopt, false, false, std::nullopt}; };
+    const auto cut = [&] { return FormatEnd{Format::Jpeg, size, true, std::nullopt, false, false, std::nullopt}; };
     for (;;) {
         if (at >= size)
             return cut();
@@ -222,7 +222,7 @@ std::optional<FormatEnd> JpegEnd(std::span<const std::uint8_t> bytes)
             return cut();
         const std::uint8_t marker = bytes[at++];
         if (marker == 0xD9)
-            return FormatEnd{"jpeg", at, false, std::nullopt, false, false, std::nullopt};
+            return FormatEnd{Format::Jpeg, at, false, std::nullopt, false, false, std::nullopt};
         if (marker == 0x00 || marker == 0xD8)
             return std::nullopt;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
@@ -263,7 +263,7 @@ std::optional<FormatEnd> PngEnd(std::span<const std::uint8_t> bytes)
     std::uint64_t at = signature.size();
     for (;;) {
         if (!r.Has(at, 8))
-            return Stated("png", at + 12, bytes.size());
+            return Stated(Format::Png, at + 12, bytes.size());
         const std::uint32_t length = *r.U32(at);
         if (length > 0x7FFFFFFF)
             return std::nullopt;
@@ -273,9 +273,9 @@ std::optional<FormatEnd> PngEnd(std::span<const std::uint8_t> bytes)
                 return std::nullopt;
         const std::uint64_t next = at + 12 + length;
         if (std::equal(type, type + 4, "IEND"))
-            return Stated("png", next, bytes.size());
+            return Stated(Format::Png, next, bytes.size());
         if (next > bytes.size())
-            return Stated("png", next, bytes.size());
+            return Stated(Format::Png, next, bytes.size());
         at = next;
     }
 }

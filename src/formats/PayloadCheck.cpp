@@ -63,21 +63,22 @@ std::optional<PayloadCheck> ZstdStopped(std::span<const std::uint8_t> payload, c
 
 PayloadCheck CheckStream(std::span<const std::uint8_t> payload, const FormatEnd& end, const DecodeDeadline& deadline)
 {
-    const std::string format(end.Format);
+    const std::string_view name = FormatName(end.Format);
+    const std::string format(name);
     if (end.Corrupt)
-        return Failed(end.Format, format + ": corrupt at byte " + std::to_string(end.Corrupt->Offset) + ": " + end.Corrupt->Message,
+        return Failed(name, format + ": corrupt at byte " + std::to_string(end.Corrupt->Offset) + ": " + end.Corrupt->Message,
                       end.Corrupt->Offset);
     if (end.Truncated)
-        return Failed(end.Format, format + ": the stream is cut short: its bytes end before it does", end.End);
+        return Failed(name, format + ": the stream is cut short: its bytes end before it does", end.End);
     if (end.EndNotFound)
-        return {PayloadCheck::NotChecked, end.Format,
+        return {PayloadCheck::NotChecked, name,
                 format + ": not checked: decoding stopped at the bound (" + std::to_string(MaxUnpackedPerPackedByte) +
                     " bytes out per byte in, or the time)",
                 std::nullopt};
-    if (end.Format == "zstd")
+    if (end.Format == Format::Zstd)
         if (std::optional<PayloadCheck> stopped = ZstdStopped(payload, end, deadline))
             return *stopped;
-    return Held(end.Format, StreamChecks(end.Format, payload));
+    return Held(name, StreamChecks(name, payload));
 }
 
 std::optional<PayloadCheck> CheckPng(std::span<const std::uint8_t> payload)
@@ -154,27 +155,27 @@ std::optional<PayloadCheck> CheckPayload(std::span<const std::uint8_t> payload, 
     const std::optional<FormatEnd> end = FindFormatEnd(payload, deadline);
     if (!end)
         return std::nullopt;
-    if (IsCompressedFormat(end->Format))
+    const std::string_view name = FormatName(end->Format);
+    if (IsCompressedFormat(name))
         return CheckStream(payload, *end, deadline);
-    if (end->Format == "png")
+    if (end->Format == Format::Png)
         return CheckPng(payload);
-    if (end->Format == "cramfs")
+    if (end->Format == Format::Cramfs)
         return CheckCramfs(payload, *end);
-    if (end->Format == "jffs2")
+    if (end->Format == Format::Jffs2)
         return CheckJffs2(payload);
-    const std::string format(end->Format);
     if (end->Truncated) {
-        if (end->Format == "jpeg")
-            return Failed(end->Format, "jpeg: a segment runs past the payload before EOI");
-        if (end->Format == "squashfs")
-            return Failed(end->Format, "squashfs: bytes_used runs past the payload");
-        return Failed(end->Format, "elf: a header or the section table runs past the payload");
+        if (end->Format == Format::Jpeg)
+            return Failed(name, "jpeg: a segment runs past the payload before EOI");
+        if (end->Format == Format::Squashfs)
+            return Failed(name, "squashfs: bytes_used runs past the payload");
+        return Failed(name, "elf: a header or the section table runs past the payload");
     }
-    if (end->Format == "jpeg")
-        return Held(end->Format, "jpeg: SOI to EOI, every segment within the payload");
-    if (end->Format == "squashfs")
-        return Held(end->Format, "squashfs: the superblock, and bytes_used within the payload");
-    return Held(end->Format, "elf: the headers and the section table lie within the payload");
+    if (end->Format == Format::Jpeg)
+        return Held(name, "jpeg: SOI to EOI, every segment within the payload");
+    if (end->Format == Format::Squashfs)
+        return Held(name, "squashfs: the superblock, and bytes_used within the payload");
+    return Held(name, "elf: the headers and the section table lie within the payload");
 }
 
 } // namespace quarnet

@@ -37,7 +37,7 @@ private:
     bool stopped_ = false;
 };
 
-FormatEnd Corrupted(std::string_view format, std::uint64_t size, DataError error)
+FormatEnd Corrupted(Format format, std::uint64_t size, DataError error)
 {
     FormatEnd end{format, size, false, std::nullopt, false, false, std::nullopt};
     end.Corrupt = std::move(error);
@@ -48,7 +48,7 @@ FormatEnd Corrupted(std::string_view format, std::uint64_t size, DataError error
 // trailing padding before it gave up, cut short (its own bytes ended before the stream did:
 // that is how a stream cut off inside a payload looks), its data ending where the padding
 // begins.
-FormatEnd Rejection(std::string_view format, std::span<const std::uint8_t> bytes, const OneStream& one)
+FormatEnd Rejection(Format format, std::span<const std::uint8_t> bytes, const OneStream& one)
 {
     const std::uint64_t padding = PaddingEnd(bytes);
     if (one.End > padding)
@@ -59,17 +59,18 @@ FormatEnd Rejection(std::string_view format, std::span<const std::uint8_t> bytes
 // Streams back to back: the first one decides whether the bytes are of the format at all; a
 // later one that the decoder rejects is not part of the data. One that the work bound stops
 // leaves the end unknown.
-std::optional<FormatEnd> Concatenated(std::string_view format, std::span<const std::uint8_t> bytes,
+std::optional<FormatEnd> Concatenated(Format format, std::span<const std::uint8_t> bytes,
                                       const DecodeDeadline& deadline)
 {
-    if (!StreamHeaderAt(format, bytes, 0))
+    const std::string_view name = FormatName(format);
+    if (!StreamHeaderAt(name, bytes, 0))
         return std::nullopt;
     OutputCount count(DecodeBudget(bytes.size()), deadline);
     const PieceTaker take = [&](std::span<const std::uint8_t> piece) { return count.Take(piece); };
     std::uint64_t at = 0;
     std::uint64_t unpacked = 0;
     do {
-        const OneStream one = DecodeOneStream(format, bytes.subspan(static_cast<std::size_t>(at)), take);
+        const OneStream one = DecodeOneStream(name, bytes.subspan(static_cast<std::size_t>(at)), take);
         if (one.How == OneStream::Stopped)
             return FormatEnd{format, bytes.size(), false, std::nullopt, false, true, std::nullopt};
         if (one.How == OneStream::CutShort)
@@ -83,7 +84,7 @@ std::optional<FormatEnd> Concatenated(std::string_view format, std::span<const s
         }
         at += one.End;
         unpacked += one.Produced;
-    } while (format != "lzma-alone" && StreamHeaderAt(format, bytes, at));
+    } while (format != Format::LzmaAlone && StreamHeaderAt(name, bytes, at));
     return FormatEnd{format, at, false, unpacked, false, false, std::nullopt};
 }
 
@@ -123,22 +124,22 @@ std::uint64_t DecodeBudget(std::uint64_t size)
 
 std::optional<FormatEnd> GzipEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline)
 {
-    return Concatenated("gzip", bytes, deadline);
+    return Concatenated(Format::Gzip, bytes, deadline);
 }
 
 std::optional<FormatEnd> XzEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline)
 {
-    return Concatenated("xz", bytes, deadline);
+    return Concatenated(Format::Xz, bytes, deadline);
 }
 
 std::optional<FormatEnd> LzmaAloneEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline)
 {
-    return Concatenated("lzma-alone", bytes, deadline);
+    return Concatenated(Format::LzmaAlone, bytes, deadline);
 }
 
 std::optional<FormatEnd> Bzip2End(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline)
 {
-    return Concatenated("bzip2", bytes, deadline);
+    return Concatenated(Format::Bzip2, bytes, deadline);
 }
 
 std::optional<FormatEnd> ZstdFramesEnd(std::span<const std::uint8_t> bytes)
@@ -153,7 +154,7 @@ std::optional<FormatEnd> ZstdFramesEnd(std::span<const std::uint8_t> bytes)
         const std::size_t size = ZSTD_findFrameCompressedSize(frame, left);
         if (ZSTD_isError(size)) {
             if (ZSTD_getErrorCode(size) == ZSTD_error_srcSize_wrong)
-                return FormatEnd{"zstd", bytes.size(), true, std::nullopt, false, false, std::nullopt};
+                return FormatEnd{Format::Zstd, bytes.size(), true, std::nullopt, false, false, std::nullopt};
             if (at == 0)
                 return std::nullopt;
             break; // not a frame after all: the data ended before it
@@ -165,7 +166,7 @@ std::optional<FormatEnd> ZstdFramesEnd(std::span<const std::uint8_t> bytes)
             *unpacked += content;
         at += size;
     }
-    return FormatEnd{"zstd", at, false, unpacked, unpacked.has_value(), false, std::nullopt};
+    return FormatEnd{Format::Zstd, at, false, unpacked, unpacked.has_value(), false, std::nullopt};
 }
 
 std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline)
@@ -183,9 +184,9 @@ std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes, const Deco
     const OneStream one = DecodeZstdFrames(bytes.first(static_cast<std::size_t>(walked)),
                                            [&](std::span<const std::uint8_t> piece) { return count.Take(piece); });
     if (one.How == OneStream::Rejected)
-        return Rejection("zstd", bytes, one);
+        return Rejection(Format::Zstd, bytes, one);
     if (!end)
-        return Corrupted("zstd", bytes.size(), {0, "the frame's blocks do not follow one another"});
+        return Corrupted(Format::Zstd, bytes.size(), {0, "the frame's blocks do not follow one another"});
     return end;
 }
 

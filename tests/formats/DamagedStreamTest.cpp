@@ -29,7 +29,7 @@ TEST(DamagedStreamTest, ADamagedStreamIsCorruptOrCutShortNeverNoFormat)
         const Bytes payload = With(damaged.Data, 300, 0xFF);
         const std::optional<FormatEnd> end = FindFormatEnd(payload);
         ASSERT_TRUE(end.has_value());
-        EXPECT_EQ(end->Format, damaged.Format);
+        EXPECT_EQ(FormatName(end->Format), damaged.Format);
         EXPECT_EQ(CompressedFormatOf(payload), damaged.Format);
         // lzma-alone has no check value: a damaged stream may run on until its bytes end.
         if (damaged.CutShort() || (damaged.Format == "lzma-alone" && end->Truncated)) {
@@ -100,7 +100,7 @@ TEST(DamagedStreamTest, StrictHeadersRefuseEveryBrokenField)
         SCOPED_TRACE(name);
         EXPECT_TRUE(CompressedFormatOf(bytes).empty());
         const std::optional<FormatEnd> end = FindFormatEnd(bytes);
-        EXPECT_TRUE(!end || !IsCompressedFormat(end->Format)) << end->Format;
+        EXPECT_TRUE(!end || !IsCompressedFormat(FormatName(end->Format))) << FormatName(end->Format);
     }
 }
 

@@ -29,8 +29,7 @@ void ExpectEndsAtItsLength(const FormatSamples::Sample& sample)
         const Bytes payload = With(sample.Data, padding.Count, padding.Value);
         const auto end = FindFormatEnd(payload);
         ASSERT_TRUE(end.has_value());
-        EXPECT_EQ(end->Format, sample.Format);
-        EXPECT_EQ(FormatName(FormatNumber(end->Format)), sample.Format);
+        EXPECT_EQ(FormatName(end->Format), sample.Format);
         EXPECT_EQ(end->End, sample.Data.size());
         EXPECT_FALSE(end->Truncated);
         const DataEnd data = FindDataEnd(payload);
@@ -87,7 +86,7 @@ TEST(FormatEndTest, DataCutShortIsTruncatedAndNeverReadBeyond)
             const Bytes payload(sample.Data.begin(), sample.Data.begin() + static_cast<std::ptrdiff_t>(cut));
             const auto end = FindFormatEnd(payload);
             ASSERT_TRUE(end.has_value());
-            EXPECT_EQ(end->Format, sample.Format);
+            EXPECT_EQ(FormatName(end->Format), sample.Format);
             EXPECT_TRUE(end->Truncated);
             EXPECT_EQ(end->End, cut);
             EXPECT_FALSE(end->UnpackedSize.has_value());
@@ -112,7 +111,7 @@ TEST(FormatEndTest, CompressedStreamsTellTheSizeTheyUnpackTo)
         SCOPED_TRACE(c.Format);
         const auto end = FindFormatEnd(With(c.Packed, 64, 0x00));
         ASSERT_TRUE(end.has_value());
-        EXPECT_EQ(end->Format, c.Format);
+        EXPECT_EQ(FormatName(end->Format), c.Format);
         EXPECT_EQ(end->UnpackedSize, text.size());
         EXPECT_EQ(end->UnpackedSizeStated, c.Stated);
     }
@@ -181,7 +180,7 @@ TEST(FormatEndTest, AStreamPastTheOutputBudgetKeepsItsFormatWithItsEndNotFound)
             const Bytes payload = With(bomb, 300, padding);
             const auto end = FindFormatEnd(payload);
             ASSERT_TRUE(end.has_value());
-            EXPECT_EQ(end->Format, format);
+            EXPECT_EQ(FormatName(end->Format), format);
             EXPECT_TRUE(end->EndNotFound);
             EXPECT_FALSE(end->Truncated);
             EXPECT_EQ(end->End, payload.size());
@@ -206,11 +205,11 @@ TEST(FormatEndTest, ADeadlineStopsTheDecodingWithTheFormatKnown)
                                 FormatSamples::Bzip2(text), FormatSamples::Zstd(text)}) {
         const auto whole = FindFormatEnd(packed);
         ASSERT_TRUE(whole.has_value());
-        SCOPED_TRACE(std::string(whole->Format));
+        SCOPED_TRACE(std::string(FormatName(whole->Format)));
         const auto stopped = FindFormatEnd(packed, passed);
         ASSERT_TRUE(stopped.has_value());
         EXPECT_EQ(stopped->Format, whole->Format);
-        EXPECT_EQ(stopped->EndNotFound, whole->Format != "zstd");
+        EXPECT_EQ(stopped->EndNotFound, whole->Format != Format::Zstd);
         EXPECT_EQ(FindDataEnd(packed, passed).End, stopped->EndNotFound ? PaddingEnd(packed) : packed.size());
     }
 }

@@ -50,7 +50,7 @@ TEST(StreamDecoderTest, EachFormatUnpacksToTheOriginalBytesInBoundedPieces)
     for (const Packer& packer : Packers) {
         SCOPED_TRACE(packer.Format);
         const Bytes packed = packer.Pack(original);
-        ASSERT_EQ(FindFormatEnd(packed)->Format, packer.Format);
+        ASSERT_EQ(FormatName(FindFormatEnd(packed)->Format), packer.Format);
         EXPECT_TRUE(IsCompressedFormat(packer.Format));
         std::size_t largest = 0;
         EXPECT_EQ(UnpackAll(packer.Format, packed, &largest), original);

@@ -64,8 +64,6 @@ run() {
   (cd "$work/windows" && wine "$windows" "${arguments[@]}" > "$work/windows.out" 2> "$work/windows.err"; echo $? > "$work/windows.status")
   local ok=yes
   # Each side ran in a folder of its own name: the comparison sees both as the same folder.
-  local windows_dir
-  windows_dir="$(winepath -w "$work/windows" 2>/dev/null | tr -d '\r')"
   for stream in out err; do
     if ! diff <(plain "$work/linux.$stream" linux "$work/linux") <(plain "$work/windows.$stream" windows "$windows_dir") \
          > "$work/diff"; then
@@ -81,7 +79,15 @@ run() {
   [ "$ok" = yes ] && echo "ok   $name" || failures=$((failures + 1))
 }
 
-mkdir -p "$work/images"
+mkdir -p "$work/images" "$work/windows"
+# The Windows side's folder as Windows names it, asked once: winepath under a loaded Wine
+# server has answered nothing now and then, which made every character of a run's output
+# differ.
+windows_dir="$(winepath -w "$work/windows" 2>/dev/null | tr -d '\r')"
+if [ -z "$windows_dir" ]; then
+  echo "FAIL winepath gave no Windows name for $work/windows" >&2
+  exit 1
+fi
 "$make_image" boot:256 maincode:4096 'logo:320' rootfs:1024 > "$work/images/fw.bin"
 "$make_image" boot:256 maincode:4096 'logo:512' user:640 rootfs:1024 > "$work/images/fw2.bin"
 # Names with bytes that are shown escaped, and names that make no file name anywhere. (Names
