@@ -28,14 +28,14 @@ ccache="$(command -v ccache || true)"
 
 # The Windows programs build while the Linux ones do: the two builds share no file, and
 # neither alone keeps every core busy (fetching and building the Windows libraries, linking,
-# the long compiles of the CLI). It takes half as many jobs, as it has less to compile and
-# two builds of every core each would take twice the memory. Its output goes to
+# the long compiles of the CLI). Each runs as many jobs as there are cores, so up to twice
+# that many compilers run at once, a few hundred MB each (with half the jobs for Windows the
+# Linux tests waited two minutes more for it on 5 cores). Its output goes to
 # build-windows/build.log, shown when it fails.
 windows_pid=""
 if [ "$dir" = build ]; then
   mkdir -p build-windows
-  CMAKE_BUILD_PARALLEL_LEVEL=$(((jobs + 1) / 2)) QUARNET_LINUX_CLI="$PWD/build/bin/quarnet-cli" \
-    scripts/build-windows > build-windows/build.log 2>&1 &
+  QUARNET_LINUX_CLI="$PWD/build/bin/quarnet-cli" scripts/build-windows > build-windows/build.log 2>&1 &
   windows_pid=$!
 fi
 windows_built() {
