@@ -2,7 +2,7 @@
 # quarnet-cli.exe under Wine beside the Linux quarnet-cli, whole processes timed with
 # hyperfine (apt-get install hyperfine): start-up alone (--version), info and extract --all
 # on a 16-block image (16 blocks of 128 KiB) and on a dense one (31,744 blocks of 64 bytes;
-# extract takes its last block there), and unpack of 2,000 blocks.
+# extract takes its last block there), and unpack of 2,000 blocks and of the dense image.
 # The Wine server is kept running between runs (wineserver -p), as it is on a desktop.
 #   bench/windows_bench.sh [BUILD_DIR] [WINDOWS_BUILD_DIR]
 #   (defaults: build and build-windows/build, as ./test.sh and scripts/build-windows make them)
@@ -37,3 +37,6 @@ blocks=(); for i in $(seq 1 2000); do blocks+=("b$i:64"); done
 truncate -s $((0x1F0000)) "$work/unpack.bin"
 hyperfine --warmup 1 --min-runs 5 -N --output=null --prepare "rm -rf $work/unpacked" \
   "$linux unpack unpack.bin -C unpacked" "wine $windows unpack unpack.bin -C unpacked"
+# unpack of the densest image it accepts, dense.bin: 31,746 new files in one folder.
+hyperfine --warmup 0 --runs 3 -N --output=null --prepare "rm -rf $work/unpacked" \
+  "$linux unpack dense.bin -C unpacked" "wine $windows unpack dense.bin -C unpacked"

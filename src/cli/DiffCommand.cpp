@@ -11,12 +11,14 @@
 #include "platform/stream/WorkingDirectory.h"
 #include "cli/DiffVerdict.h"
 
+#include <fmt/format.h>
+
 namespace quarnet {
 
 void DiffCommand::Declare(CLI::App& command)
 {
     SetHelp(command, "quarnet-cli diff A B [--json] [--max-hashed SIZE] [--human]", "compare the blocks of two images by name",
-            R"(Compares the blocks of two images. Blocks are matched by name in chain order: the n-th
+            fmt::format(R"(Compares the blocks of two images. Blocks are matched by name in chain order: the n-th
 block of a name in A with the n-th block of that name in B. Each pair shows both blocks'
 positions, sizes, versions and dates, and whether their extracts (the bytes extract would
 write) are identical, with the SHA-256 of each. A pair that differs tells whether its
@@ -31,7 +33,7 @@ and blocks only in A come in A's chain order, then blocks only in B in B's.
 Each distinct extract is hashed once: when A and B hold the same bytes, B's digests are
 A's, as long as every byte hashed for A reads the same from B at the time (otherwise B is
 hashed itself). Before hashing, diff adds up the bytes it will hash; when that is more
-than --max-hashed (1 GiB unless raised), it prints nothing and says how much it would
+than --max-hashed ({bytes} GiB unless raised), it prints nothing and says how much it would
 have hashed. A chain of overlapping blocks can otherwise ask for terabytes from a 2 MiB
 image. The limit also holds while it hashes: should an image change meanwhile, diff stops
 before the first byte past it, prints no comparison and says so.
@@ -49,10 +51,11 @@ bytes.
 
 Exit status, as cmp and diff have it: 0 when A and B are identical, 1 when they differ,
 2 on trouble: a file that cannot be read, a command line that cannot be understood, or
-the limit refusing or stopping the diff.)");
+the limit refusing or stopping the diff.)",
+                        fmt::arg("bytes", DefaultMaxHashedBytes >> 30)));
     command.add_option("A", A, "the first image")->required();
     command.add_option("B", B, "the second image")->required();
-    command.add_option("--max-hashed", MaxHashed, "hash at most SIZE bytes of extracts in all (default 1G);\nK, M, G, T are powers of 1024")
+    command.add_option("--max-hashed", MaxHashed, fmt::format("hash at most SIZE bytes of extracts in all (default {}G);\nK, M, G, T are powers of 1024", DefaultMaxHashedBytes >> 30))
         ->type_name("SIZE")
         ->transform(CLI::AsSizeValue(false).description(""));
     command.add_flag("--json", Json, R"(one JSON object:

@@ -55,6 +55,7 @@ EditFolder::EditFolder(EditFolder&& other) noexcept
     , written_(std::move(other.written_))
     , batchNames_(std::move(other.batchNames_))
     , batch_(std::move(other.batch_))
+    , newFilesPath_(std::move(other.newFilesPath_))
 {
 }
 

@@ -64,6 +64,7 @@ private:
     std::vector<std::string> written_;       // by WriteNewFile, in order
     std::vector<const char*> batchNames_;    // for the signal handler
     std::unique_ptr<TNewFileBatchEntry> batch_;
+    std::string newFilesPath_;               // Windows: the folder's name its new files are made by
 };
 
 } // namespace quarnet

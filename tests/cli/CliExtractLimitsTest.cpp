@@ -48,12 +48,16 @@ private:
     bool mounted_ = false;
 };
 
-// Waits until a file of extract's writing shows in the folder: extract has planned and is writing.
-bool AwaitWriting(const fs::path& folder)
+// Waits until the first file of extract's writing shows in the folder with all its bytes:
+// extract has planned, written it, and waits for it to reach the disk (HoldFirstSync). Its
+// name alone is not enough: the test's own writing could then come before extract's.
+bool AwaitWriting(const fs::path& folder, std::uintmax_t firstFileSize)
 {
     for (int i = 0; i < 2000; ++i) {
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename().string().starts_with(".quarnet-"))
+            std::error_code error;
+            if (entry.path().filename().string().starts_with(".quarnet-") &&
+                fs::file_size(entry.path(), error) == firstFileSize)
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -172,7 +176,7 @@ TEST_F(CliTest, ExtractStopsAtItsLimitWhenTheImageChangesWhileItWrites)
 
     const CliResult result = RunCliUnder(HoldFirstSync, {"extract", image, "--all", "--numbered", "--max-bytes", "512K", "-C", "out"},
                                            dir.Path(), [&] {
-                                               ASSERT_TRUE(AwaitWriting(dir.Path() / "out"));
+                                               ASSERT_TRUE(AwaitWriting(dir.Path() / "out", 0x100));
                                                fs::rename(dir.File("big.bin"), image);
                                            });
 
@@ -200,7 +204,7 @@ TEST_F(CliTest, ExtractStopsAtTheFirstWriteThatFindsNoRoom)
 
     const CliResult result = RunCliUnder(HoldFirstSync, {"extract", image, "--all", "--numbered", "-C", "small"},
                                            dir.Path(), [&] {
-                                               ASSERT_TRUE(AwaitWriting(dir.Path() / "small"));
+                                               ASSERT_TRUE(AwaitWriting(dir.Path() / "small", 0x100));
                                                std::ofstream filler(dir.File("small/filler"), std::ios::binary);
                                                const std::vector<char> piece(4096, 'f');
                                                while (filler.write(piece.data(), static_cast<std::streamsize>(piece.size())))

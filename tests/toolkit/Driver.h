@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct TBoxSeen {
     std::string Caption; // UTF-8
     std::string Text;    // UTF-8
 };
+
+// The box of a long walk (TWalkProgress) as it is up now: its caption and label; none when no
+// such box is up.
+std::optional<TBoxSeen> WalkBox();
+// Cancel in the box of a long walk, clicked.
+void CancelWalk();
 
 // Runs action, and answers every box that comes up meanwhile with OK, as a user would;
 // returns the boxes in the order they came.

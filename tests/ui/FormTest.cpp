@@ -3,7 +3,7 @@
 #include "toolkit/qt/Button.h"
 #include "toolkit/qt/ComboBox.h"
 #include "toolkit/qt/GroupBox.h"
-#include "toolkit/qt/MessageForm.h"
+#include "toolkit/qt/MessageBox.h"
 #include "toolkit/qt/MessageText.h"
 #include "ModalAnswerer.h"
 #include "toolkit/qt/OpenDialog.h"

@@ -5,6 +5,7 @@
 #include "platform/stream/FileError.h"
 #include "platform/stream/FileNames.h"
 #include "platform/stream/ReplacementFile.h"
+#include "platform/stream/win32/ExactNames.h"
 #include "platform/stream/win32/SystemErrors.h"
 #include "platform/stream/win32/WideNames.h"
 
@@ -71,6 +72,11 @@ bool IsInFolder(HANDLE folder, HANDLE file, const std::string& name)
                                   static_cast<int>(found.size()), TRUE) == CSTR_EQUAL;
 }
 
+std::string InFolder(const std::string& folder, const std::string& fileName)
+{
+    return folder.ends_with('/') || folder.ends_with('\\') ? folder + fileName : folder + "\\" + fileName;
+}
+
 } // namespace
 
 EditFolder::EditFolder(FileHandle handle, std::string path, bool created)
@@ -87,6 +93,7 @@ EditFolder::EditFolder(EditFolder&& other) noexcept
     , written_(std::move(other.written_))
     , batchNames_(std::move(other.batchNames_))
     , batch_(std::move(other.batch_))
+    , newFilesPath_(std::move(other.newFilesPath_))
 {
 }
 
@@ -119,9 +126,12 @@ EditFolder EditFolder::CreateEmpty(const std::string& path)
     return folder;
 }
 
-// The folder is held open against renames, so its files are reached by name.
+// The folder is held open against renames, so its files are reached by name; the new
+// ones, under Wine, by their names in its Unix namespace, which it looks up without reading
+// the folder (the densest image's 31,746 files took 237 s by their Windows names).
 void EditFolder::BeginNewFiles(const std::vector<std::string>&)
 {
+    newFilesPath_ = FolderNameForNewFiles(handle_, path_);
 }
 
 void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes, Synced synced)
@@ -132,8 +142,10 @@ void EditFolder::WriteNewFile(const std::string& name, std::span<const std::uint
         file.Commit();
     } else {
         // Made at its final name (CREATE_NEW): Wine reads the whole folder for each name
-        // looked up that does not exist.
-        ReplacementFile file(PathOf(name), ReplacementFile::NewInBatch::Yes);
+        // looked up that does not exist, but for names in its Unix namespace.
+        const std::string folderName = newFilesPath_.empty() ? path_ : newFilesPath_;
+        ReplacementFile file(InFolder(folderName, FileNameOfBlockName(name)), PathOf(name),
+                             ReplacementFile::NewInBatch::Yes);
         file.Write(bytes.data(), bytes.size());
         file.CommitNew();
     }
@@ -157,8 +169,7 @@ void EditFolder::RemoveWritten() noexcept
 
 std::string EditFolder::PathOf(const std::string& name) const
 {
-    const std::string fileName = FileNameOfBlockName(name);
-    return path_.ends_with('/') || path_.ends_with('\\') ? path_ + fileName : path_ + "\\" + fileName;
+    return InFolder(path_, FileNameOfBlockName(name));
 }
 
 std::vector<std::uint8_t> EditFolder::ReadFile(const std::string& name, std::uint64_t limit, FileIdentity* identity) const

@@ -154,11 +154,6 @@ NotOnDiskWarning NotOnDiskWarningSink = nullptr;
 
 } // namespace
 
-ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
-    : ReplacementFile(std::move(fileName))
-{
-}
-
 ReplacementFile::ReplacementFile(std::string fileName)
     : fileName_(std::move(fileName))
 {

@@ -50,13 +50,17 @@ public:
     // messages give. On Windows, where such a folder is held open against renames, the file
     // is reached by fileName.
     ReplacementFile(FileHandle folder, std::string name, std::string fileName);
-    // For a batch of new files, each put in place with CommitNew. On POSIX as above. On
-    // Windows the file is made at its final name at once (CREATE_NEW, which refuses any name
-    // that exists, links included, "File exists"), and removed again should it not be
-    // committed: every name looked up that does not exist costs Wine a read of the whole
-    // folder, three of them per file made beside its name and moved.
+    // For a batch of new files, each put in place with CommitNew.
     enum class NewInBatch { Yes };
-    ReplacementFile(std::string fileName, NewInBatch);
+#ifdef _WIN32
+    // Windows: the file is made at its final name at once, by the name madeAs (CREATE_NEW,
+    // which refuses any name that exists, links included, "File exists"), and removed again
+    // should it not be committed; fileName is the name messages give. madeAs is the name in
+    // the folder that FolderNameForNewFiles gives (ExactNames.h): every name looked up that
+    // does not exist costs Wine a read of the whole folder, three of them per file made
+    // beside its name and moved, but none in its Unix namespace.
+    ReplacementFile(std::string madeAs, std::string fileName, NewInBatch);
+#endif
     // The same for a name in the folder that folder is open on. On POSIX too the file is
     // made at its name at once (O_EXCL and O_NOFOLLOW: "File exists" for any name that
     // exists, links included), owner-only until CommitNew, and removed again (also by a

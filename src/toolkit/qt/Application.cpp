@@ -1,11 +1,9 @@
 #include "toolkit/qt/Application.h"
 
 #include "toolkit/qt/ComboBox.h"
-#include "toolkit/qt/ErrorBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace quarnet {
 
@@ -24,9 +22,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    mainForm_ = nullptr;
-    while (!forms_.empty())
-        forms_.pop_back();
+    DestroyForms();
     if (Application == this)
         Application = nullptr;
 }
@@ -39,41 +35,16 @@ void TApplication::SetTitle(const QString& title)
     QCoreApplication::setApplicationName(title);
 }
 
-TForm* TApplication::Adopt(std::unique_ptr<TForm> form)
-{
-    TForm* adopted = form.get();
-    forms_.push_back(std::move(form));
-    if (!mainForm_)
-        mainForm_ = adopted;
-    return adopted;
-}
-
 int TApplication::Run()
 {
-    if (mainForm_)
-        mainForm_->show();
+    if (MainForm())
+        MainForm()->show();
     return QApplication::exec();
 }
 
 void TApplication::Terminate()
 {
     QCoreApplication::exit(0);
-}
-
-void TApplication::HandleException(const std::exception& error) noexcept
-{
-    try {
-        ShowException(error);
-    } catch (const std::exception& failure) {
-        // Nothing is left to show it with; the program still carries on.
-        std::fprintf(stderr, "%s\n%s\n", error.what(), failure.what());
-    }
-}
-
-void TApplication::ShowException(const std::exception& error)
-{
-    if (const std::optional<QString> text = ErrorBoxText(error))
-        ShowErrorBox(title_, *text);
 }
 
 } // namespace quarnet

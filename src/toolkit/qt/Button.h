@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/Button.h"
+
 #include <QPushButton>
 #include <functional>
 
@@ -7,9 +9,7 @@ class QKeyEvent;
 
 namespace quarnet {
 
-// A push button that, as well as Space, takes Return and Enter (without Shift, Ctrl or Alt)
-// as a press while it has the focus. It is never a dialog's default button: only the focus
-// decides which button a key presses.
+// The Qt side of TButton (toolkit/Button.h): a QPushButton that takes Return and Enter too.
 class TButton : public QPushButton {
     Q_OBJECT
 

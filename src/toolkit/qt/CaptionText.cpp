@@ -1,5 +1,7 @@
 #include "toolkit/qt/CaptionText.h"
 
+#include "toolkit/Mnemonics.h"
+
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QTextLine>
@@ -9,26 +11,29 @@
 
 namespace quarnet {
 
-TMnemonicText ParseMnemonics(const QString& caption)
+namespace {
+
+std::u16string_view Utf16(const QString& text)
 {
-    TMnemonicText result;
-    result.text.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            ++i;
-            if (i == caption.size())
-                break; // a mark with nothing after it shows nothing
-            if (caption[i] != u'&')
-                result.underlined.append(static_cast<int>(result.text.size()));
-        }
-        result.text += caption[i];
-    }
-    return result;
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-QString QuoteMnemonics(QString text)
+QString FromUtf16(const std::u16string& text)
 {
-    return text.replace(u'&', QStringLiteral("&&"));
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TMnemonicText ParseMnemonics(const QString& caption)
+{
+    const TMnemonics parsed = ParseCaption(Utf16(caption));
+    return {FromUtf16(parsed.Text), QList<int>(parsed.Underlined.begin(), parsed.Underlined.end())};
+}
+
+QString QuoteMnemonics(const QString& text)
+{
+    return FromUtf16(QuoteCaption(Utf16(text)));
 }
 
 namespace {

@@ -11,9 +11,7 @@ class QPainter;
 
 namespace quarnet {
 
-// A caption with mnemonic marks, as panels, buttons and the message box show it: an "&"
-// is not drawn and underlines the character after it, and "&&" shows one "&". The text is
-// always plain: nothing in it is read as markup.
+// A caption with mnemonic marks as Qt's text (ParseCaption, toolkit/Mnemonics.h).
 struct TMnemonicText {
     QString text;             // what is drawn
     QList<int> underlined;    // positions in text drawn underlined
@@ -21,8 +19,8 @@ struct TMnemonicText {
 
 TMnemonicText ParseMnemonics(const QString& caption);
 
-// The caption that shows text literally: every "&" doubled, so none is taken as a mark.
-QString QuoteMnemonics(QString text);
+// The caption that shows text literally (QuoteCaption).
+QString QuoteMnemonics(const QString& text);
 
 // A caption laid out in one font, either as one line (line breaks show as spaces) or
 // wrapped into lines no wider than a given width, where "\r", "\n" and "\r\n" each start

@@ -1,18 +1,16 @@
 #include "toolkit/qt/ErrorBox.h"
 
+#include "toolkit/qt/Application.h"
 #include "toolkit/qt/DisplayText.h"
-#include "toolkit/ErrorBoxText.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace quarnet {
 
-std::optional<QString> ErrorBoxText(const std::exception& error)
+void ShowErrorMessage(const std::string& message)
 {
-    const std::optional<std::string> text = ErrorBoxMessage(error);
-    if (!text)
-        return std::nullopt;
-    return DisplayText(*text);
+    ShowErrorBox(Application ? Application->Title() : QCoreApplication::applicationName(), DisplayText(message));
 }
 
 void ShowErrorBox(const QString& caption, const QString& text)

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "toolkit/ErrorBox.h"
+
 #include <QString>
-#include <exception>
-#include <optional>
 
 namespace quarnet {
-
-// The text the error box shows for an exception escaping a handler (ErrorBoxMessage), as
-// Qt's text; none for the silent EAbort.
-std::optional<QString> ErrorBoxText(const std::exception& error);
 
 // The error box: caption, error icon, the text as plain text and one OK button. Returns
 // when the user has dismissed it.

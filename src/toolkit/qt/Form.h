@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/Form.h"
 #include "toolkit/qt/WindowDesign.h"
 
 #include <QWidget>
@@ -15,8 +16,7 @@ class QDropEvent;
 
 namespace quarnet {
 
-// A window of the program. Closing the application's main form, by Close() or by the
-// window's close box, ends the application's message loop.
+// The Qt side of TForm (toolkit/Form.h): a top-level QWidget.
 class TForm : public QWidget {
     Q_OBJECT
 

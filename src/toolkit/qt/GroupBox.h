@@ -1,14 +1,14 @@
 #pragma once
 
+#include "toolkit/GroupBox.h"
+
 #include <QGroupBox>
 
 class QPaintEvent;
 
 namespace quarnet {
 
-// A group box drawn the classic way: an etched frame whose top line runs through the middle
-// of the title's line, and the title on that line, 8 pixels in, over the box's background.
-// The frame takes no room from the children: they keep the places they are given.
+// The Qt side of TGroupBox (toolkit/GroupBox.h): a QGroupBox drawn the classic way.
 class TGroupBox : public QGroupBox {
     Q_OBJECT
 

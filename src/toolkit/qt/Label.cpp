@@ -1,6 +1,5 @@
 #include "toolkit/qt/Label.h"
 
-#include <QPixmap>
 #include <algorithm>
 
 namespace quarnet {
@@ -22,17 +21,6 @@ void TLabel::SetCaption(const QString& caption)
 void TLabel::SetBounds(int left, int top, int width, int height)
 {
     setGeometry(left, top, std::max(width, sizeHint().width()), height);
-}
-
-TImage::TImage(QWidget* parent)
-    : QLabel(parent)
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-void TImage::LoadPicture(std::string_view name)
-{
-    setPixmap(QPixmap(PicturePath(name)));
 }
 
 } // namespace quarnet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/OpenDialog.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,10 +9,7 @@
 
 namespace quarnet {
 
-// The open-file dialog. Its filter pairs a description with patterns, "|" between them,
-// as in "File(*.bin)|*.bin". It accepts a typed name of a file that does not exist, adds no
-// extension, and opens with the last chosen file filled in. Choosing a file makes that
-// file's folder the process's working directory.
+// The Qt side of TOpenDialog (toolkit/OpenDialog.h): Qt's file dialog.
 class TOpenDialog : public QObject {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/Panel.h"
 #include "toolkit/qt/WindowDesign.h"
 
 #include <QFrame>
@@ -7,8 +8,7 @@
 
 namespace quarnet {
 
-// A panel with a lowered bevel that shows one line of plain text, centred and clipped at
-// its edges, with "&" as a mnemonic mark. It takes no focus.
+// The Qt side of TPanel (toolkit/Panel.h): a QFrame that draws its caption itself.
 class TPanel : public QFrame {
     Q_OBJECT
 

@@ -1,7 +1,5 @@
 #include "toolkit/qt/WalkProgress.h"
 
-#include "toolkit/Abort.h"
-
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -11,7 +9,6 @@ TWalkProgress::TWalkProgress(QWidget* owner, const QString& label)
     : owner_(owner)
     , label_(label)
 {
-    running_.start();
 }
 
 TWalkProgress::~TWalkProgress() = default;
@@ -21,17 +18,9 @@ bool TWalkProgress::Cancelled() const
     return box_ && box_->wasCanceled();
 }
 
-void TWalkProgress::Check()
+void TWalkProgress::Serve()
 {
-    const std::chrono::milliseconds now{running_.elapsed()};
-    if (now - lastServed_ < ServeEvery)
-        return;
-    lastServed_ = now;
-    if (!box_ && now >= ShowAfter)
-        ShowBox();
     QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (Cancelled())
-        throw EAbort();
 }
 
 void TWalkProgress::ShowBox()

@@ -1,14 +1,11 @@
 #include "toolkit/win32/Application.h"
 
-#include "toolkit/win32/Dialogs.h"
-#include "toolkit/ErrorBoxText.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <cstdio>
 
 namespace quarnet {
 
@@ -61,24 +58,13 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    mainForm_ = nullptr;
-    while (!forms_.empty())
-        forms_.pop_back();
+    DestroyForms();
     if (handle_)
         DestroyWindow(handle_);
     if (comReady_)
         CoUninitialize();
     if (Application == this)
         Application = nullptr;
-}
-
-TForm* TApplication::Adopt(std::unique_ptr<TForm> form)
-{
-    TForm* adopted = form.get();
-    forms_.push_back(std::move(form));
-    if (!mainForm_)
-        mainForm_ = adopted;
-    return adopted;
 }
 
 void TApplication::SetTitle(const std::wstring& title)
@@ -90,8 +76,8 @@ void TApplication::SetTitle(const std::wstring& title)
 
 void TApplication::Minimize()
 {
-    if (mainForm_)
-        ShowWindow(mainForm_->Handle(), SW_HIDE);
+    if (MainForm())
+        ShowWindow(MainForm()->Handle(), SW_HIDE);
     if (handle_)
         ShowWindow(handle_, SW_MINIMIZE);
 }
@@ -101,19 +87,19 @@ void TApplication::Restore()
     // Restored without taking the activation, which goes to the form.
     if (handle_ && IsIconic(handle_))
         ShowWindow(handle_, SW_SHOWNOACTIVATE);
-    if (mainForm_)
-        ShowWindow(mainForm_->Handle(), SW_SHOW);
+    if (MainForm())
+        ShowWindow(MainForm()->Handle(), SW_SHOW);
     ActivateMainForm();
 }
 
 // The main form, or the box it waits on, takes the activation the application's window got.
 void TApplication::ActivateMainForm()
 {
-    if (!mainForm_ || !IsWindowVisible(mainForm_->Handle()))
+    if (!MainForm() || !IsWindowVisible(MainForm()->Handle()))
         return;
-    HWND target = GetLastActivePopup(mainForm_->Handle());
+    HWND target = GetLastActivePopup(MainForm()->Handle());
     if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target))
-        target = mainForm_->Handle();
+        target = MainForm()->Handle();
     SetActiveWindow(target);
 }
 
@@ -129,16 +115,16 @@ std::intptr_t TApplication::Receive(unsigned message, std::uintptr_t wParam, std
             Restore();
             return 0;
         case SC_CLOSE:
-            if (mainForm_)
-                PostMessageW(mainForm_->Handle(), WM_CLOSE, 0, 0);
+            if (MainForm())
+                PostMessageW(MainForm()->Handle(), WM_CLOSE, 0, 0);
             return 0;
         default:
             break;
         }
         break;
     case WM_CLOSE:
-        if (mainForm_)
-            PostMessageW(mainForm_->Handle(), WM_CLOSE, 0, 0);
+        if (MainForm())
+            PostMessageW(MainForm()->Handle(), WM_CLOSE, 0, 0);
         return 0;
     case WM_SETFOCUS:
         ActivateMainForm();
@@ -155,11 +141,11 @@ std::intptr_t TApplication::Receive(unsigned message, std::uintptr_t wParam, std
 
 int TApplication::Run()
 {
-    if (mainForm_) {
+    if (MainForm()) {
         // The task-bar button comes with the window; the application's window takes no activation.
         if (handle_)
             ShowWindow(handle_, SW_SHOWNOACTIVATE);
-        mainForm_->Show();
+        MainForm()->Show();
     }
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -176,40 +162,6 @@ int TApplication::Run()
 void TApplication::Terminate()
 {
     PostQuitMessage(0);
-}
-
-void TApplication::HandleException(const std::exception& error) noexcept
-{
-    try {
-        ShowException(error);
-    } catch (const std::exception& failure) {
-        // Nothing is left to show it with; the program still carries on.
-        std::fprintf(stderr, "%s\n%s\n", error.what(), failure.what());
-    }
-}
-
-void TApplication::ShowException(const std::exception& error)
-{
-    if (const std::optional<std::string> text = ErrorBoxMessage(error))
-        ShowErrorBox(title_, MessageText(*text));
-}
-
-void RunHandler(const std::function<void()>& handler) noexcept
-{
-    // The box comes up here, once the handler has unwound.
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        if (Application) {
-            Application->HandleException(error);
-            return;
-        }
-        try {
-            if (const std::optional<std::string> text = ErrorBoxMessage(error))
-                ShowErrorBox(std::wstring(), MessageText(*text));
-        } catch (const std::exception&) {
-        }
-    }
 }
 
 } // namespace quarnet

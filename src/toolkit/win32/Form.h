@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/Form.h"
 #include "toolkit/win32/WinControl.h"
 
 #include <cstdint>
@@ -10,9 +11,7 @@
 
 namespace quarnet {
 
-// A top-level window of the program. Closing the application's main form, by Close() or by
-// the window's close box, ends the application's message loop. The window is made hidden;
-// the application shows it.
+// The Win32 side of TForm (toolkit/Form.h): a top-level window owned by the application's.
 class TForm : public TWinControl {
 public:
     TForm();

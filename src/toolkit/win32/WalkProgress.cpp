@@ -1,7 +1,6 @@
 #include "toolkit/win32/WalkProgress.h"
 
 #include "toolkit/win32/Application.h"
-#include "toolkit/Abort.h"
 
 #include <windows.h>
 
@@ -42,14 +41,8 @@ TWalkProgress::~TWalkProgress()
     }
 }
 
-void TWalkProgress::Check()
+void TWalkProgress::Serve()
 {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-    if (now - lastServed_ < ServeEvery)
-        return;
-    lastServed_ = now;
-    if (!box_ && now >= ShowAfter)
-        ShowBox();
     // Before the box is up, only painting and the system's own messages; then everything, as
     // the box keeps the window from taking input.
     const UINT which = box_ ? 0 : (PM_QS_PAINT | PM_QS_SENDMESSAGE);
@@ -71,8 +64,6 @@ void TWalkProgress::Check()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (cancelled_)
-        throw EAbort();
 }
 
 void TWalkProgress::ShowBox()

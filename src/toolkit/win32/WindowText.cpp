@@ -1,5 +1,6 @@
 #include "toolkit/win32/WindowText.h"
 
+#include "toolkit/Mnemonics.h"
 #include "toolkit/VisibleText.h"
 
 #include <windows.h>
@@ -49,32 +50,29 @@ std::wstring VisibleText(std::wstring text)
     return text;
 }
 
+namespace {
+
+// The system's UTF-16 (wchar_t is 16 bits on Windows) as the shared rules take it, and back.
+std::u16string Utf16Of(std::wstring_view text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+std::wstring WideOf(const std::u16string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace
+
 std::wstring QuoteMnemonics(std::wstring_view text)
 {
-    std::wstring quoted;
-    quoted.reserve(text.size());
-    for (const wchar_t character : text) {
-        quoted += character;
-        if (character == L'&')
-            quoted += L'&';
-    }
-    return quoted;
+    return WideOf(QuoteCaption(Utf16Of(text)));
 }
 
 std::wstring WithoutMnemonics(std::wstring_view caption)
 {
-    std::wstring text;
-    text.reserve(caption.size());
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == L'&') {
-            if (i + 1 < caption.size() && caption[i + 1] == L'&')
-                ++i;
-            else
-                continue;
-        }
-        text += caption[i];
-    }
-    return text;
+    return WideOf(ParseCaption(Utf16Of(caption)).Text);
 }
 
 std::wstring NumberText(std::uint64_t number)

@@ -5,13 +5,17 @@
 #include "platform/stream/FileStream.h"
 #include "platform/stream/FileError.h"
 #include "platform/stream/ReplacementFile.h"
+#include "platform/stream/win32/ExactNames.h"
 #include "platform/stream/win32/SystemErrors.h"
+#include "platform/stream/win32/WideNames.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,6 +34,15 @@ std::string ReadText(const std::string& fileName)
 {
     const std::vector<std::uint8_t> bytes = ReadFile(fileName);
     return {bytes.begin(), bytes.end()};
+}
+
+// The file's bytes by its wide name: TempDir's ReadFile names files in the ANSI code page.
+std::vector<std::uint8_t> ReadWide(const std::filesystem::path& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + Utf8FromWide(fileName.wstring()));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Only the named file is left in the folder: no temporary file beside it.
@@ -225,6 +238,71 @@ TEST(Win32ReplacementFile, ReplacesALinkAtTheNameAndNeverWritesItsTarget)
     EXPECT_EQ(ReadText(dir.File("link.bin")), "new");
     const DWORD attributes = ::GetFileAttributesW(link.c_str());
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+}
+
+// New files in a folder are made by the folder's name in Wine's Unix namespace under Wine
+// (which then reads no folder to look the name up), by its own name on Windows; either way
+// the file made is the file of its Windows name, in folders named in any script, and a name
+// that exists is refused, never replaced.
+TEST(Win32ExactNames, NewFilesAreMadeInTheFolderHeldAndNeverOverANameThatExists)
+{
+    const bool underWine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    TempDir dir;
+    for (const std::u8string folderName : {u8"plain", u8"Прошивки", u8"固件 Ψ 😀"}) {
+        const std::filesystem::path folderPath = dir.Path() / folderName;
+        ASSERT_TRUE(std::filesystem::create_directory(folderPath));
+        const std::string path = Utf8FromWide(folderPath.wstring());
+        HANDLE folder = ::CreateFileW(folderPath.wstring().c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+        const std::string madeIn = FolderNameForNewFiles(folder, path);
+        if (underWine)
+            EXPECT_TRUE(madeIn.starts_with("\\\\?\\unix\\")) << madeIn;
+        else
+            EXPECT_EQ(madeIn, path);
+        {
+            ReplacementFile file(madeIn + "\\new.bin", path + "\\new.bin", ReplacementFile::NewInBatch::Yes);
+            file.Write("new", 3);
+            file.CommitNew();
+        }
+        SyncNewFiles(path);
+        EXPECT_EQ(ReadWide(folderPath / "new.bin"), Bytes("new"));
+        const std::string message = MessageOf<EFCreateError>(
+            [&] { ReplacementFile(madeIn + "\\new.bin", path + "\\new.bin", ReplacementFile::NewInBatch::Yes); });
+        EXPECT_EQ(message, "Cannot create file \"" + path + "\\new.bin\". " + SystemErrorText(ERROR_FILE_EXISTS));
+        {
+            ReplacementFile dropped(madeIn + "\\dropped.bin", path + "\\dropped.bin", ReplacementFile::NewInBatch::Yes);
+            dropped.Write("lost", 4);
+        }
+        EXPECT_EQ(ReadWide(folderPath / "new.bin"), Bytes("new"));
+        EXPECT_FALSE(std::filesystem::exists(folderPath / "dropped.bin"));
+        ::CloseHandle(folder);
+    }
+}
+
+// A link at a new file's name, to a file or to nothing, is refused as any name that exists
+// is, and its target never opened.
+TEST(Win32ExactNames, ANewFileIsNeverMadeThroughALinkAtItsName)
+{
+    TempDir dir;
+    WriteFile(dir.File("target.bin"), Bytes("target"));
+    const std::string path = Utf8FromWide(dir.Path().wstring());
+    HANDLE folder = ::CreateFileW(dir.Path().wstring().c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    const std::string madeIn = FolderNameForNewFiles(folder, path);
+    ::CloseHandle(folder);
+    for (const std::wstring target : {L"target.bin", L"missing.bin"}) {
+        const std::wstring link = dir.Path().wstring() + L"\\to-" + target;
+        const bool made = ::CreateSymbolicLinkW(link.c_str(), (dir.Path().wstring() + L"\\" + target).c_str(),
+                                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        if (!made || (target == L"target.bin" && ::GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES))
+            GTEST_SKIP() << "no symbolic links here (error " << ::GetLastError() << ")";
+        const std::string name = "\\to-" + Utf8FromWide(target);
+        EXPECT_THROW(ReplacementFile(madeIn + name, path + name, ReplacementFile::NewInBatch::Yes), EFCreateError);
+    }
+    EXPECT_EQ(ReadFile(dir.File("target.bin")), Bytes("target"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing.bin"));
 }
 
 // Save Block's names: the file name written is the name with ".bin", so "v1." is "v1..bin".

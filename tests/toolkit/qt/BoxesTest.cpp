@@ -3,7 +3,7 @@
 #include "toolkit/qt/Application.h"
 #include "toolkit/qt/ConnectHandler.h"
 #include "toolkit/qt/DisplayText.h"
-#include "toolkit/qt/MessageForm.h"
+#include "toolkit/qt/MessageBox.h"
 #include "toolkit/qt/MessageText.h"
 #include "platform/stream/FileError.h"
 #include "UiTestSupport.h"

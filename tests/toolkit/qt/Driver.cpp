@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,36 @@ TPixels Grab(TWinControl& control)
         for (int x = 0; x < image.width(); ++x)
             pixels.Rgb.push_back(image.pixel(x, y) & 0xFFFFFFu);
     return pixels;
+}
+
+namespace {
+
+QProgressDialog* WalkDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QProgressDialog*>(window); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<TBoxSeen> WalkBox()
+{
+    QProgressDialog* box = WalkDialog();
+    if (!box)
+        return std::nullopt;
+    return TBoxSeen{false, box->windowTitle().toStdString(), box->labelText().toStdString()};
+}
+
+void CancelWalk()
+{
+    QProgressDialog* box = WalkDialog();
+    if (!box)
+        return;
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Cancel"))
+            QTest::mouseClick(button, Qt::LeftButton);
 }
 
 std::vector<TBoxSeen> AnsweringBoxes(const std::function<void()>& action)

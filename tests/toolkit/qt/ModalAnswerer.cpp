@@ -1,6 +1,6 @@
 #include "ModalAnswerer.h"
 
-#include "toolkit/qt/MessageForm.h"
+#include "toolkit/qt/MessageBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -161,6 +161,46 @@ TPixels Grab(TWinControl& control)
     return pixels;
 }
 
+namespace {
+
+HWND WalkWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t className[32] = {};
+            GetClassNameW(window, className, 32);
+            if (std::wstring(className) == L"QuarnetWalkProgress" && IsWindowVisible(window)) {
+                *reinterpret_cast<HWND*>(data) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+} // namespace
+
+std::optional<TBoxSeen> WalkBox()
+{
+    HWND box = WalkWindow();
+    if (!box)
+        return std::nullopt;
+    // The label is the box's static control.
+    HWND label = FindWindowExW(box, nullptr, L"STATIC", nullptr);
+    return TBoxSeen{false, Utf8(TextOf(box)), label ? Utf8(TextOf(label)) : std::string()};
+}
+
+void CancelWalk()
+{
+    HWND box = WalkWindow();
+    if (HWND cancel = box ? GetDlgItem(box, IDCANCEL) : nullptr)
+        SendMessageW(cancel, BM_CLICK, 0, 0);
+    ServeEvents();
+}
+
 std::vector<TBoxSeen> AnsweringBoxes(const std::function<void()>& action)
 {
     std::vector<TBoxSeen> boxes;

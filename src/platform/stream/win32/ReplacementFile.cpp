@@ -118,20 +118,20 @@ ReplacementFile::ReplacementFile(FileHandle, std::string, std::string fileName)
 }
 
 ReplacementFile::ReplacementFile(FileHandle, std::string, std::string fileName, NewInBatch)
-    : ReplacementFile(std::move(fileName), NewInBatch::Yes)
+    : ReplacementFile(fileName, fileName, NewInBatch::Yes)
 {
 }
 
-ReplacementFile::ReplacementFile(std::string fileName, NewInBatch)
+ReplacementFile::ReplacementFile(std::string madeAs, std::string fileName, NewInBatch)
     : fileName_(std::move(fileName))
     , atFinalName_(true)
 {
-    HANDLE handle = ::CreateFileW(WideFileName(fileName_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE handle = ::CreateFileW(WideFileName(madeAs).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         RaiseCreateError(fileName_, ::GetLastError());
     handle_ = handle;
-    temporaryName_ = fileName_; // ours until committed: removed when it is not
+    temporaryName_ = std::move(madeAs); // ours until committed: removed when it is not
 }
 
 ReplacementFile::~ReplacementFile()
@@ -196,7 +196,8 @@ void ReplacementFile::CommitNew()
     try {
         if (!::CloseHandle(std::exchange(handle_, NoFileHandle)))
             throw EWriteError(LastSystemFileError("write", fileName_));
-        std::wstring name = WideFileName(fileName_);
+        // Flushed later by the name it was made by.
+        std::wstring name = WideFileName(atFinalName_ ? temporaryName_ : fileName_);
         if (!atFinalName_ && !::MoveFileExW(WideFileName(temporaryName_).c_str(), name.c_str(), 0))
             RaiseCreateError(fileName_, ::GetLastError());
         temporaryName_.clear();

@@ -1,4 +1,4 @@
-#include "toolkit/qt/MessageForm.h"
+#include "toolkit/qt/MessageBox.h"
 
 #include "toolkit/qt/Application.h"
 #include "toolkit/qt/MessageText.h"

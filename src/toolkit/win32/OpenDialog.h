@@ -1,19 +1,17 @@
 #pragma once
 
+#include "toolkit/OpenDialog.h"
 #include "toolkit/win32/WinControl.h"
 
 #include <string>
 
 namespace quarnet {
 
-// The open-file dialog: the system's Explorer-style dialog (GetOpenFileNameW), resizable,
-// with the read-only box hidden. Its filter pairs a description with patterns, "|" between
-// them, as in "File(*.bin)|*.bin". It accepts a typed name of a file that does not exist,
-// adds no extension, opens with the last chosen file filled in, and leaves the working
-// directory where the dialog took it. Nothing of it persists from one run to the next: the
-// folder it was left in is not remembered for the program (TDialogHistoryGuard), and the file
-// goes to no list of recent documents. It comes up centred across the screen of the active
-// window, its top at one third of the free height.
+// The Win32 side of TOpenDialog (toolkit/OpenDialog.h): the system's Explorer-style dialog
+// (GetOpenFileNameW), resizable, with the read-only box hidden; it leaves the working
+// directory where the dialog took it. The folder it was left in is not remembered for the
+// program (TDialogHistoryGuard), and the file goes to no list of recent documents. It comes up
+// centred across the screen of the active window, its top at one third of the free height.
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* owner);
@@ -41,13 +39,5 @@ private:
     std::wstring filter_;
     std::wstring fileName_;
 };
-
-// The plain message box: the application title as caption, no icon, one OK button that
-// answers both Enter and Esc. The text's mnemonic marks are taken out. Returns when the user
-// has dismissed it.
-void ShowMessage(const std::wstring& text);
-
-// The error box: caption, error icon, the text and one OK button.
-void ShowErrorBox(const std::wstring& caption, const std::wstring& text);
 
 } // namespace quarnet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/MessageBox.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -9,8 +11,8 @@ namespace quarnet {
 
 class TMessageText;
 
-// The plain message box: the application title as caption, no icon, the text wrapped at
-// half the screen's width, and one "OK" button that answers both Enter and Esc.
+// The Qt side of the plain message box (toolkit/MessageBox.h): the text wrapped at half the
+// screen's width.
 class TMessageForm : public QDialog {
     Q_OBJECT
 

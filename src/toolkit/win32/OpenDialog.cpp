@@ -1,8 +1,8 @@
-#include "toolkit/win32/Dialogs.h"
+#include "toolkit/win32/OpenDialog.h"
 
 #include "platform/stream/win32/WideNames.h"
-#include "toolkit/win32/Application.h"
 #include "toolkit/win32/DialogHistory.h"
+#include "toolkit/win32/MessageBox.h"
 
 #include <windows.h>
 
@@ -13,18 +13,6 @@
 namespace quarnet {
 
 namespace {
-
-// The owner of a modal box: the program's active window, which the box disables meanwhile.
-HWND BoxOwner()
-{
-    HWND active = GetActiveWindow();
-    // Never the application's window, which lies off the screens: a box centres on its owner.
-    if (Application && active == Application->Handle())
-        active = nullptr;
-    if (!active && Application && Application->MainForm() && IsWindowVisible(Application->MainForm()->Handle()))
-        active = Application->MainForm()->Handle();
-    return active;
-}
 
 // Places the dialog, once it is made, on the screen of the window that owns it: centred
 // across, its top at one third of the height the dialog leaves free.
@@ -117,18 +105,6 @@ void TOpenDialog::Choose(const std::string& fileNameBytes)
         const std::wstring folder = full.substr(0, static_cast<std::size_t>(filePart - full.data()));
         SetCurrentDirectoryW(folder.c_str());
     }
-}
-
-void ShowMessage(const std::wstring& text)
-{
-    const std::wstring caption = Application ? Application->Title() : std::wstring();
-    const std::wstring shown = WithoutMnemonics(text);
-    MessageBoxW(BoxOwner(), shown.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL);
-}
-
-void ShowErrorBox(const std::wstring& caption, const std::wstring& text)
-{
-    MessageBoxW(BoxOwner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 } // namespace quarnet
