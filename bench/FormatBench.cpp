@@ -88,7 +88,7 @@ BENCHMARK_CAPTURE(FindEnd, zstd, FormatSamples::Zstd)->Unit(benchmark::kMillisec
 void UnpackPayload(benchmark::State& state, const std::function<Bytes(const Bytes&)>& compress, bool findEndFirst)
 {
     const Bytes payload = Payload(compress);
-    const std::string_view format = quarnet::FormatName(quarnet::FindFormatEnd(payload)->Format);
+    const quarnet::Format format = quarnet::FindFormatEnd(payload)->Format;
     std::uint64_t produced = 0;
     for (auto _ : state) {
         std::span<const std::uint8_t> data(payload);

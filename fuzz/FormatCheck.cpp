@@ -21,12 +21,12 @@ namespace {
 // stream of nothing encoded with them reads back with the same parameters.
 void CheckStreamHeaders(std::span<const std::uint8_t> payload)
 {
-    const std::string_view format = CompressedFormatOf(payload);
+    const Format format = CompressedFormatOf(payload);
     if (const auto gzip = ReadGzipHeader(payload))
-        Require(format == "gzip" && gzip->Size < payload.size(), "a gzip header passes beyond the bytes");
+        Require(format == Format::Gzip && gzip->Size < payload.size(), "a gzip header passes beyond the bytes");
     if (const auto lzma = ReadLzmaAloneHeader(payload))
         Require(lzma->Lc < 9 && lzma->Lp < 5 && lzma->Pb < 5 && lzma->DictionarySize >= 4096, "an lzma-alone header out of range passes");
-    if (format.empty())
+    if (format == Format::None)
         return;
     Require(StreamHeaderAt(format, payload, 0), "the format of the first bytes has no header there");
     std::optional<StreamParameters> parameters;
@@ -60,7 +60,7 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
         Require(end->End <= payload.size(), "a format end lies beyond the payload");
         Require(!end->Truncated || end->End == payload.size() || end->End == quarnet::PaddingEnd(payload),
                 "a truncated format ends neither at the payload's end nor where its padding begins");
-        Require(!end->Corrupt || (IsCompressedFormat(FormatName(end->Format)) && end->End == payload.size() && !end->Truncated &&
+        Require(!end->Corrupt || (IsCompressedFormat(end->Format) && end->End == payload.size() && !end->Truncated &&
                                   !end->EndNotFound && !end->UnpackedSize && end->Corrupt->Offset <= payload.size()),
                 "a corrupt stream tells an end or a size, or an offset past the payload");
         Require(!end->Truncated || !end->UnpackedSize, "a truncated stream states the size it unpacks to");
@@ -68,13 +68,13 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
                 "a stream whose end was not found tells an end");
         // extract --unpack decodes once and takes the end from that decoding: it must be the
         // end found here. Its output was counted within the bound already.
-        if (IsCompressedFormat(FormatName(end->Format)) && !end->Truncated && !end->EndNotFound && !end->Corrupt) {
+        if (IsCompressedFormat(end->Format) && !end->Truncated && !end->EndNotFound && !end->Corrupt) {
             // zstd's frames are not decoded to find their end, and may unpack to gigabytes.
             struct Enough {};
             std::uint64_t produced = 0;
             const std::uint64_t most = 64 * payload.size() + (1u << 20);
             try {
-                const Unpacked unpacked = Unpack(FormatName(end->Format), payload, [&](std::span<const std::uint8_t> piece) {
+                const Unpacked unpacked = Unpack(end->Format, payload, [&](std::span<const std::uint8_t> piece) {
                     produced += piece.size();
                     if (end->Format == Format::Zstd && produced > most)
                         throw Enough{};
@@ -97,7 +97,7 @@ void CheckBytes(std::span<const std::uint8_t> bytes)
     if (const std::optional<PayloadCheck> check = CheckPayload(payload)) {
         Require(!check->Text.empty(), "a payload check tells nothing");
         const std::optional<FormatEnd> end = FindFormatEnd(payload);
-        Require(end && FormatName(end->Format) == check->Format, "a payload check names another format than the data's end");
+        Require(end && end->Format == check->Format, "a payload check names another format than the data's end");
         Require(!end->Corrupt || check->How == PayloadCheck::Fails, "a corrupt stream passes its payload check");
     }
 }

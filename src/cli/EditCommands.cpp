@@ -5,6 +5,7 @@
 #include "cli/EditReports.h"
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
+#include "formats/Format.h"
 #include "cli/HexText.h"
 #include "cli/ImageOperands.h"
 #include "cli/JsonDocument.h"
@@ -97,9 +98,9 @@ void PutVerifyObject(JsonLineWriter& line, const std::string& file, const quarne
             c = static_cast<char>(c | 0x20);
         PutMember(line, "status", status);
         PutMember(line, "text", finding.Text);
-        if (finding.Block && !finding.Format.empty()) {
+        if (finding.Block && finding.Format != Format::None) {
             PutMember(line, "block", *finding.Block);
-            PutMember(line, "format", finding.Format);
+            PutMember(line, "format", FormatName(finding.Format));
         } else if (finding.Block) {
             PutMember(line, "block", *finding.Block);
             PutMember(line, "stored", finding.Stored ? std::optional(fmt::format("{}", HexWord32{*finding.Stored})) : std::nullopt);
@@ -302,15 +303,16 @@ int ReplaceCommand::Run(Console& console) const
     if (report.FormatChanged)
         console.Error(fmt::format("warning: the block held {} data and {} holds {}; it was put in as it is (give "
                                   "--recompress to encode it as {})",
-                                  report.FormatChanged->Before, Shown(Operands.back(), ShowAs::Path),
-                                  report.FormatChanged->After.empty() ? std::string("no known format")
-                                                                      : report.FormatChanged->After + " data",
-                                  report.FormatChanged->Before));
-    if (report.Recompressed && !report.Recompressed->FileFormat.empty())
+                                  FormatName(report.FormatChanged->Before), Shown(Operands.back(), ShowAs::Path),
+                                  report.FormatChanged->After == Format::None
+                                      ? std::string("no known format")
+                                      : std::string(FormatName(report.FormatChanged->After)) + " data",
+                                  FormatName(report.FormatChanged->Before)));
+    if (report.Recompressed && report.Recompressed->FileFormat != Format::None)
         console.Error(fmt::format("warning: {} already holds {} data; --recompress took it as decoded content and "
                                   "encoded it as {}{} (leave out --recompress to put it in as it is)",
-                                  Shown(Operands.back(), ShowAs::Path), report.Recompressed->FileFormat,
-                                  report.Recompressed->Format,
+                                  Shown(Operands.back(), ShowAs::Path), FormatName(report.Recompressed->FileFormat),
+                                  FormatName(report.Recompressed->Format),
                                   report.Recompressed->FileFormat == report.Recompressed->Format ? " again" : ""));
     return ExitSuccess;
 }

@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 #include "cli/ShownText.h"
 #include "edit/EditChain.h"
+#include "formats/Format.h"
 
 #include <fmt/format.h>
 
@@ -95,7 +96,7 @@ void PutEditPlain(Output& out, const std::string& outName, const PackReport& rep
     }
     if (report.Recompressed) {
         const RecompressReport& done = *report.Recompressed;
-        out.Print("recompressed as {} (", done.Format);
+        out.Print("recompressed as {} (", FormatName(done.Format));
         PutShown(out, done.Parameters);
         out.Print("): {} -> {} bytes; ", done.OldSize, done.NewSize);
         if (!done.OldDamage.empty()) {
@@ -144,7 +145,7 @@ void PutEditJson(Output& out, const std::string& outName, const PackReport& repo
         json.Key("recompressed");
         document.Inline([&](JsonLineWriter& line) {
             line.StartObject();
-            PutMember(line, "format", std::string_view(report.Recompressed->Format));
+            PutMember(line, "format", FormatName(report.Recompressed->Format));
             PutMember(line, "parameters", std::string_view(report.Recompressed->Parameters));
             PutMember(line, "old_size", report.Recompressed->OldSize);
             PutMember(line, "new_size", report.Recompressed->NewSize);

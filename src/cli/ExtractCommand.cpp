@@ -48,7 +48,7 @@ std::string UnpackErrorText(const EUnpackError& error)
 {
     if (!error.Error())
         return error.what();
-    return fmt::format("{}: corrupt at byte {}: {}", error.Format(), GroupedNumber(error.Error()->Offset),
+    return fmt::format("{}: corrupt at byte {}: {}", FormatName(error.Format()), GroupedNumber(error.Error()->Offset),
                        Shown(error.Error()->Message));
 }
 
@@ -90,10 +90,10 @@ public:
     {
         console_.Out.Print("wrote {} ({})", Shown(fileName), SizeText(written.Bytes, human_));
         console_.Out.EndLine();
-        if (unpack_ && written.UnpackedFrom.empty())
+        if (unpack_ && written.UnpackedFrom == Format::None)
             console_.Error(fmt::format("{}: the payload is in no compressed format; it was written as --trim writes it",
                                        Shown(fileName)));
-        if (written.UnpackedFrom.empty())
+        if (written.UnpackedFrom == Format::None)
             TellTrim(fileName, written.Trim);
     }
 
@@ -500,9 +500,9 @@ int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFile
     StandardOutput output(console, budget);
     try {
         const PartWritten written = WritePart(imageFileName, file.Pos, file.Span, Request(), output);
-        if (Unpack && written.UnpackedFrom.empty())
+        if (Unpack && written.UnpackedFrom == Format::None)
             console.Error("the payload is in no compressed format; it was written as --trim writes it");
-        if (written.UnpackedFrom.empty() && written.Trim.Corrupt())
+        if (written.UnpackedFrom == Format::None && written.Trim.Corrupt())
             console.Error(CorruptTrimWarning(written.Trim));
         if (const BlockHeader header{file.Pos, file.Span, file.Length, {}}; SpanShorterThanStep(header))
             console.Error(SpanNotice(file.Name, header, "nothing was written"));

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace quarnet {
 
@@ -68,6 +70,28 @@ public:
         if (!value.is_string())
             Fail(Join(where, key), "a string");
         return value.get<std::string>();
+    }
+
+    // "\"gzip\", \"xz\", ... or \"zstd\"", from the one table of names.
+    static std::string CompressedFormatNames()
+    {
+        std::vector<std::string_view> names;
+        for (std::size_t i = 1; i <= FormatNames.size(); ++i)
+            if (IsCompressedFormat(static_cast<Format>(i)))
+                names.push_back(FormatName(static_cast<Format>(i)));
+        std::string text;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            text += fmt::format("{}\"{}\"", i == 0 ? "" : i + 1 == names.size() ? " or " : ", ", names[i]);
+        return text;
+    }
+
+    // The name of a compressed format (what unpack --decode decodes), as FormatName spells it.
+    static Format CompressedFormat(const Json& object, const std::string& where, const char* key)
+    {
+        const std::optional<Format> format = FormatNamed(String(object, where, key));
+        if (!format || !IsCompressedFormat(*format))
+            Fail(Join(where, key), "the name of a compressed format: " + CompressedFormatNames());
+        return *format;
     }
 
     // A string whose characters are bytes (U+0000 to U+00FF), at most most of them.
@@ -202,7 +226,7 @@ std::string ManifestText(const Manifest& manifest)
             item["decoded"] = Json{{"file", Utf8OfBytes(entry.Decoded->File)},
                                    {"sha256", entry.Decoded->Sha256},
                                    {"size", entry.Decoded->Size},
-                                   {"format", entry.Decoded->Format},
+                                   {"format", FormatName(entry.Decoded->Format)},
                                    {"parameters", Utf8OfBytes(entry.Decoded->Parameters)}};
         blocks.push_back(std::move(item));
     }
@@ -282,7 +306,7 @@ Manifest ParseManifest(std::string_view text)
             file.File = Reader::FileName(*decoded, at, "file");
             file.Sha256 = Reader::HexDigits(*decoded, at, "sha256", 64);
             file.Size = Reader::Number(*decoded, at, "size", MaxEditImageSize);
-            file.Format = Reader::String(*decoded, at, "format");
+            file.Format = Reader::CompressedFormat(*decoded, at, "format");
             file.Parameters = Reader::Bytes(*decoded, at, "parameters", 4096);
             entry.Decoded = std::move(file);
         }

@@ -2,6 +2,7 @@
 
 #include "edit/CheckValue.h"
 #include "edit/EditChain.h"
+#include "formats/Format.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,7 @@ struct ManifestBlock {
         std::string File;
         std::string Sha256;   // of the decoded bytes as unpack wrote them
         std::uint64_t Size = 0;
-        std::string Format;     // the stream's format ("gzip")...
+        quarnet::Format Format = quarnet::Format::None; // the stream's format...
         std::string Parameters; // ...and its parameters, as replace --recompress tells them
     };
     std::optional<DecodedFile> Decoded;

@@ -51,7 +51,7 @@ void AddPayloadFindings(VerifyReport& report, std::span<const std::uint8_t> imag
         report.Findings.push_back(
             {status, "payload",
              BlockLabel(static_cast<std::uint32_t>(i + 1), header.Name.View(), header.Pos) + ": " + check->Text,
-             static_cast<std::uint32_t>(i + 1), std::nullopt, std::nullopt, std::string(check->Format)});
+             static_cast<std::uint32_t>(i + 1), std::nullopt, std::nullopt, check->Format});
     }
     if (unchecked > 0) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(bound.FormatTime).count();

@@ -13,7 +13,7 @@ ReplacedPayload ReplacePayload(std::span<const std::uint8_t> old, std::vector<st
         Recompressed done = Recompress(old, file);
         result.Recompressed = RecompressReport{done.Parameters.Format, done.Parameters.Text(), done.OldSize,
                                                done.Data.size(), done.Reproducible, done.OldDamage,
-                                               std::string(CompressedFormatOf(file))};
+                                               CompressedFormatOf(file)};
         result.Payload = std::move(done.Data);
         return result;
     }
@@ -21,7 +21,7 @@ ReplacedPayload ReplacePayload(std::span<const std::uint8_t> old, std::vector<st
     if (before) {
         const std::optional<FormatEnd> after = FindFormatEnd(file);
         if (!after || after->Format != before->Format)
-            result.Changed = FormatChange{std::string(FormatName(before->Format)), after ? std::string(FormatName(after->Format)) : std::string()};
+            result.Changed = FormatChange{before->Format, after ? after->Format : Format::None};
     }
     result.Payload = std::move(file);
     return result;

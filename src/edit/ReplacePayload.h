@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/Format.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,21 +12,21 @@ namespace quarnet {
 
 // What replace --recompress did: the block's stream encoded anew from the file.
 struct RecompressReport {
-    std::string Format;
+    quarnet::Format Format = quarnet::Format::None;
     std::string Parameters; // StreamParameters::Text(); image bytes (a gzip name) may be in it
     std::uint64_t OldSize = 0; // the stream that was there
     std::uint64_t NewSize = 0;
     bool Reproducible = false; // see quarnet::Recompressed
     std::string OldDamage;     // see quarnet::Recompressed; empty for a whole stream
     // FILE itself starts with a compressed stream of this format (its header checked
-    // strictly): likely the stream as extracted, now encoded twice. Empty when not.
-    std::string FileFormat;
+    // strictly): likely the stream as extracted, now encoded twice. None when not.
+    quarnet::Format FileFormat = quarnet::Format::None;
 };
 
 // replace without --recompress: the block held Before's data and the file is not of it.
 struct FormatChange {
-    std::string Before;
-    std::string After; // empty: the file is of no format Quarnet knows
+    Format Before = Format::None;
+    Format After = Format::None; // None: the file is of no format Quarnet knows
 };
 
 struct ReplacedPayload {

@@ -60,8 +60,8 @@ struct DecodedPayload {
 std::optional<DecodedPayload> DecodePayload(const ManifestBlock& entry, std::span<const std::uint8_t> payload,
                                             std::uint64_t& budget, std::vector<std::string>& notDecoded)
 {
-    const std::string_view format = CompressedFormatOf(payload);
-    if (format.empty())
+    const Format format = CompressedFormatOf(payload);
+    if (format == Format::None)
         return std::nullopt;
     const EditBlock& block = entry.Block;
     DecodedPayload decoded;
@@ -90,7 +90,7 @@ std::optional<DecodedPayload> DecodePayload(const ManifestBlock& entry, std::spa
     if (extension == ".bin")
         extension = ".decoded.bin"; // the stored payload is NN-NAME.bin
     const std::string stem = entry.File.substr(0, entry.File.size() - 4);
-    decoded.Entry = {stem + extension, Sha256::HexOf(decoded.Bytes), decoded.Bytes.size(), std::string(format), parameters};
+    decoded.Entry = {stem + extension, Sha256::HexOf(decoded.Bytes), decoded.Bytes.size(), format, parameters};
     return decoded;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/BlockChange.h"
+#include "formats/Format.h"
 #include "edit/EditOutput.h"
 
 #include <cstdint>
@@ -26,8 +27,8 @@ struct VerifyFinding {
     std::optional<std::uint32_t> Block;
     std::optional<std::uint32_t> Stored;
     std::optional<std::uint32_t> Computed;
-    // A payload finding of one block (Block set too): the payload's format ("gzip", "png").
-    std::string Format;
+    // A payload finding of one block (Block set too): the payload's format; None for others.
+    quarnet::Format Format = quarnet::Format::None;
 };
 
 struct VerifyReport {

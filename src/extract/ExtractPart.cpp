@@ -54,7 +54,7 @@ std::vector<std::uint8_t> ReadRange(FileStream& image, const ByteRange& range)
 // which are held back until then. Raises EUnpackError for a stream cut short or corrupt,
 // however soon: its header passed, so the bytes are of the format (and the output, opened
 // or not, keeps nothing).
-Unpacked UnpackTo(std::string_view format, std::span<const std::uint8_t> payload, const PartRequest& request,
+Unpacked UnpackTo(Format format, std::span<const std::uint8_t> payload, const PartRequest& request,
                   const FileIdentity& identity, PartOutput& output)
 {
     std::vector<std::uint8_t> first;
@@ -158,8 +158,8 @@ PartWritten WritePart(const std::string& imageFileName, std::uint32_t pos, std::
     // MaxFormatPayloadSize is never taken for a format, so what is read stays small.
     if (request.Unpack && payload.Size() <= MaxFormatPayloadSize) {
         const std::vector<std::uint8_t> bytes = ReadRange(image, payload);
-        const std::string_view format = CompressedFormatOf(bytes);
-        if (!format.empty()) {
+        const Format format = CompressedFormatOf(bytes);
+        if (format != Format::None) {
             const Unpacked unpacked = UnpackTo(format, bytes, request, identity, output);
             written.UnpackedFrom = format;
             written.Bytes = unpacked.Produced;

@@ -42,7 +42,7 @@ struct PartWritten {
     // For a trimmed payload (also one written for --unpack): where its data ends and how that
     // was found, for the caller to report; nothing to tell otherwise.
     DataEnd Trim;
-    std::string_view UnpackedFrom;  // the compressed format decoded; empty when none was
+    Format UnpackedFrom = Format::None; // the compressed format decoded; None when none was
 };
 
 // Where the part goes: a file, or a stream such as standard output.

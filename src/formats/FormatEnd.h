@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
+#include "formats/Format.h"
+
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,22 +18,6 @@ struct DataError {
     std::uint64_t Offset = 0;
     std::string Message;
 };
-
-// Every format FindFormatEnd tells, in a fixed order; one fits in a byte, and None stands
-// for none.
-enum class Format : std::uint8_t { None, Gzip, Xz, LzmaAlone, Bzip2, Zstd, Jpeg, Png, Elf, Squashfs, Cramfs, Jffs2 };
-
-// The name of each format, as reports, the manifest and the libraries' callers spell it, in
-// the order of Format after None: the one home of these names.
-inline constexpr std::array<std::string_view, 11> FormatNames{
-    "gzip", "xz", "lzma-alone", "bzip2", "zstd", "jpeg", "png", "elf", "squashfs", "cramfs", "jffs2"};
-
-// "gzip", "lzma-alone", ...; empty for None.
-constexpr std::string_view FormatName(Format format)
-{
-    const auto index = static_cast<std::size_t>(format);
-    return index == 0 || index > FormatNames.size() ? std::string_view() : FormatNames[index - 1];
-}
 
 // Where a payload's data ends by the rules of its own format, as the format's library or
 // its header tells it.

@@ -16,26 +16,26 @@ namespace quarnet {
 
 namespace {
 
-PayloadCheck Held(std::string_view format, std::string text)
+PayloadCheck Held(Format format, std::string text)
 {
     return {PayloadCheck::Holds, format, std::move(text), std::nullopt};
 }
 
-PayloadCheck Failed(std::string_view format, std::string text, std::optional<std::uint64_t> at = {})
+PayloadCheck Failed(Format format, std::string text, std::optional<std::uint64_t> at = {})
 {
     return {PayloadCheck::Fails, format, std::move(text), at};
 }
 
 // What each compressed format's decoding checked, once it reached the end.
-std::string StreamChecks(std::string_view format, std::span<const std::uint8_t> payload)
+std::string StreamChecks(Format format, std::span<const std::uint8_t> payload)
 {
-    if (format == "gzip")
+    if (format == Format::Gzip)
         return "gzip: the CRC-32 and size of every member hold";
-    if (format == "xz")
+    if (format == Format::Xz)
         return "xz: the block checks and the index hold";
-    if (format == "bzip2")
+    if (format == Format::Bzip2)
         return "bzip2: the block and stream CRCs hold";
-    if (format == "zstd") {
+    if (format == Format::Zstd) {
         const std::optional<ZstdHeaderFields> header = ReadZstdHeader(payload);
         return header && header->Checksum ? "zstd: the frames decode and the content checksum holds"
                                           : "zstd: the frames decode (they carry no content checksum)";
@@ -57,28 +57,27 @@ std::optional<PayloadCheck> ZstdStopped(std::span<const std::uint8_t> payload, c
         return counted <= budget && !(deadline && std::chrono::steady_clock::now() >= *deadline);
     });
     if (one.How == OneStream::Stopped)
-        return PayloadCheck{PayloadCheck::NotChecked, "zstd", "zstd: not checked: decoding stopped at the bound", std::nullopt};
+        return PayloadCheck{PayloadCheck::NotChecked, Format::Zstd, "zstd: not checked: decoding stopped at the bound", std::nullopt};
     return std::nullopt;
 }
 
 PayloadCheck CheckStream(std::span<const std::uint8_t> payload, const FormatEnd& end, const DecodeDeadline& deadline)
 {
-    const std::string_view name = FormatName(end.Format);
-    const std::string format(name);
+    const std::string format(FormatName(end.Format));
     if (end.Corrupt)
-        return Failed(name, format + ": corrupt at byte " + std::to_string(end.Corrupt->Offset) + ": " + end.Corrupt->Message,
+        return Failed(end.Format, format + ": corrupt at byte " + std::to_string(end.Corrupt->Offset) + ": " + end.Corrupt->Message,
                       end.Corrupt->Offset);
     if (end.Truncated)
-        return Failed(name, format + ": the stream is cut short: its bytes end before it does", end.End);
+        return Failed(end.Format, format + ": the stream is cut short: its bytes end before it does", end.End);
     if (end.EndNotFound)
-        return {PayloadCheck::NotChecked, name,
+        return {PayloadCheck::NotChecked, end.Format,
                 format + ": not checked: decoding stopped at the bound (" + std::to_string(MaxUnpackedPerPackedByte) +
                     " bytes out per byte in, or the time)",
                 std::nullopt};
     if (end.Format == Format::Zstd)
         if (std::optional<PayloadCheck> stopped = ZstdStopped(payload, end, deadline))
             return *stopped;
-    return Held(name, StreamChecks(name, payload));
+    return Held(end.Format, StreamChecks(end.Format, payload));
 }
 
 std::optional<PayloadCheck> CheckPng(std::span<const std::uint8_t> payload)
@@ -88,18 +87,18 @@ std::optional<PayloadCheck> CheckPng(std::span<const std::uint8_t> payload)
     std::uint64_t chunks = 0;
     for (;;) {
         if (!r.Has(at, 12))
-            return Failed("png", "png: the chunk at byte " + std::to_string(at) + " runs past the payload", at);
+            return Failed(Format::Png, "png: the chunk at byte " + std::to_string(at) + " runs past the payload", at);
         const std::uint32_t length = *r.U32(at);
         if (!r.Has(at, 12 + std::uint64_t{length}))
-            return Failed("png", "png: the chunk at byte " + std::to_string(at) + " runs past the payload", at);
+            return Failed(Format::Png, "png: the chunk at byte " + std::to_string(at) + " runs past the payload", at);
         const std::uint32_t stored = *r.U32(at + 8 + length);
         const auto crc = static_cast<std::uint32_t>(crc32(0, payload.data() + at + 4, static_cast<uInt>(4 + length)));
         const std::string type(payload.begin() + static_cast<std::ptrdiff_t>(at + 4), payload.begin() + static_cast<std::ptrdiff_t>(at + 8));
         if (stored != crc)
-            return Failed("png", "png: the CRC of chunk " + type + " at byte " + std::to_string(at) + " does not match", at);
+            return Failed(Format::Png, "png: the CRC of chunk " + type + " at byte " + std::to_string(at) + " does not match", at);
         ++chunks;
         if (type == "IEND")
-            return Held("png", "png: the CRCs of all " + std::to_string(chunks) + " chunks hold");
+            return Held(Format::Png, "png: the CRCs of all " + std::to_string(chunks) + " chunks hold");
         at += 12 + std::uint64_t{length};
     }
 }
@@ -107,7 +106,7 @@ std::optional<PayloadCheck> CheckPng(std::span<const std::uint8_t> payload)
 std::optional<PayloadCheck> CheckCramfs(std::span<const std::uint8_t> payload, const FormatEnd& end)
 {
     if (end.Truncated)
-        return Failed("cramfs", "cramfs: its stated size runs past the payload");
+        return Failed(Format::Cramfs, "cramfs: its stated size runs past the payload");
     const bool big = payload[0] == 0x28;
     const ByteReader r(payload, big);
     // The kernel's CRAMFS_FLAG_FSID_VERSION_2 (always set where CramfsEnd finds an end) says
@@ -118,8 +117,8 @@ std::optional<PayloadCheck> CheckCramfs(std::span<const std::uint8_t> payload, c
     crc = crc32(crc, zero.data(), 4);
     crc = crc32(crc, payload.data() + 36, static_cast<uInt>(end.End - 36));
     if (stored != static_cast<std::uint32_t>(crc))
-        return Failed("cramfs", "cramfs: its CRC-32 does not match", 32);
-    return Held("cramfs", "cramfs: its CRC-32 holds");
+        return Failed(Format::Cramfs, "cramfs: its CRC-32 does not match", 32);
+    return Held(Format::Cramfs, "cramfs: its CRC-32 holds");
 }
 
 // Every node header in the payload, past the padding words between them.
@@ -136,16 +135,16 @@ std::optional<PayloadCheck> CheckJffs2(std::span<const std::uint8_t> payload)
             continue;
         }
         if (!r.Has(at, 12))
-            return Failed("jffs2", "jffs2: the node at byte " + std::to_string(at) + " runs past the payload", at);
+            return Failed(Format::Jffs2, "jffs2: the node at byte " + std::to_string(at) + " runs past the payload", at);
         if (*r.U32(at + 8) != Jffs2HeaderCrc(payload.subspan(static_cast<std::size_t>(at), 8)))
-            return Failed("jffs2", "jffs2: the header CRC of the node at byte " + std::to_string(at) + " does not match", at);
+            return Failed(Format::Jffs2, "jffs2: the header CRC of the node at byte " + std::to_string(at) + " does not match", at);
         const std::uint32_t totlen = *r.U32(at + 4);
         if (totlen < 12 || !r.Has(at, totlen))
-            return Failed("jffs2", "jffs2: the node at byte " + std::to_string(at) + " runs past the payload", at);
+            return Failed(Format::Jffs2, "jffs2: the node at byte " + std::to_string(at) + " runs past the payload", at);
         ++nodes;
         at = (at + totlen + 3) & ~std::uint64_t{3};
     }
-    return Held("jffs2", "jffs2: the header CRCs of all " + std::to_string(nodes) + " nodes hold");
+    return Held(Format::Jffs2, "jffs2: the header CRCs of all " + std::to_string(nodes) + " nodes hold");
 }
 
 } // namespace
@@ -155,8 +154,8 @@ std::optional<PayloadCheck> CheckPayload(std::span<const std::uint8_t> payload, 
     const std::optional<FormatEnd> end = FindFormatEnd(payload, deadline);
     if (!end)
         return std::nullopt;
-    const std::string_view name = FormatName(end->Format);
-    if (IsCompressedFormat(name))
+    const Format format = end->Format;
+    if (IsCompressedFormat(format))
         return CheckStream(payload, *end, deadline);
     if (end->Format == Format::Png)
         return CheckPng(payload);
@@ -166,16 +165,16 @@ std::optional<PayloadCheck> CheckPayload(std::span<const std::uint8_t> payload, 
         return CheckJffs2(payload);
     if (end->Truncated) {
         if (end->Format == Format::Jpeg)
-            return Failed(name, "jpeg: a segment runs past the payload before EOI");
+            return Failed(format, "jpeg: a segment runs past the payload before EOI");
         if (end->Format == Format::Squashfs)
-            return Failed(name, "squashfs: bytes_used runs past the payload");
-        return Failed(name, "elf: a header or the section table runs past the payload");
+            return Failed(format, "squashfs: bytes_used runs past the payload");
+        return Failed(format, "elf: a header or the section table runs past the payload");
     }
     if (end->Format == Format::Jpeg)
-        return Held(name, "jpeg: SOI to EOI, every segment within the payload");
+        return Held(format, "jpeg: SOI to EOI, every segment within the payload");
     if (end->Format == Format::Squashfs)
-        return Held(name, "squashfs: the superblock, and bytes_used within the payload");
-    return Held(name, "elf: the headers and the section table lie within the payload");
+        return Held(format, "squashfs: the superblock, and bytes_used within the payload");
+    return Held(format, "elf: the headers and the section table lie within the payload");
 }
 
 } // namespace quarnet

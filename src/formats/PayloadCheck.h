@@ -20,7 +20,7 @@ namespace quarnet {
 //   table within the payload.
 struct PayloadCheck {
     enum Verdict { Holds, Fails, NotChecked } How = Holds;
-    std::string_view Format;
+    quarnet::Format Format = quarnet::Format::None;
     // What held, what failed and where ("corrupt at byte 5012: incorrect data check"), or
     // why it was not checked; offsets are within the payload.
     std::string Text;

@@ -299,24 +299,24 @@ std::vector<std::uint8_t> EncodeZstd(const StreamParameters& p, std::span<const 
 
 std::string StreamParameters::Text() const
 {
-    if (Format == "gzip") {
+    if (Format == Format::Gzip) {
         std::string text = "level " + std::to_string(Level);
         if (Gzip.Name)
             text += ", name \"" + *Gzip.Name + "\"";
         return text + ", mtime " + std::to_string(Gzip.Mtime) + ", OS " + std::to_string(Gzip.Os);
     }
-    if (Format == "xz") {
+    if (Format == Format::Xz) {
         std::string filters;
         for (const std::uint64_t id : Filters)
             filters += FilterName(id) + " + ";
         return "check " + CheckName(Check) + ", filters " + filters + "LZMA2, dictionary " + SizeName(DictionarySize) +
                " (preset " + std::to_string(Level) + ")";
     }
-    if (Format == "lzma-alone")
+    if (Format == Format::LzmaAlone)
         return "lc " + std::to_string(Lc) + ", lp " + std::to_string(Lp) + ", pb " + std::to_string(Pb) + ", dictionary " +
                SizeName(DictionarySize) +
                (StatedSize ? (EndMarker ? ", size stated, end marker" : ", size stated, no end marker") : ", end marker");
-    if (Format == "bzip2")
+    if (Format == Format::Bzip2)
         return "block size " + std::to_string(BlockSize) + "00k";
     return "level " + std::to_string(Level) + (Checksum ? ", checksum" : ", no checksum") +
            (WindowLog ? ", window 2^" + std::to_string(*WindowLog) : std::string());
@@ -324,19 +324,19 @@ std::string StreamParameters::Text() const
 
 std::optional<StreamParameters> ReadStreamParameters(std::span<const std::uint8_t> stream)
 {
-    const std::string_view format = CompressedFormatOf(stream);
-    if (format.empty())
+    const Format format = CompressedFormatOf(stream);
+    if (format == Format::None)
         return std::nullopt;
     StreamParameters p;
-    p.Format = std::string(format);
-    if (format == "gzip") {
+    p.Format = format;
+    if (format == Format::Gzip) {
         p.Gzip = *ReadGzipHeader(stream);
         p.Level = p.Gzip.Xfl == 2 ? 9 : p.Gzip.Xfl == 4 ? 1 : 6;
-    } else if (format == "xz") {
+    } else if (format == Format::Xz) {
         p.Check = ReadXzHeader(stream)->Check;
         ReadXzFilters(stream, p);
         p.Level = PresetOfDictionary(p.DictionarySize);
-    } else if (format == "lzma-alone") {
+    } else if (format == Format::LzmaAlone) {
         const LzmaAloneHeaderFields header = *ReadLzmaAloneHeader(stream);
         p.Lc = header.Lc;
         p.Lp = header.Lp;
@@ -348,7 +348,7 @@ std::optional<StreamParameters> ReadStreamParameters(std::span<const std::uint8_
             const std::optional<FormatEnd> end = LzmaAloneEnd(stream);
             p.EndMarker = end && !end->Corrupt && !end->Truncated && HasEndMarker(stream, p, end->End);
         }
-    } else if (format == "bzip2") {
+    } else if (format == Format::Bzip2) {
         p.BlockSize = ReadBzip2Header(stream)->BlockSize;
     } else {
         const ZstdHeaderFields header = *ReadZstdHeader(stream);
@@ -364,17 +364,14 @@ std::optional<StreamParameters> ReadStreamParameters(std::span<const std::uint8_
 
 std::vector<std::uint8_t> EncodeStream(const StreamParameters& parameters, std::span<const std::uint8_t> decoded)
 {
-    if (parameters.Format == "gzip")
-        return EncodeGzip(parameters, decoded);
-    if (parameters.Format == "xz")
-        return EncodeXz(parameters, decoded);
-    if (parameters.Format == "lzma-alone")
-        return EncodeLzmaAlone(parameters, decoded);
-    if (parameters.Format == "bzip2")
-        return EncodeBzip2(parameters, decoded);
-    if (parameters.Format == "zstd")
-        return EncodeZstd(parameters, decoded);
-    throw EEncodeError("not a compressed format: " + parameters.Format);
+    switch (parameters.Format) {
+    case Format::Gzip: return EncodeGzip(parameters, decoded);
+    case Format::Xz: return EncodeXz(parameters, decoded);
+    case Format::LzmaAlone: return EncodeLzmaAlone(parameters, decoded);
+    case Format::Bzip2: return EncodeBzip2(parameters, decoded);
+    case Format::Zstd: return EncodeZstd(parameters, decoded);
+    default: throw EEncodeError("not a compressed format: " + std::string(FormatName(parameters.Format)));
+    }
 }
 
 Recompressed Recompress(std::span<const std::uint8_t> old, std::span<const std::uint8_t> decoded)

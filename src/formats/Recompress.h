@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/Format.h"
 #include "formats/StreamHeaders.h"
 #include "platform/error/PlatformError.h"
 
@@ -21,8 +22,8 @@ public:
 // What an encoder needs to write a stream like the one it was read from, by its format's
 // own library (zlib, liblzma, libbz2, libzstd). Only the fields of Format are used.
 struct StreamParameters {
-    std::string Format; // "gzip", "xz", "lzma-alone", "bzip2", "zstd"
-    int Level = 6;      // gzip: from XFL (9, 1, else 6); xz: the preset whose dictionary it is; zstd: 3
+    quarnet::Format Format = quarnet::Format::None; // a compressed one (IsCompressedFormat)
+    int Level = 6; // gzip: from XFL (9, 1, else 6); xz: the preset whose dictionary it is; zstd: 3
     GzipHeaderFields Gzip;               // gzip: name, comment, extra, mtime, OS, flags
     unsigned Check = 0;                  // xz: LZMA_CHECK_*
     std::vector<std::uint64_t> Filters;  // xz: the filters before LZMA2 (BCJ), in order

@@ -209,7 +209,7 @@ EUnpackError CorruptError(const OneStream& one, std::span<const std::uint8_t> by
 // end is found first from their block headers (ZstdFramesEnd), which costs no decoding.
 Unpacked Unzstd(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
 {
-    if (!StreamHeaderAt("zstd", bytes, 0))
+    if (!StreamHeaderAt(Format::Zstd, bytes, 0))
         throw EUnpackError("the data is not a zstd frame", true);
     const std::optional<FormatEnd> found = ZstdFramesEnd(bytes);
     if (found && found->Truncated)
@@ -229,7 +229,7 @@ Unpacked Unzstd(std::span<const std::uint8_t> bytes, const UnpackSink& sink)
 // Streams back to back (one only for lzma-alone). The first is decoded once, to the sink; a
 // later one is first decoded into a count, within FindFormatEnd's budget, and written only
 // when that shows it whole or has not found its end (then an error in it is an error).
-Unpacked UnpackStreams(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+Unpacked UnpackStreams(Format format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
 {
     const PieceTaker write = [&](std::span<const std::uint8_t> piece) {
         sink(piece);
@@ -237,11 +237,11 @@ Unpacked UnpackStreams(std::string_view format, std::span<const std::uint8_t> by
     };
     Unpacked result;
     if (!StreamHeaderAt(format, bytes, 0))
-        throw EUnpackError("the data is not a " + std::string(format) + " stream", true);
+        throw EUnpackError("the data is not a " + std::string(FormatName(format)) + " stream", true);
     for (;;) {
         const std::span<const std::uint8_t> rest = bytes.subspan(static_cast<std::size_t>(result.End));
         if (result.End > 0) {
-            if (format == "lzma-alone" || !StreamHeaderAt(format, bytes, result.End))
+            if (format == Format::LzmaAlone || !StreamHeaderAt(format, bytes, result.End))
                 return result;
             // FindFormatEnd's budget, for the whole of the data, what is left of it.
             const std::uint64_t budget = DecodeBudget(bytes.size()) - std::min(DecodeBudget(bytes.size()), result.Produced);
@@ -271,11 +271,6 @@ Unpacked UnpackStreams(std::string_view format, std::span<const std::uint8_t> by
 }
 
 } // namespace
-
-bool IsCompressedFormat(std::string_view format)
-{
-    return format == "gzip" || format == "xz" || format == "lzma-alone" || format == "bzip2" || format == "zstd";
-}
 
 OneStream DecodeZstdFrames(std::span<const std::uint8_t> bytes, const PieceTaker& take)
 {
@@ -317,27 +312,27 @@ OneStream DecodeZstdFrames(std::span<const std::uint8_t> bytes, const PieceTaker
     }
 }
 
-OneStream DecodeOneStream(std::string_view format, std::span<const std::uint8_t> bytes, const PieceTaker& take)
+OneStream DecodeOneStream(Format format, std::span<const std::uint8_t> bytes, const PieceTaker& take)
 {
-    if (format == "gzip")
-        return InflateMember(bytes, take);
-    if (format == "xz" || format == "lzma-alone")
-        return LzmaStream(format == "xz", bytes, take);
-    if (format == "bzip2")
-        return BunzipStream(bytes, take);
-    return Rejected("not a compressed format", 0);
+    switch (format) {
+    case Format::Gzip: return InflateMember(bytes, take);
+    case Format::Xz:
+    case Format::LzmaAlone: return LzmaStream(format == Format::Xz, bytes, take);
+    case Format::Bzip2: return BunzipStream(bytes, take);
+    default: return Rejected("not a compressed format", 0);
+    }
 }
 
-Unpacked Unpack(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
+Unpacked Unpack(Format format, std::span<const std::uint8_t> bytes, const UnpackSink& sink)
 {
     try {
-        if (format == "zstd")
+        if (format == Format::Zstd)
             return Unzstd(bytes, sink);
         if (!IsCompressedFormat(format))
             throw EUnpackError("not a compressed format", true);
         return UnpackStreams(format, bytes, sink);
     } catch (const EUnpackError& error) {
-        throw EUnpackError(std::string(format) + ": " + error.what(), error.Rejected(), error.Error(), std::string(format));
+        throw EUnpackError(std::string(FormatName(format)) + ": " + error.what(), error.Rejected(), error.Error(), format);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace quarnet {
 
@@ -19,29 +18,26 @@ namespace quarnet {
 // holds the offset and the library's message of a refused one.
 class EUnpackError : public EPlatformError {
 public:
-    EUnpackError(const std::string& what, bool rejected, std::optional<DataError> error = {}, std::string format = {})
+    EUnpackError(const std::string& what, bool rejected, std::optional<DataError> error = {}, quarnet::Format format = {})
         : EPlatformError(what)
         , rejected_(rejected)
         , error_(std::move(error))
-        , format_(std::move(format))
+        , format_(format)
     {
     }
     bool Rejected() const { return rejected_; }
     const std::optional<DataError>& Error() const { return error_; }
-    const std::string& Format() const { return format_; }
+    quarnet::Format Format() const { return format_; }
 
 private:
     bool rejected_;
     std::optional<DataError> error_;
-    std::string format_;
+    quarnet::Format format_;
 };
 
 // Takes each piece of unpacked output, in order, before the next is decoded; it may raise to
 // stop the decoding (the exception passes through).
 using UnpackSink = std::function<void(std::span<const std::uint8_t>)>;
-
-// Whether Unpack decodes the format of this FormatEnd name: gzip, xz, lzma-alone, bzip2, zstd.
-bool IsCompressedFormat(std::string_view format);
 
 // What Unpack did: the bytes it produced, and where in the bytes given the data ended.
 struct Unpacked {
@@ -49,7 +45,7 @@ struct Unpacked {
     std::uint64_t End = 0;
 };
 
-// Decodes the data of `format` that starts at byte 0 of `bytes` by the format's own library,
+// Decodes the data of `format` (IsCompressedFormat) that starts at byte 0 of `bytes` by the format's own library,
 // streaming: the output goes to sink in pieces of at most 64 KiB, so memory stays fixed (the
 // LZMA dictionary at most MaxLzmaMemory) whatever the output's size; the caller's sink is the
 // one place that limits it. The data ends as FindFormatEnd says, at the end of the last of the
@@ -59,7 +55,7 @@ struct Unpacked {
 // Raises EUnpackError when the bytes do not start with the format's header (StreamHeaders.h),
 // when the library rejects the first stream (corrupt) or the bytes end inside a stream, and
 // std::bad_alloc when the library runs out of memory.
-Unpacked Unpack(std::string_view format, std::span<const std::uint8_t> bytes, const UnpackSink& sink);
+Unpacked Unpack(Format format, std::span<const std::uint8_t> bytes, const UnpackSink& sink);
 
 // One stream of gzip (a member), xz, lzma-alone or bzip2, decoded from byte 0 of the bytes
 // given: what FindFormatEnd counts (taking the output only to count it) and Unpack writes.
@@ -71,7 +67,7 @@ struct OneStream {
 };
 // Takes each piece of output; false stops the decoding there (Stopped).
 using PieceTaker = std::function<bool(std::span<const std::uint8_t>)>;
-OneStream DecodeOneStream(std::string_view format, std::span<const std::uint8_t> bytes, const PieceTaker& take);
+OneStream DecodeOneStream(Format format, std::span<const std::uint8_t> bytes, const PieceTaker& take);
 
 // zstd's frames back to back, the first `end` bytes (their end as the block headers give
 // it), decoded with every check the frames carry (the content checksum, the stated content

@@ -62,15 +62,14 @@ FormatEnd Rejection(Format format, std::span<const std::uint8_t> bytes, const On
 std::optional<FormatEnd> Concatenated(Format format, std::span<const std::uint8_t> bytes,
                                       const DecodeDeadline& deadline)
 {
-    const std::string_view name = FormatName(format);
-    if (!StreamHeaderAt(name, bytes, 0))
+    if (!StreamHeaderAt(format, bytes, 0))
         return std::nullopt;
     OutputCount count(DecodeBudget(bytes.size()), deadline);
     const PieceTaker take = [&](std::span<const std::uint8_t> piece) { return count.Take(piece); };
     std::uint64_t at = 0;
     std::uint64_t unpacked = 0;
     do {
-        const OneStream one = DecodeOneStream(name, bytes.subspan(static_cast<std::size_t>(at)), take);
+        const OneStream one = DecodeOneStream(format, bytes.subspan(static_cast<std::size_t>(at)), take);
         if (one.How == OneStream::Stopped)
             return FormatEnd{format, bytes.size(), false, std::nullopt, false, true, std::nullopt};
         if (one.How == OneStream::CutShort)
@@ -84,37 +83,34 @@ std::optional<FormatEnd> Concatenated(Format format, std::span<const std::uint8_
         }
         at += one.End;
         unpacked += one.Produced;
-    } while (format != Format::LzmaAlone && StreamHeaderAt(name, bytes, at));
+    } while (format != Format::LzmaAlone && StreamHeaderAt(format, bytes, at));
     return FormatEnd{format, at, false, unpacked, false, false, std::nullopt};
 }
 
 } // namespace
 
-bool StreamHeaderAt(std::string_view format, std::span<const std::uint8_t> bytes, std::uint64_t at)
+bool StreamHeaderAt(Format format, std::span<const std::uint8_t> bytes, std::uint64_t at)
 {
     if (at >= bytes.size())
         return false;
     const std::span<const std::uint8_t> from = bytes.subspan(static_cast<std::size_t>(at));
-    if (format == "gzip")
-        return ReadGzipHeader(from).has_value();
-    if (format == "xz")
-        return ReadXzHeader(from).has_value();
-    if (format == "bzip2")
-        return ReadBzip2Header(from).has_value();
-    if (format == "zstd")
-        return ReadZstdHeader(from).has_value();
-    if (format == "lzma-alone")
-        return ReadLzmaAloneHeader(from).has_value();
-    return false;
+    switch (format) {
+    case Format::Gzip: return ReadGzipHeader(from).has_value();
+    case Format::Xz: return ReadXzHeader(from).has_value();
+    case Format::Bzip2: return ReadBzip2Header(from).has_value();
+    case Format::Zstd: return ReadZstdHeader(from).has_value();
+    case Format::LzmaAlone: return ReadLzmaAloneHeader(from).has_value();
+    default: return false;
+    }
 }
 
-std::string_view CompressedFormatOf(std::span<const std::uint8_t> bytes)
+Format CompressedFormatOf(std::span<const std::uint8_t> bytes)
 {
     // In FindFormatEnd's order: lzma-alone, which has no magic, last.
-    for (const std::string_view format : {"gzip", "xz", "bzip2", "zstd", "lzma-alone"})
+    for (const Format format : {Format::Gzip, Format::Xz, Format::Bzip2, Format::Zstd, Format::LzmaAlone})
         if (StreamHeaderAt(format, bytes, 0))
             return format;
-    return {};
+    return Format::None;
 }
 
 std::uint64_t DecodeBudget(std::uint64_t size)
@@ -144,11 +140,11 @@ std::optional<FormatEnd> Bzip2End(std::span<const std::uint8_t> bytes, const Dec
 
 std::optional<FormatEnd> ZstdFramesEnd(std::span<const std::uint8_t> bytes)
 {
-    if (!StreamHeaderAt("zstd", bytes, 0))
+    if (!StreamHeaderAt(Format::Zstd, bytes, 0))
         return std::nullopt;
     std::uint64_t at = 0;
     std::optional<std::uint64_t> unpacked = 0;
-    while (StreamHeaderAt("zstd", bytes, at)) {
+    while (StreamHeaderAt(Format::Zstd, bytes, at)) {
         const std::uint8_t* frame = bytes.data() + at;
         const std::size_t left = static_cast<std::size_t>(bytes.size() - at);
         const std::size_t size = ZSTD_findFrameCompressedSize(frame, left);
@@ -171,7 +167,7 @@ std::optional<FormatEnd> ZstdFramesEnd(std::span<const std::uint8_t> bytes)
 
 std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline)
 {
-    if (!StreamHeaderAt("zstd", bytes, 0))
+    if (!StreamHeaderAt(Format::Zstd, bytes, 0))
         return std::nullopt;
     std::optional<FormatEnd> end = ZstdFramesEnd(bytes);
     if (end && end->Truncated)

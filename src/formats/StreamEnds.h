@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 
 namespace quarnet {
 
@@ -25,16 +24,16 @@ std::optional<FormatEnd> Bzip2End(std::span<const std::uint8_t> bytes, const Dec
 std::optional<FormatEnd> ZstdFramesEnd(std::span<const std::uint8_t> bytes);
 std::optional<FormatEnd> ZstdEnd(std::span<const std::uint8_t> bytes, const DecodeDeadline& deadline = {});
 
-// Whether a stream of `format` (gzip, xz, lzma-alone, bzip2, zstd) starts at `at`, by its
+// Whether a stream of `format` (a compressed one; any other is never there) starts at `at`, by its
 // header alone, checked strictly (StreamHeaders.h): gzip's magic and method (deflate) with
 // no reserved flag, its optional fields inside the bytes and its header CRC; xz's stream
 // header with its CRC; bzip2's magic, block size and the magic of a first block or of the
 // stream's end; a zstd frame or skippable frame header libzstd accepts; lzma-alone, which
 // has no magic, by the properties, dictionary size and size field its encoders write.
-bool StreamHeaderAt(std::string_view format, std::span<const std::uint8_t> bytes, std::uint64_t at);
+bool StreamHeaderAt(Format format, std::span<const std::uint8_t> bytes, std::uint64_t at);
 // The compressed format whose header the bytes start with, without decoding a byte of it;
-// empty when none.
-std::string_view CompressedFormatOf(std::span<const std::uint8_t> bytes);
+// None when none.
+Format CompressedFormatOf(std::span<const std::uint8_t> bytes);
 
 // How much output finding the end of `size` bytes of streams may decode before it gives up:
 // MaxUnpackedPerPackedByte times their size, plus 1 MiB.

@@ -158,6 +158,30 @@ TEST_F(CliTest, UnpackDecodeThenPackEncodesOnlyWhatChanged)
     }
 }
 
+// The manifest names each decoded stream's format as unpack spells it; pack takes no other
+// name there, not even the name of a format that is not a compressed stream's.
+TEST_F(CliTest, PackRefusesADecodedFormatItDoesNotKnow)
+{
+    const std::string image =
+        Write("image.bin", EditablePayloadImage({{"boot", Raw(100, 0x11)}, {"db", FormatSamples::Gzip(Raw(5000, 'a'))}}));
+    ASSERT_EQ(Run({"unpack", image, "-C", "parts", "--decode"}).Status, 0);
+    const Raw manifestText = ReadFile(dir.File("parts/manifest.json"));
+    const std::string manifest(manifestText.begin(), manifestText.end());
+    const std::string recorded = "\"format\": \"gzip\"";
+    ASSERT_NE(manifest.find(recorded), std::string::npos) << manifest;
+    for (const char* name : {"bogus", "GZIP", "gzip ", "png", ""}) {
+        SCOPED_TRACE(name);
+        std::string changed = manifest;
+        changed.replace(changed.find(recorded), recorded.size(), "\"format\": \"" + std::string(name) + "\"");
+        WriteFile(dir.File("parts/manifest.json"), Raw(changed.begin(), changed.end()));
+        const CliResult packed = Run({"pack", "parts", "-o", "out.bin"});
+        EXPECT_EQ(packed.Status, 1);
+        EXPECT_EQ(packed.Err, "quarnet-cli: manifest.json: blocks[1].decoded.format: expected the name of a compressed "
+                              "format: \"gzip\", \"xz\", \"lzma-alone\", \"bzip2\" or \"zstd\"\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.bin")));
+    }
+}
+
 // The bytes decoded count against --max-bytes before anything is written.
 TEST_F(CliTest, UnpackDecodeStopsAtTheLimitBeforeWritingAnything)
 {

@@ -30,7 +30,7 @@ TEST(DamagedStreamTest, ADamagedStreamIsCorruptOrCutShortNeverNoFormat)
         const std::optional<FormatEnd> end = FindFormatEnd(payload);
         ASSERT_TRUE(end.has_value());
         EXPECT_EQ(FormatName(end->Format), damaged.Format);
-        EXPECT_EQ(CompressedFormatOf(payload), damaged.Format);
+        EXPECT_EQ(FormatName(CompressedFormatOf(payload)), damaged.Format);
         // lzma-alone has no check value: a damaged stream may run on until its bytes end.
         if (damaged.CutShort() || (damaged.Format == "lzma-alone" && end->Truncated)) {
             EXPECT_TRUE(end->Truncated);
@@ -45,7 +45,7 @@ TEST(DamagedStreamTest, ADamagedStreamIsCorruptOrCutShortNeverNoFormat)
             EXPECT_TRUE(data.Format && data.Format->Corrupt);
         }
         try {
-            Unpack(damaged.Format, payload, [](std::span<const std::uint8_t>) {});
+            Unpack(*FormatNamed(damaged.Format), payload, [](std::span<const std::uint8_t>) {});
             ADD_FAILURE() << "a damaged stream was unpacked";
         } catch (const EUnpackError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(damaged.Format + ": ", 0), 0u) << error.what();
@@ -98,9 +98,9 @@ TEST(DamagedStreamTest, StrictHeadersRefuseEveryBrokenField)
     };
     for (const auto& [name, bytes] : broken) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(CompressedFormatOf(bytes).empty());
+        EXPECT_EQ(CompressedFormatOf(bytes), Format::None);
         const std::optional<FormatEnd> end = FindFormatEnd(bytes);
-        EXPECT_TRUE(!end || !IsCompressedFormat(FormatName(end->Format))) << FormatName(end->Format);
+        EXPECT_TRUE(!end || !IsCompressedFormat(end->Format)) << FormatName(end->Format);
     }
 }
 
@@ -117,7 +117,7 @@ TEST(PayloadCheckTest, EverySampleHoldsAndEveryDamageFails)
         const std::optional<PayloadCheck> check = CheckPayload(With(sample.Data, 100, 0xFF));
         ASSERT_TRUE(check.has_value());
         EXPECT_EQ(check->How, PayloadCheck::Holds) << check->Text;
-        EXPECT_EQ(check->Format, sample.Format);
+        EXPECT_EQ(FormatName(check->Format), sample.Format);
     }
     for (const FormatSamples::Damaged& damaged : FormatSamples::DamagedStreams()) {
         SCOPED_TRACE(damaged.Format + ", " + damaged.Damage);

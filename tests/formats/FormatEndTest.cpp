@@ -15,6 +15,25 @@ using namespace quarnet;
 
 namespace {
 
+// Each format's name gives the format back, and no other text gives one: the manifest reads
+// its names so.
+TEST(FormatNameTest, EachNameGivesItsFormatBackAndNoOtherTextDoes)
+{
+    for (std::size_t i = 1; i <= FormatNames.size(); ++i) {
+        const auto format = static_cast<Format>(i);
+        SCOPED_TRACE(std::string(FormatName(format)));
+        EXPECT_FALSE(FormatName(format).empty());
+        EXPECT_EQ(FormatNamed(FormatName(format)), format);
+    }
+    EXPECT_EQ(FormatName(Format::None), "");
+    for (const std::string_view other : {"", "GZIP", "gzip ", "lzma", "zlib", "none"})
+        EXPECT_FALSE(FormatNamed(other).has_value()) << other;
+    EXPECT_EQ(FormatName(Format::LzmaAlone), "lzma-alone");
+    EXPECT_TRUE(IsCompressedFormat(Format::Zstd));
+    EXPECT_FALSE(IsCompressedFormat(Format::Png));
+    EXPECT_FALSE(IsCompressedFormat(Format::None));
+}
+
 struct Padding {
     std::size_t Count;
     std::uint8_t Value;

@@ -35,7 +35,7 @@ Bytes Original()
 Bytes UnpackAll(std::string_view format, const Bytes& packed, std::size_t* largestPiece = nullptr)
 {
     Bytes out;
-    const Unpacked unpacked = Unpack(format, packed, [&](std::span<const std::uint8_t> piece) {
+    const Unpacked unpacked = Unpack(*FormatNamed(format), packed, [&](std::span<const std::uint8_t> piece) {
         out.insert(out.end(), piece.begin(), piece.end());
         if (largestPiece != nullptr)
             *largestPiece = std::max(*largestPiece, piece.size());
@@ -51,7 +51,7 @@ TEST(StreamDecoderTest, EachFormatUnpacksToTheOriginalBytesInBoundedPieces)
         SCOPED_TRACE(packer.Format);
         const Bytes packed = packer.Pack(original);
         ASSERT_EQ(FormatName(FindFormatEnd(packed)->Format), packer.Format);
-        EXPECT_TRUE(IsCompressedFormat(packer.Format));
+        EXPECT_TRUE(IsCompressedFormat(*FormatNamed(packer.Format)));
         std::size_t largest = 0;
         EXPECT_EQ(UnpackAll(packer.Format, packed, &largest), original);
         EXPECT_LE(largest, 64u * 1024);
@@ -120,7 +120,7 @@ TEST(StreamDecoderTest, UnpackStopsWhereTheDataEndsAndTellsWhere)
             Bytes payload = packed;
             payload.insert(payload.end(), after.begin(), after.end());
             Bytes out;
-            const Unpacked unpacked = Unpack(packer.Format, payload, [&](std::span<const std::uint8_t> piece) {
+            const Unpacked unpacked = Unpack(*FormatNamed(packer.Format), payload, [&](std::span<const std::uint8_t> piece) {
                 out.insert(out.end(), piece.begin(), piece.end());
             });
             EXPECT_EQ(out, first);
@@ -164,7 +164,7 @@ TEST(StreamDecoderTest, WhatTheSinkRaisesStopsTheDecoding)
     const Bytes packed = FormatSamples::Gzip(Bytes(8u << 20, 0));
     std::uint64_t seen = 0;
     struct Enough {};
-    EXPECT_THROW(Unpack("gzip", packed, [&](std::span<const std::uint8_t> piece) {
+    EXPECT_THROW(Unpack(Format::Gzip, packed, [&](std::span<const std::uint8_t> piece) {
         seen += piece.size();
         if (seen > (1u << 20))
             throw Enough{};

@@ -5,7 +5,7 @@
 # file manager drops). After each, the panels are read back from screenshots, and Save Block
 # writes the chosen block into the image's folder: the file's bytes are checked.
 #
-#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX MAKE_TEST_IMAGE
+#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX WINUI_PROBE_EXE MAKE_TEST_IMAGE
 #
 # Exits 77 (skipped) where wine, Xvfb, xdotool, ImageMagick, a C compiler or Xlib's headers
 # are missing (the drop is made by tests/winui/XdndDrop.c, built here).
@@ -13,7 +13,8 @@ set -uo pipefail
 
 exe=$1
 prefix=$2
-make_image=$3
+probe=$3
+make_image=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=WineWindows.sh
@@ -88,12 +89,16 @@ saved_block_is "$first" 256 4096 "${first%/*}/maincode.bin" || fail "${first%/*}
 xdotool mousemove --window "$form" 100 24 click 1 2>/dev/null
 dialog=$(window_named Open) || fail "no Open dialog"
 sleep 0.5
-# Into the folder first, then the file by its name, as a user goes there.
-xdotool type --delay 30 "..\\Другие" 2>/dev/null
-xdotool key Return 2>/dev/null
+# Into the folder first, then the file by its name, as a user goes there. The names are put
+# into the dialog's name box by the probe: xdotool types characters outside the keyboard's
+# layout by remapping a key, and under load the dialog reads some as others ("..\уугие").
+type_in_dialog() { # text
+  WINEPREFIX=$prefix WINEDEBUG=-all wine "$probe" type "$1" 2>/dev/null || fail "no name box in the Open dialog for $1"
+  xdotool key Return 2>/dev/null
+}
+type_in_dialog "..\\Другие"
 sleep 2
-xdotool type --delay 30 "Вторая.bin" 2>/dev/null
-xdotool key Return 2>/dev/null
+type_in_dialog "Вторая.bin"
 window_gone "$dialog" || fail "the Open dialog stays"
 # The image opens once the dialog is gone: until its panels change, or 10 s.
 for _ in $(seq 20); do

@@ -12,6 +12,10 @@
 //   winui_probe reason N   the system's text for error code N, as the program words reasons
 //   winui_probe minimize   minimises the main window as its title bar's button does
 //   winui_probe restore    restores the task-bar button's window as a click on it does
+//   winui_probe type TEXT  puts TEXT into the control that has the focus in the dialog titled
+//                          "Open", as typing it there would: X key events for characters
+//                          outside the keyboard's layout come through with others' keys when
+//                          the machine is loaded
 #include "platform/stream/win32/SystemErrors.h"
 #include "toolkit/win32/DialogHistory.h"
 
@@ -151,6 +155,19 @@ int Command(bool minimise)
     return target && PostMessageW(target, WM_SYSCOMMAND, minimise ? SC_MINIMIZE : SC_RESTORE, 0) ? 0 : 1;
 }
 
+int Type(const std::wstring& text)
+{
+    HWND dialog = FindWindowW(L"#32770", L"Open");
+    if (!dialog)
+        return 1;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || !info.hwndFocus)
+        return 1;
+    SendMessageW(info.hwndFocus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return 0;
+}
+
 } // namespace
 
 int wmain(int count, wchar_t** arguments)
@@ -166,11 +183,13 @@ int wmain(int count, wchar_t** arguments)
         return Seed();
     if (command == L"minimize" || command == L"restore")
         return Command(command == L"minimize");
+    if (command == L"type" && count > 2)
+        return Type(arguments[2]);
     if (command == L"reason" && count > 2) {
         const std::string reason = SystemErrorText(std::wcstoul(arguments[2], nullptr, 10));
         Print(std::wstring(reason.begin(), reason.end()));
         return 0;
     }
-    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore\n", stderr);
+    std::fputs("usage: winui_probe box|taskbar|history|seed|reason N|minimize|restore|type TEXT\n", stderr);
     return 2;
 }
