@@ -5,7 +5,6 @@
 #include "cli/EditReports.h"
 #include "cli/ErrorText.h"
 #include "cli/HelpFormatter.h"
-#include "formats/Format.h"
 #include "cli/HexText.h"
 #include "cli/ImageOperands.h"
 #include "cli/JsonDocument.h"
@@ -16,10 +15,14 @@
 #include "platform/terminal/Terminal.h"
 
 #include "content/BlockContent.h"
+#include "edit/ChainCulprit.h"
+#include "edit/CheckValue.h"
 #include "edit/EditChain.h"
 #include "edit/Pack.h"
 #include "edit/Unpack.h"
 #include "edit/Verify.h"
+#include "formats/Format.h"
+#include "map/MapTexts.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -340,14 +343,14 @@ its span leads, and the nearest header after it (every 64 bytes) from which a wa
 reaches the bound through headers that fit, with the span that would reach it:
   block 4 "defaultdb" at 0x000B0000: span 0x00012345 leads to 0x000C2345, where no header
   is; a header that continues the chain is at 0x000C0000: span 0x00010000 would reach it
-(at most 65,536 positions are looked at; it says when nothing fits).
+(at most {candidates} positions are looked at; it says when nothing fits).
 
 Check values: Quarnet tries CRC-32 as zlib computes it and CRC-32/MPEG-2, over the
 payload, over BlockLength bytes from byte 16, and over the whole block with bytes 12-15 as
 zero, stored in either byte order. Only the blocks whose bytes 12-15 are not all zero
 count: a scheme is recognised when it matches at least two of them and more than half of
-them. The scheme is decided on a sample of at most 16 such blocks spread over the chain,
-and the CRC summed per image is bounded (64 MiB and eight times the file's size). verify
+them. The scheme is decided on a sample of at most {sample} such blocks spread over the chain,
+and the CRC summed per image is bounded ({budget} MiB and eight times the file's size). verify
 names the scheme once, with how many blocks match, then gives each block's stored and
 computed value: "ok" where they match, "FAIL" where they do not, "note" for bytes 12-15
 of zero (with the value they would hold) and for a block past that bound, not checked (a
@@ -365,7 +368,10 @@ repair (it then says what else fails), nothing is written and the status is 1.
 
 Exit status 0 when all hold (with --fix: when the copy was written), 1 when any does not
 or a file cannot be read.)",
-                        fmt::arg("payloads", DefaultPayloadCount), fmt::arg("seconds", DefaultPayloadTime.count())));
+                        fmt::arg("payloads", DefaultPayloadCount), fmt::arg("seconds", DefaultPayloadTime.count()),
+                        fmt::arg("candidates", GroupedNumber(MostContinuationCandidates)), fmt::arg("sample", CheckSampleSize),
+                        fmt::arg("budget", CheckBudgetBase >> 20)));
+    static_assert(CheckBudgetPerImageByte == 8, "verify's help says \"eight times the file's size\"");
     command.add_option("IMAGE", ImageFiles, "the image files")->required();
     command.add_flag("--json", Json, R"(one JSON object: {"images": [{"file", "ok",
 "findings": [{"check", "status", "text"}, ...]}, ...]};

@@ -86,11 +86,13 @@ public:
     {
     }
 
-    void Wrote(const std::string& fileName, const PartWritten& written) override
+    void Wrote(const std::string& fileName, const BlockHeader& header, const PartWritten& written) override
     {
         console_.Out.Print("wrote {} ({})", Shown(fileName), SizeText(written.Bytes, human_));
         console_.Out.EndLine();
-        if (unpack_ && written.UnpackedFrom == Format::None)
+        // A span shorter than the step holds nothing to decode: SpanShorterThanStep's notice
+        // tells why, and the chain's bytes may well be compressed.
+        if (unpack_ && written.UnpackedFrom == Format::None && !quarnet::SpanShorterThanStep(header))
             console_.Error(fmt::format("{}: the payload is in no compressed format; it was written as --trim writes it",
                                        Shown(fileName)));
         if (written.UnpackedFrom == Format::None)
@@ -500,11 +502,13 @@ int ExtractCommand::WriteToStdout(Console& console, const std::string& imageFile
     StandardOutput output(console, budget);
     try {
         const PartWritten written = WritePart(imageFileName, file.Pos, file.Span, Request(), output);
-        if (Unpack && written.UnpackedFrom == Format::None)
+        const BlockHeader header{file.Pos, file.Span, file.Length, {}};
+        const bool spanShort = SpanShorterThanStep(header);
+        if (Unpack && written.UnpackedFrom == Format::None && !spanShort)
             console.Error("the payload is in no compressed format; it was written as --trim writes it");
         if (written.UnpackedFrom == Format::None && written.Trim.Corrupt())
             console.Error(CorruptTrimWarning(written.Trim));
-        if (const BlockHeader header{file.Pos, file.Span, file.Length, {}}; SpanShorterThanStep(header))
+        if (spanShort)
             console.Error(SpanNotice(file.Name, header, "nothing was written"));
     } catch (const EUnpackError& error) {
         console.Error(fmt::format("cannot unpack the payload of block {} at {}: {}; what went to standard output is "

@@ -47,7 +47,7 @@ passes its format's strict check and whose library then rejects it, with the lib
 message under the table); its Shannon entropy in bits per byte (0 for one repeated value, 8 for
 random or encrypted bytes), whether it is all 0x00 or all 0xFF ("Fill"), and its MIME
 type and description from libmagic and the magic database file(1) would use (MAGIC,
-~/.magic, the system's), given the data without its padding (only its first 16 KiB, and
+~/.magic, the system's), given the data without its padding (only its first {sniffed} KiB, and
 only the bytes: nothing is unpacked). The file is read once, each payload over at most its
 first {measured} MiB: a longer one shows "measured in part" in End, and its entropy, fill and
 data size are of those bytes.
@@ -73,7 +73,7 @@ separated by a blank line (with --json, as one array; with --jsonl, one line eac
 that cannot be read is told on standard error and the others are still reported; the exit
 status is 1 then.)",
                         fmt::arg("measured", MaxMeasuredPayloadSize >> 20), fmt::arg("payloads", DefaultPayloadCount),
-                        fmt::arg("seconds", DefaultPayloadTime.count()), fmt::arg("ratio", MaxUnpackedPerPackedByte)));
+                        fmt::arg("seconds", DefaultPayloadTime.count()), fmt::arg("ratio", MaxUnpackedPerPackedByte), fmt::arg("sniffed", SniffPrefixSize >> 10)));
     command.add_option("IMAGE", ImageFiles, "the image files")->required();
     CLI::Option* content =
         command.add_flag("--content", Content, "tell what each block's payload holds: type, entropy, fill, data size");

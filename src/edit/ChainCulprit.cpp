@@ -11,7 +11,6 @@ namespace quarnet {
 namespace {
 
 constexpr std::uint32_t Bound = ChainBound;
-constexpr std::uint32_t MostCandidates = 65536;
 constexpr std::uint32_t MostHeadersWalked = 1U << 20;
 
 // A text field: up to its first zero, no control byte, DEL or 0xFF (erased flash).
@@ -103,7 +102,7 @@ void Search(std::span<const std::uint8_t> bytes, ChainCulprit& culprit)
     // alignment to tell), and a span reaching a later header would swallow the blocks
     // between.
     culprit.SearchStep = std::min<std::uint32_t>(culprit.Alignment, HeaderSize);
-    for (std::uint64_t k = 1; k <= MostCandidates; ++k) {
+    for (std::uint64_t k = 1; k <= MostContinuationCandidates; ++k) {
         const std::uint64_t pos = from + k * culprit.SearchStep;
         if (pos >= Bound || pos >= bytes.size())
             return;

@@ -55,7 +55,8 @@ struct ChainCulprit {
 // block before the run of headers that do not fit which ends there led the walk astray.
 // None for a whole chain (whatever its texts hold), for the last block of a file cut
 // short, and when the run starts at the first header. The search for a continuation looks
-// at no more than 65,536 positions and 2^20 headers.
+// at no more than MostContinuationCandidates positions and 2^20 headers.
+inline constexpr std::uint32_t MostContinuationCandidates = 65536;
 std::optional<ChainCulprit> FindChainCulprit(std::span<const std::uint8_t> bytes, const std::vector<BlockHeader>& headers);
 
 } // namespace quarnet

@@ -173,7 +173,7 @@ std::uint32_t CrcOf(std::span<const std::uint8_t> image, const Stretch& where, C
 } // namespace
 
 CheckBudget::CheckBudget(std::uint64_t imageSize)
-    : total_(64ULL * 1024 * 1024 + 8 * imageSize)
+    : total_(CheckBudgetBase + CheckBudgetPerImageByte * imageSize)
     , left_(total_)
 {
 }

@@ -67,7 +67,10 @@ std::uint32_t Crc32Mpeg2(std::uint32_t crc, std::span<const std::uint8_t> bytes)
 // The bytes of CRC the check values of one image may cost: enough to try every scheme on a
 // sample and to check every block of a real image (whose stretches add up to about its
 // size), and a bound on a hostile chain whose stretches overlap (31,744 of about 1 MiB each
-// in 2 MiB). Past it, a block is not checked.
+// in 2 MiB). Past it, a block is not checked. The budget is CheckBudgetBase bytes plus
+// CheckBudgetPerImageByte for each byte of the image.
+inline constexpr std::uint64_t CheckBudgetBase = 64ull << 20;
+inline constexpr std::uint64_t CheckBudgetPerImageByte = 8;
 class CheckBudget {
 public:
     explicit CheckBudget(std::uint64_t imageSize);

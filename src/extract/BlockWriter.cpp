@@ -33,7 +33,7 @@ bool BlockWriter::Write(const BlockHeader& header, std::string_view blockName, c
     });
     try {
         const PartWritten written = WritePart(imageFileName_, header.Pos, header.Span, request_, file);
-        report_.Wrote(file.FileName(), written);
+        report_.Wrote(file.FileName(), header, written);
         if (SpanShorterThanStep(header))
             report_.SpanShorterThanStep(file.FileName(), blockName, header);
         return true;

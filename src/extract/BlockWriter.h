@@ -19,8 +19,9 @@ namespace quarnet {
 class BlockWriteReport {
 public:
     virtual ~BlockWriteReport() = default;
-    // The file fileName (its whole name, extension chosen) was written.
-    virtual void Wrote(const std::string& fileName, const PartWritten& written) = 0;
+    // The file fileName (its whole name, extension chosen) was written from the block of
+    // that header.
+    virtual void Wrote(const std::string& fileName, const BlockHeader& header, const PartWritten& written) = 0;
     // The block's span is shorter than its step (SpanShorterThanStep: a span of 0, and the
     // walk steps past it by its length): its file holds what its span gives, as Save Block
     // writes it, not the step bytes the chain holds up to the next header.

@@ -154,6 +154,15 @@ TEST_F(CliTest, ExtractSaysWhenABlocksSpanIsShorterThanItsStep)
     EXPECT_EQ(piped.Out, "");
     EXPECT_EQ(piped.Err, "quarnet-cli: " + said("nothing was written"));
 
+    // With --unpack, the empty span holds nothing to decode: the notice tells why, and no
+    // line says the payload is in no compressed format (the chain's bytes may well be).
+    const CliResult unpacked = Run({"extract", "image.bin", "zero", "--payload", "--unpack"});
+    EXPECT_EQ(unpacked.Status, 0) << unpacked.Err;
+    EXPECT_EQ(unpacked.Err, "quarnet-cli: zero.bin: " + said("the file is empty"));
+    const CliResult unpackedPiped = Run({"extract", "image.bin", "zero", "--payload", "--unpack", "--stdout"});
+    EXPECT_EQ(unpackedPiped.Status, 0) << unpackedPiped.Err;
+    EXPECT_EQ(unpackedPiped.Err, "quarnet-cli: " + said("nothing was written"));
+
     const CliResult whole = Run({"extract", "image.bin", "boot", "fs"});
     EXPECT_EQ(whole.Status, 0);
     EXPECT_EQ(whole.Err, "");
