@@ -7,20 +7,17 @@
 #   bench/windows_bench.sh [BUILD_DIR] [WINDOWS_BUILD_DIR]
 #   (defaults: build and build-windows/build, as ./test.sh and scripts/build-windows make them)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
 linux="$(realpath "${1:-build}")/bin/quarnet-cli"
 windows="$(realpath "${2:-build-windows/build}")/bin/quarnet-cli.exe"
 export WINEPREFIX="$(realpath "${2:-build-windows/build}")/wine" WINEDEBUG=-all
 work="$(mktemp -d)"
 trap 'wineserver -k || true; rm -rf "$work"' EXIT
-make_image="$here/../tests/install/make-image.sh"
+# The images come from the tests' chain builder (tests/support/MakeTestImage.cpp).
+make_image="$(realpath "${1:-build}")/bin/make_test_image"
 blocks=(); for i in $(seq 1 16); do blocks+=("b$i:131072"); done
 "$make_image" "${blocks[@]}" > "$work/sixteen.bin"
-# make-image.sh's layout, written by perl: 31,744 arguments are too many for the script.
-perl -e 'for my $i (1 .. 31744) {
-  my $step = $i == 31744 ? 0x1F0000 - 64 * ($i - 1) : 64;
-  print pack("N N N N a16 a16 a16", 0, $step, $step, 0, "b$i", $i == 1 ? "SMT b1" : "date b$i", "v b$i");
-}' > "$work/dense.bin"
+blocks=(); for i in $(seq 1 31744); do blocks+=("b$i:64"); done
+"$make_image" "${blocks[@]}" > "$work/dense.bin"
 mkdir -p "$work/linux" "$work/windows"
 wineserver -p
 wine "$windows" --version >/dev/null # the prefix made and the server up before timing
@@ -35,11 +32,9 @@ hyperfine --warmup 0 --min-runs 3 -N --output=null \
   "$linux extract dense.bin b31744 -C linux" "wine $windows extract dense.bin b31744 -C windows"
 # unpack of 2,000 blocks of 64 bytes, the last running to the bound: 2,002 new files in a
 # folder of their own each run (the folder made anew before each).
-perl -e 'for my $i (1 .. 2000) {
-  my $step = $i == 2000 ? 0x1F0000 - 64 * ($i - 1) : 64;
-  print pack("N N N N a16 a16 a16", 0, $step, $step, 0, "b$i", $i == 1 ? "SMT b1" : "date b$i", "v b$i");
-  print "\0" x ($step - 64) if $i == 2000;
-}' > "$work/unpack.bin"
+blocks=(); for i in $(seq 1 2000); do blocks+=("b$i:64"); done
+"$make_image" "${blocks[@]}" > "$work/unpack.bin"
+truncate -s $((0x1F0000)) "$work/unpack.bin"
 hyperfine --warmup 1 --min-runs 5 -N --output=null --prepare "rm -rf $work/unpacked" \
   "$linux unpack unpack.bin -C unpacked" "wine $windows unpack unpack.bin -C unpacked"
 # unpack of the densest image it accepts, dense.bin: 31,746 new files in one folder.

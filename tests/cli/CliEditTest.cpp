@@ -11,12 +11,13 @@ namespace {
 // of the payload in bytes 12-15; payloads padded with 0xFF.
 ImageBuilder SignedImage()
 {
-    ImageBuilder image(0x1F0000);
-    std::fill(image.Bytes().begin(), image.Bytes().end(), 0xFF);
     const std::pair<const char*, std::uint32_t> blocks[] = {{"boot", 0x10000}, {"maincode", 0x10000}, {"logo", 0x10000}, {"logo", 0x1C0000}};
+    std::vector<ImageBuilder::ChainBlock> chain;
+    for (const auto& [name, span] : blocks)
+        chain.push_back({.name = name, .span = span, .date = chain.empty() ? "SMT 1" : "2", .version = "1"});
+    ImageBuilder image = ImageBuilder::Chain(chain, {.fill = ImageBuilder::Fill::Ones});
     std::uint32_t pos = 0;
     for (const auto& [name, span] : blocks) {
-        image.Put(pos, {.length = span, .span = span, .name = name, .date = pos == 0 ? "SMT 1" : "2", .version = "1"});
         for (std::uint32_t i = 0; i < 300; ++i)
             image.Bytes()[pos + 64 + i] = static_cast<std::uint8_t>(i + pos / 0x10000);
         image.PutBE32(pos + 12, static_cast<std::uint32_t>(crc32(0, image.Bytes().data() + pos + 64, span - 64)));

@@ -79,9 +79,16 @@ std::uint64_t BytesIn(const fs::path& folder, const std::string& except)
     return total;
 }
 
-// The plan counts files and the whole blocks they take, not only their bytes.
-TEST_F(CliTest, ExtractRefusesMoreFilesThanItsLimitBeforeWritingAnything)
+// What extract would write is added up before anything is written: its bytes, its files
+// (counting the whole blocks they take, not only their bytes) and the destination's room.
+TEST_F(CliTest, ExtractRefusesMoreThanItsLimitsBeforeWritingAnything)
 {
+    // Every block of the worst case extracts to the end of the file, but the first, whose
+    // span ends inside it.
+    std::uint64_t worstTotal = 0x1F0000 - 17;
+    for (std::uint64_t pos = 26; pos <= 0x1F0000 - 17; ++pos)
+        worstTotal += 0x200000 - pos;
+    Write("worst.bin", ImageBuilder::WorstCase());
     // 10,000 header-only blocks, then the first and the tail: under a megabyte in 10,002 files.
     Write("dense.bin", ChainOf(10000, 64, 0x100 + 10000 * 64 + 0x100));
     Write("image.bin", PatternedChain({{"boot", 0x100}, {"maincode", 0x400}}, 0x1000));
@@ -90,20 +97,34 @@ TEST_F(CliTest, ExtractRefusesMoreFilesThanItsLimitBeforeWritingAnything)
         std::string Message;
     };
     const Case cases[] = {
+        {{"extract", "worst.bin", "--all", "--numbered"},
+         "quarnet-cli: extract would write " + std::to_string(worstTotal) +
+             " bytes in 2031575 files, more than the limit of 1073741824 bytes; nothing was written "
+             "(--max-bytes raises the limit)\n"},
+        {{"extract", "image.bin", "boot", "maincode", "--max-bytes", "1K"},
+         "quarnet-cli: extract would write 1280 bytes in 2 files, more than the limit of 1024 bytes; "
+         "nothing was written (--max-bytes raises the limit)\n"},
         {{"extract", "dense.bin", "--all", "--numbered"},
          "quarnet-cli: extract would write 640512 bytes in 10002 files, more than the limit of 10000 files; nothing "
          "was written (--max-files raises the limit)\n"},
         {{"extract", "image.bin", "boot", "maincode", "--max-files", "1"},
          "quarnet-cli: extract would write 1280 bytes in 2 files, more than the limit of 1 files; nothing was "
          "written (--max-files raises the limit)\n"},
+        // Below the limits, the destination's free space still bounds it: /proc has none.
+        // Each file takes at least a whole block of it.
+        {{"extract", "image.bin", "boot", "maincode", "-C", "/proc"},
+         "quarnet-cli: extract would write 1280 bytes in 2 files, taking 8192 bytes of disk, more than the 0 bytes "
+         "free in the destination folder; nothing was written\n"},
     };
     for (const Case& c : cases) {
         const CliResult result = Run(c.Arguments);
-        EXPECT_EQ(result.Status, 1) << c.Arguments[1];
+        EXPECT_EQ(result.Status, 1) << c.Arguments[1] << " " << c.Arguments.back();
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Err, c.Message);
-        EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"dense.bin", "image.bin"}));
+        EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"worst.bin", "dense.bin", "image.bin"}));
     }
+    // At the limits, it writes.
+    EXPECT_EQ(Run({"extract", "image.bin", "boot", "maincode", "--max-bytes", "1280"}).Status, 0);
     EXPECT_EQ(Run({"extract", "image.bin", "boot", "maincode", "--max-files", "2"}).Status, 0);
 }
 

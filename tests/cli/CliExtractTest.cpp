@@ -88,44 +88,6 @@ TEST_F(CliTest, ExtractAllOfTheWorstCaseWritesEachNameOnce)
     EXPECT_EQ(FilesIn(dir.Path()), expected);
 }
 
-// What extract would write is added up before anything is written.
-TEST_F(CliTest, ExtractRefusesMoreThanItsLimitBeforeWritingAnything)
-{
-    // Every block of the worst case extracts to the end of the file, but the first, whose
-    // span ends inside it.
-    std::uint64_t worstTotal = 0x1F0000 - 17;
-    for (std::uint64_t pos = 26; pos <= 0x1F0000 - 17; ++pos)
-        worstTotal += 0x200000 - pos;
-    struct Case {
-        std::vector<std::string> Arguments;
-        std::string Message;
-    };
-    const Case cases[] = {
-        {{"extract", "worst.bin", "--all", "--numbered"},
-         "quarnet-cli: extract would write " + std::to_string(worstTotal) +
-             " bytes in 2031575 files, more than the limit of 1073741824 bytes; nothing was written "
-             "(--max-bytes raises the limit)\n"},
-        {{"extract", "image.bin", "boot", "maincode", "--max-bytes", "1K"},
-         "quarnet-cli: extract would write 1280 bytes in 2 files, more than the limit of 1024 bytes; "
-         "nothing was written (--max-bytes raises the limit)\n"},
-        // Below the limit, the destination's free space still bounds it: /proc has none. Each
-        // file takes at least a whole block of it.
-        {{"extract", "image.bin", "boot", "maincode", "-C", "/proc"},
-         "quarnet-cli: extract would write 1280 bytes in 2 files, taking 8192 bytes of disk, more than the 0 bytes "
-         "free in the destination folder; nothing was written\n"},
-    };
-    Write("worst.bin", ImageBuilder::WorstCase());
-    Write("image.bin", PatternedChain({{"boot", 0x100}, {"maincode", 0x400}}, 0x1000));
-    for (const Case& c : cases) {
-        const CliResult result = Run(c.Arguments);
-        EXPECT_EQ(result.Status, 1) << c.Arguments[1];
-        EXPECT_EQ(result.Out, "");
-        EXPECT_EQ(result.Err, c.Message);
-        EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"worst.bin", "image.bin"}));
-    }
-    EXPECT_EQ(Run({"extract", "image.bin", "boot", "maincode", "--max-bytes", "1280"}).Status, 0);
-}
-
 TEST_F(CliTest, ExtractNumberedGivesEveryBlockAFileOfItsOwn)
 {
     const ImageBuilder image = PatternedChain(

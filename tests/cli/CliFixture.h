@@ -99,16 +99,11 @@ inline std::vector<std::uint8_t> ExtractOf(const std::vector<std::uint8_t>& imag
 
 // A patterned image whose chain holds the given blocks, then a last one, "tail", that
 // runs past the end of the file and out of the walk's bound.
-inline ImageBuilder PatternedChain(std::vector<std::pair<std::string, std::uint32_t>> blocks, std::size_t size)
+inline ImageBuilder PatternedChain(const std::vector<std::pair<std::string, std::uint32_t>>& blocks, std::size_t size)
 {
-    blocks.emplace_back("tail", 0x1F0000);
-    ImageBuilder image(size);
-    image.Pattern();
-    std::uint32_t pos = 0;
-    for (const auto& [name, span] : blocks) {
-        image.Put(pos, {.length = span, .span = span, .name = name,
-                        .date = pos == 0 ? "SMT " + name : "date " + name, .version = "v " + name});
-        pos += span;
-    }
-    return image;
+    std::vector<ImageBuilder::ChainBlock> chain;
+    for (const auto& [name, span] : blocks)
+        chain.push_back({.name = name, .span = span});
+    chain.push_back({.name = "tail", .span = 0x1F0000});
+    return ImageBuilder::Chain(chain, {.size = size, .fill = ImageBuilder::Fill::Pattern});
 }

@@ -67,16 +67,16 @@ inline std::uint32_t ValueOf(const std::vector<std::uint8_t>& bytes, std::uint32
 inline std::vector<std::uint8_t> Build(const std::vector<Block>& blocks, std::size_t tailSize = 0)
 {
     std::uint32_t end = 0;
-    for (const Block& block : blocks)
+    std::vector<ImageBuilder::ChainBlock> chain;
+    for (const Block& block : blocks) {
+        chain.push_back({.name = block.Name, .span = block.Span, .date = end == 0 ? "SMT 2024" : "2024-01-01",
+                         .version = "1.0"});
         end += block.Span;
-    ImageBuilder image(end + tailSize);
-    std::fill(image.Bytes().begin(), image.Bytes().end(), 0xFF);
-    for (std::size_t i = end; i < end + tailSize; ++i)
-        image.Bytes()[i] = static_cast<std::uint8_t>(i % 251);
+    }
+    ImageBuilder image = ImageBuilder::Chain(chain, {.size = end + tailSize, .fill = ImageBuilder::Fill::Ones});
+    image.Pattern(end);
     std::uint32_t pos = 0;
     for (const Block& block : blocks) {
-        image.Put(pos, {.length = block.Span, .span = block.Span, .name = block.Name,
-                        .date = pos == 0 ? "SMT 2024" : "2024-01-01", .version = "1.0"});
         image.PutBE32(pos, 0xA5000000U | pos >> 16);
         for (std::uint32_t i = 0; i < block.Data; ++i)
             image.Bytes()[pos + 64 + i] = static_cast<std::uint8_t>((i * 7 + pos / 64) % 253);

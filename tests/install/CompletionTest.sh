@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # The bash completion of quarnet-cli, driven as bash drives it: a table of command lines and
 # the words offered. Block names come from an image made here, one of them hostile.
-#   CompletionTest.sh QUARNET_CLI COMPLETION_FILE
+#   CompletionTest.sh QUARNET_CLI COMPLETION_FILE MAKE_TEST_IMAGE
 set -uo pipefail
 program=$1
+make_image=$3
 source /usr/share/bash-completion/bash_completion
 source "$2"
-here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir out
-"$here/make-image.sh" boot:256 maincode:512 'two words:128' '$(touch pwned):128' rootfs:256 > fw.bin
+"$make_image" boot:256 maincode:512 'two words:128' '$(touch pwned):128' rootfs:256 > fw.bin
 
 offered() { # offered LINE: the words offered for the line's last word, "|" after each
     local line=$1
@@ -68,7 +68,7 @@ for count in 10 100; do
         blocks+=("b$i:64")
         want+="b$i|"
     done
-    "$here/make-image.sh" "${blocks[@]}" > "$count.bin"
+    "$make_image" "${blocks[@]}" > "$count.bin"
     check "extract $count.bin " "$want"
     check "extract $count.bin b" "$want"
     check "extract $count.bin b7" "$(printf '%s|' b7 $([ "$count" -eq 100 ] && seq -f 'b7%g' 0 9))"

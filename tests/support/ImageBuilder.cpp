@@ -1,9 +1,10 @@
 #include "ImageBuilder.h"
 
 #include "image/ImageLayout.h"
-#include "TempDir.h"
 
 #include <algorithm>
+#include <fstream>
+#include <stdexcept>
 
 using namespace quarnet;
 
@@ -60,18 +61,35 @@ ImageBuilder& ImageBuilder::Resize(std::size_t size)
     return *this;
 }
 
-ImageBuilder ImageBuilder::Chain(const std::vector<std::pair<std::string, std::uint32_t>>& blocks, std::size_t size)
+ImageBuilder ImageBuilder::Chain(const std::vector<ChainBlock>& blocks, const ChainShape& shape)
 {
-    ImageBuilder image(size);
+    std::size_t end = 0;
+    for (const ChainBlock& block : blocks)
+        end += block.span;
+    ImageBuilder image(shape.size != 0 ? shape.size : end);
+    if (shape.fill == Fill::Pattern)
+        image.Pattern();
+    else if (shape.fill == Fill::Ones)
+        std::fill(image.bytes_.begin(), image.bytes_.end(), std::uint8_t{0xFF});
     std::uint32_t pos = 0;
-    bool first = true;
-    for (const auto& [name, span] : blocks) {
-        image.Put(pos, {.length = span, .span = span, .name = name,
-                        .date = first ? "SMT " + name : "date " + name, .version = "v " + name});
-        first = false;
-        pos += span;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const ChainBlock& block = blocks[i];
+        const bool last = i + 1 == blocks.size();
+        const std::uint32_t span = last && shape.lastToBound ? ImageLoadSize - pos : block.span;
+        image.Put(pos, {.length = span, .span = span, .name = block.name,
+                        .date = block.date.value_or(i == 0 ? "SMT " + block.name : "date " + block.name),
+                        .version = block.version.value_or("v " + block.name)});
+        pos += block.span;
     }
     return image;
+}
+
+ImageBuilder ImageBuilder::Chain(const std::vector<std::pair<std::string, std::uint32_t>>& blocks, std::size_t size)
+{
+    std::vector<ChainBlock> chain;
+    for (const auto& [name, span] : blocks)
+        chain.push_back({.name = name, .span = span});
+    return Chain(chain, {.size = size});
 }
 
 ImageBuilder ImageBuilder::WorstCase()
@@ -95,5 +113,8 @@ ImageBuilder ImageBuilder::WhitespaceSteps()
 
 void ImageBuilder::WriteTo(const std::string& fileName) const
 {
-    WriteFile(fileName, bytes_);
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + fileName);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Builds image bytes in memory: headers placed at chosen positions over a zero-filled
-// (or patterned) body. Texts are written as raw bytes, truncated to 16.
+// (or patterned) body. Texts are written as raw bytes, truncated to 16. The one maker of
+// chains for the tests: the scripts' images come from it too, by make_test_image
+// (MakeTestImage.cpp), so it needs nothing but the C++ library.
 class ImageBuilder {
 public:
     explicit ImageBuilder(std::size_t size = 0);
@@ -25,8 +29,28 @@ public:
     ImageBuilder& Pattern(std::size_t from = 0);
     ImageBuilder& Resize(std::size_t size);
 
-    // Lays out a chain from position 0: one header per block, each spanning its size.
-    // The first block's date text starts with the signature "SMT".
+    // One block of a chain: its header's length and span are both its span.
+    struct ChainBlock {
+        std::string name;
+        std::uint32_t span = 0;
+        std::optional<std::string> date{};    // none: "SMT <name>" for the first block (the signature), else "date <name>"
+        std::optional<std::string> version{}; // none: "v <name>"
+    };
+    // What lies around the headers: zero bytes, the Pattern() bytes, or 0xFF (erased flash).
+    enum class Fill { Zero, Pattern, Ones };
+    struct ChainShape {
+        std::size_t size = 0; // of the file; 0: up to the chain's end (longer when a header lies past it)
+        Fill fill = Fill::Zero;
+        // The last block's length and span reach the walk's bound, 0x1F0000, as an image that
+        // can be taken apart and built again has them, though the file ends as the blocks do.
+        bool lastToBound = false;
+    };
+
+    // Lays out a chain from position 0: one header per block, each starting where the one
+    // before it ends. Only the fields of the headers are written over the fill: bytes 0-3
+    // and 12-15 keep it.
+    static ImageBuilder Chain(const std::vector<ChainBlock>& blocks, const ChainShape& shape);
+    // The same over zero bytes, the file size bytes long.
     static ImageBuilder Chain(const std::vector<std::pair<std::string, std::uint32_t>>& blocks, std::size_t size);
 
     // The most headers a 2 MiB image can make the walk visit: 2,031,575. Every byte is 0xFF

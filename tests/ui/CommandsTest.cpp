@@ -49,21 +49,10 @@ struct TBlock {
 // to be recognised.
 std::vector<std::uint8_t> ImageOf(const std::vector<TBlock>& blocks)
 {
-    std::size_t size = 0;
+    std::vector<ImageBuilder::ChainBlock> chain;
     for (const TBlock& block : blocks)
-        size += block.span;
-    ImageBuilder image(size);
-    image.Pattern();
-    std::uint32_t pos = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const TBlock& block = blocks[i];
-        const std::uint32_t span = i + 1 < blocks.size() ? block.span : ImageLoadSize - pos;
-        image.Put(pos, {.length = span, .span = span, .name = block.name, .date = block.date,
-                        .version = block.version});
-        pos += block.span;
-    }
-    image.Resize(size);
-    return image.Bytes();
+        chain.push_back({.name = block.name, .span = block.span, .date = block.date, .version = block.version});
+    return ImageBuilder::Chain(chain, {.fill = ImageBuilder::Fill::Pattern, .lastToBound = true}).Bytes();
 }
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t pos, std::size_t count)

@@ -5,14 +5,13 @@
 # (each program shows it its own way) and the "\r" of Windows' line ends dropped; also for
 # images and folders named in Cyrillic, CJK, Greek and emoji, "/"-rooted paths and wildcards
 # (which the shell expands for the Linux program, and quarnet-cli.exe itself).
-#   CompareCli.sh LINUX_CLI WINDOWS_CLI [WINEPREFIX]
+#   CompareCli.sh LINUX_CLI WINDOWS_CLI MAKE_TEST_IMAGE [WINEPREFIX]
 set -uo pipefail
 linux="$(realpath "$1")"
 windows="$(realpath "$2")"
-WINEPREFIX="$(realpath -m "${3:-${WINEPREFIX:-$HOME/.wine}}")"
+make_image="$(realpath "$3")"
+WINEPREFIX="$(realpath -m "${4:-${WINEPREFIX:-$HOME/.wine}}")"
 export WINEPREFIX WINEDEBUG=-all
-here="$(cd "$(dirname "$0")" && pwd)"
-make_image="$here/../install/make-image.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0

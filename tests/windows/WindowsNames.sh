@@ -5,13 +5,12 @@
 # 1252, 1251, 932), "-C" into such folders, "/"-rooted paths, wildcards matching none, one
 # and several files, block names that the code page cannot hold, names equal but for case,
 # CONIN$ and CONOUT$, links in an unpacked folder, and the console written in UTF-16.
-#   WindowsNames.sh WINDOWS_CLI [WINEPREFIX]
+#   WindowsNames.sh WINDOWS_CLI MAKE_TEST_IMAGE [WINEPREFIX]
 set -uo pipefail
 cli="$(realpath "$1")"
-WINEPREFIX="$(realpath -m "${2:-${WINEPREFIX:-$HOME/.wine}}")"
+make_image="$(realpath "$2")"
+WINEPREFIX="$(realpath -m "${3:-${WINEPREFIX:-$HOME/.wine}}")"
 export WINEPREFIX WINEDEBUG=-all
-here="$(cd "$(dirname "$0")" && pwd)"
-make_image="$here/../install/make-image.sh"
 work="$(mktemp -d)"
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 failures=0

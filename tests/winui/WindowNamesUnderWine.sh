@@ -5,7 +5,7 @@
 # file manager drops). After each, the panels are read back from screenshots, and Save Block
 # writes the chosen block into the image's folder: the file's bytes are checked.
 #
-#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX WINUI_PROBE_EXE
+#   WindowNamesUnderWine.sh QUARNET_EXE WINE_PREFIX WINUI_PROBE_EXE MAKE_TEST_IMAGE
 #
 # Exits 77 (skipped) where wine, Xvfb, xdotool, ImageMagick, a C compiler or Xlib's headers
 # are missing (the drop is made by tests/winui/XdndDrop.c, built here).
@@ -14,6 +14,7 @@ set -uo pipefail
 exe=$1
 prefix=$2
 probe=$3
+make_image=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=WineWindows.sh
@@ -25,7 +26,6 @@ shot_settle=0.7
 cc -O2 -o "$work/xdnd-drop" "$here/XdndDrop.c" -lX11 2>"$work/cc.log" || { echo "SKIP: XdndDrop.c does not build: $(head -n 3 "$work/cc.log")"; exit 77; }
 
 # --- Two images in Cyrillic folders, their blocks of different sizes. ---
-make_image=$here/../install/make-image.sh
 first=$work/Прошивки/Прошивка.bin
 second=$work/Другие/Вторая.bin
 mkdir -p "${first%/*}" "${second%/*}"

@@ -10,7 +10,7 @@
 # system: the boxes' texts, the task-bar button's text, and that the open dialog's history
 # in the registry holds nothing of the program.
 #
-#   WindowUnderWine.sh QUARNET_EXE WINE_PREFIX WINDOW_PROBE
+#   WindowUnderWine.sh QUARNET_EXE WINE_PREFIX WINDOW_PROBE MAKE_TEST_IMAGE
 #
 # Exits 77 (skipped) where wine, Xvfb, xdotool or ImageMagick's import and convert are missing.
 # Under Xvfb no window manager runs: windows have no frame, the newest one has the keyboard
@@ -21,6 +21,7 @@ set -uo pipefail
 exe=$1
 prefix=$2
 probe=$3
+make_image=$4
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=WineWindows.sh
@@ -28,31 +29,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_windows_need wine wineserver Xvfb xdotool import convert
 wine_windows_start "$prefix" window-under-wine-failed.png 91 140
 
-# --- The image: eleven blocks of 256 bytes over random bytes, the first with the signature;
-# names whose first letters repeat, and names Windows takes or refuses as file names. ---
+# --- The image: eleven blocks of 256 bytes, the first with the signature, made by
+# make_test_image over patterned bytes; names whose first letters repeat, and names Windows
+# takes or refuses as file names. ---
 image=$work/images/sample.bin
 mkdir -p "$work/images" "$work/elsewhere"
-head -c 2816 /dev/urandom >"$image"
-put_bytes() { # position, printf format of the bytes
-  printf "$2" | dd of="$image" bs=1 seek="$1" conv=notrunc status=none
-}
-be32() { # a big-endian number as printf escapes
-  printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255))
-}
-put_header() { # position, span, name, date, version
-  dd if=/dev/zero of="$image" bs=1 seek="$1" count=64 conv=notrunc status=none
-  put_bytes $(($1 + 4)) "$(be32 "$2")"
-  put_bytes $(($1 + 8)) "$(be32 "$2")"
-  put_bytes $(($1 + 16)) "$3"
-  put_bytes $(($1 + 32)) "$4"
-  put_bytes $(($1 + 48)) "$5"
-}
 names=(bootloader maincode ota logo part00 part01 part05 "v1." CON "x|y" userdb)
+blocks=()
 for i in "${!names[@]}"; do
   date="2007-06-$((10 + i))"
   ((i == 0)) && date="SMT 2007-06-01"
-  put_header $((i * 256)) 256 "${names[$i]}" "$date" "v$i.$((i * 7 % 10))"
+  blocks+=(--date "$date" --version "v$i.$((i * 7 % 10))" "${names[$i]}:256")
 done
+"$make_image" --fill pattern "${blocks[@]}" >"$image" || fail "make_test_image failed"
 # The same image in another folder, opened there by its full path typed into the open dialog.
 cp "$image" "$work/elsewhere/other.bin"
 # A folder at the name the block "userdb" is saved to.

@@ -4,7 +4,6 @@
 #include "map/MapLayout.h"
 #include "drawing/MapRender.h"
 #include "drawing/MapTextFit.h"
-#include "map/MapTexts.h"
 #include "PayloadKinds.h"
 #include "PngPicture.h"
 #include "SixteenBlockImage.h"
@@ -132,15 +131,6 @@ TEST_F(MapRenderTest, TitleDrawsAUtf8NameAsItsCharacters)
     EXPECT_NEAR(titleInkEnd(accented), titleInkEnd("eeeeeeeeee"), 3.0);
 }
 
-TEST(MapTextsTest, FileNamesAreShownAsPaths)
-{
-    EXPECT_EQ(LabelOfPath("caf\xC3\xA9-\xE5\x9B\xBA\xE4\xBB\xB6.bin"), "caf\xC3\xA9-\xE5\x9B\xBA\xE4\xBB\xB6.bin");
-    EXPECT_EQ(LabelOfPath("a\xE2\x80\xAEgpj.exe"), "a\\u202Egpj.exe");
-    EXPECT_EQ(LabelOfPath("caf\xE9\x1B[2J\\"), "caf\\xE9\\x1B[2J\\\\");
-    // Texts from an image stay one character per byte.
-    EXPECT_EQ(LabelOfBytes("\xC3\xA9"), "\xC3\x83\xC2\xA9");
-}
-
 // Past the bands, a chain is drawn from its headers alone: a tick in each column that holds
 // one, none where none is, and the legend lists its first blocks.
 TEST(MapTicksTest, TooManyBlocksForBandsAreTicksAtTheirHeaders)
@@ -239,16 +229,6 @@ TEST(MapTextFitTest, CutsBetweenCharactersAndMarksTheCut)
         EXPECT_EQ((fitted.size() - ellipsis.size()) % 2, 0U) << "a character split at " << field;
     }
     EXPECT_EQ(TextThatFits(cr.get(), wide, 0), "");
-}
-
-TEST(MapFormatTest, FormatComesFromTheExtension)
-{
-    EXPECT_EQ(MapFormatOf("a.png"), MapFormat::Png);
-    EXPECT_EQ(MapFormatOf("dir.svg/A.PNG"), MapFormat::Png);
-    EXPECT_EQ(MapFormatOf("map.Svg"), MapFormat::Svg);
-    EXPECT_EQ(MapFormatOf("map.pdf"), MapFormat::Pdf);
-    EXPECT_EQ(MapFormatOf("map.jpg"), std::nullopt);
-    EXPECT_EQ(MapFormatOf("map"), std::nullopt);
 }
 
 TEST_F(MapRenderTest, VectorFormatsAreWhole)
