@@ -22,7 +22,7 @@ xvfb=$!
 export DISPLAY=$display
 trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 perl -e 'my $b = "\xFF" x 0x200000; substr($b, 8, 4) = pack("N", 0x1F0000 - 17); substr($b, 32, 3) = "SMT"; print $b' >"$work/worst.bin"
-"$(dirname "$0")/../tests/install/make-image.sh" $(for i in $(seq 16); do echo "b$i:131072"; done) >"$work/sixteen.bin"
+perl -e 'for my $i (1 .. 16) { print pack("N N N N a16 a16 a16", 0, 131072, 131072, 0, "b$i", $i == 1 ? "SMT b1" : "date b$i", "v b$i"), "\0" x (131072 - 64) }' >"$work/sixteen.bin"
 wineboot -i >/dev/null 2>&1 || true
 wineserver -p || true # the server stays up between runs, as on a desktop
 
