@@ -65,8 +65,9 @@ std::string CorruptTrimWarning(const DataEnd& trim)
 // holds.
 std::string SpanNotice(std::string_view name, const BlockHeader& header, std::string_view written)
 {
-    return fmt::format("block {} at {} has a span of 0, so {}, as Save Block writes it; the chain steps past it by its "
-                       "length, {} bytes (unpack writes its payload up to the next header)",
+    return fmt::format("block {} at {} has a span of 0, and a block is written up to its span, as Save Block writes it: "
+                       "{}; the chain steps past it by its length, {} bytes (unpack writes its payload up to the next "
+                       "header)",
                        Quoted(name), Hex32{header.Pos}, written, GroupedNumber(header.Length));
 }
 

@@ -134,8 +134,8 @@ TEST_F(CliTest, ExtractSaysWhenABlocksSpanIsShorterThanItsStep)
     ImageBuilder image = PatternedChain({{"boot", 0x100}, {"zero", 0x500}, {"fs", 0x200}}, 0x1000);
     image.PutBE32(0x100 + 8, 0); // "zero": span 0, length 0x500
     Write("image.bin", image);
-    const std::string notice = "block \"zero\" at 0x00000100 has a span of 0, so {}, as Save Block writes it; the chain "
-                               "steps past it by its length, 1,280 bytes (unpack writes its payload up to the next header)\n";
+    const std::string notice = "block \"zero\" at 0x00000100 has a span of 0, and a block is written up to its span, as "
+                               "Save Block writes it: {}; the chain steps past it by its length, 1,280 bytes (unpack writes its payload up to the next header)\n";
     const auto said = [&](const std::string& what) { return notice.substr(0, notice.find("{}")) + what + notice.substr(notice.find("{}") + 2); };
 
     const CliResult block = Run({"extract", "image.bin", "zero", "fs"});
