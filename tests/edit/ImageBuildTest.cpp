@@ -3,6 +3,7 @@
 #include "EditImages.h"
 #include "edit/EditError.h"
 #include "image/Image.h"
+#include "image/ImageLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -172,8 +173,7 @@ TEST(ImageBuild, ComputesTheCheckValuesOfWhatChangedOrMoved)
         EXPECT_TRUE(result.NotRecomputed.empty());
         for (std::size_t i = 0; i < result.Blocks.size(); ++i) {
             const EditBlock& block = result.Blocks[i];
-            const std::uint32_t stored = result.Bytes[block.Pos + 12] << 24 | result.Bytes[block.Pos + 13] << 16 |
-                                         result.Bytes[block.Pos + 14] << 8 | result.Bytes[block.Pos + 15];
+            const std::uint32_t stored = BigEndian32(result.Bytes.data() + block.Pos + HeaderWord12Offset);
             const std::uint32_t value = ValueOf(result.Bytes, block.Pos, block.Span, block.Length, scheme);
             if (c.With || i < 2)
                 EXPECT_EQ(stored, value) << block.Name; // recomputed, or unchanged where it was
