@@ -287,11 +287,41 @@ std::vector<std::uint8_t> EncodeZstd(const StreamParameters& p, std::span<const 
     ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, p.ContentSize ? 1 : 0);
     if (p.WindowLog)
         ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, static_cast<int>(*p.WindowLog));
+    const auto refused = [](std::size_t code) {
+        return EEncodeError(std::string("libzstd could not encode the data: ") + ZSTD_getErrorName(code));
+    };
     std::vector<std::uint8_t> out(ZSTD_compressBound(decoded.size()));
-    const std::size_t size = ZSTD_compress2(context, out.data(), out.size(), decoded.data(), decoded.size());
-    if (ZSTD_isError(size))
-        throw EEncodeError(std::string("libzstd could not encode the data: ") + ZSTD_getErrorName(size));
-    out.resize(size);
+    if (p.ContentSize || !p.WindowLog) {
+        const std::size_t size = ZSTD_compress2(context, out.data(), out.size(), decoded.data(), decoded.size());
+        if (ZSTD_isError(size))
+            throw refused(size);
+        out.resize(size);
+        return out;
+    }
+    // A frame that states no size keeps the window it had: told the whole input at once,
+    // libzstd would shrink the window to the input's size, and the header would differ.
+    ZSTD_inBuffer in{decoded.data(), decoded.size(), 0};
+    ZSTD_outBuffer put{out.data(), out.size(), 0};
+    std::size_t left = ZSTD_compressStream2(context, &put, &in, ZSTD_e_continue);
+    for (;;) {
+        if (ZSTD_isError(left))
+            throw refused(left);
+        if (in.pos == in.size) {
+            left = ZSTD_compressStream2(context, &put, &in, ZSTD_e_end);
+            if (ZSTD_isError(left))
+                throw refused(left);
+            if (left == 0)
+                break;
+        }
+        if (put.pos == put.size) {
+            out.resize(out.size() + ZSTD_CStreamOutSize());
+            put.dst = out.data();
+            put.size = out.size();
+        }
+        if (in.pos < in.size)
+            left = ZSTD_compressStream2(context, &put, &in, ZSTD_e_continue);
+    }
+    out.resize(put.pos);
     return out;
 }
 
