@@ -48,18 +48,6 @@ expect_state() { # "count chosen dropped top" what
   now=$(state)
   [[ $now == "$1" ]] || fail "$2: the list is \"$now\" (count chosen dropped top), not \"$1\""
 }
-key() { # keys, each given time to take effect
-  local k
-  for k in "$@"; do
-    xdotool key "$k" 2>/dev/null
-    sleep 0.3
-  done
-}
-typed() { # text typed quickly, after a pause that ends any earlier prefix
-  sleep 0.7
-  xdotool type --delay 60 "$1" 2>/dev/null
-  sleep 0.4
-}
 # The list's place on the screen: below the box at 16,150 of the window's inside (113 x 21),
 # 113 wide, 8 rows of 13 pixels and a border of 1.
 geometry() {

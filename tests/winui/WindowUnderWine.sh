@@ -140,18 +140,6 @@ version_now() { # the Version panel's picture now
   shot "$work/now.txt"
   panel_of "$work/now.txt"
 }
-key() { # keys, each given time to take effect
-  local k
-  for k in "$@"; do
-    xdotool key "$k" 2>/dev/null
-    sleep 0.2
-  done
-}
-typed() { # text typed quickly, after a pause that ends any earlier prefix
-  sleep 0.7
-  xdotool type --delay 60 "$1" 2>/dev/null
-  sleep 0.3
-}
 ((${#background} > 0)) || fail "no background"
 empty_panel=$(panel_of "$layout")
 (($(ink "$layout" 137 153 111 15) == 0)) || fail "the Version panel shows something before a block is chosen"

@@ -85,6 +85,18 @@ window_gone() { # id; within 20 s
 
 # Pixels of the window $form's inside, read from a screenshot once the window has settled
 # (${shot_settle:-0.5} s); sets left, top, width and height.
+key() { # keys, each given time to take effect
+  local k
+  for k in "$@"; do
+    xdotool key "$k" 2>/dev/null
+    sleep 0.3
+  done
+}
+typed() { # text typed quickly, after a pause that ends any earlier prefix
+  sleep 0.7
+  xdotool type --delay 60 "$1" 2>/dev/null
+  sleep 0.4
+}
 shot() { # file; one text line per pixel: "x,y r g b"
   sleep "${shot_settle:-0.5}"
   eval "$(xdotool getwindowgeometry --shell "$form")"
