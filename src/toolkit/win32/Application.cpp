@@ -1,4 +1,5 @@
 #include "toolkit/win32/Application.h"
+#include "toolkit/win32/WindowClass.h"
 
 
 #include <windows.h>
@@ -27,16 +28,9 @@ LRESULT CALLBACK ApplicationProcedure(HWND handle, UINT message, WPARAM wParam, 
 // no size (Wine under X) shows anything of it.
 HWND MakeApplicationWindow()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = ApplicationProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-        windowClass.lpszClassName = ApplicationClass;
-        return RegisterClassExW(&windowClass);
-    }();
-    if (!atom)
+    static const wchar_t* const registered = RegisterWindowClass(
+        {.Name = ApplicationClass, .Procedure = ApplicationProcedure, .ArrowCursor = false, .IconName = L"MAINICON"});
+    if (!registered)
         return nullptr;
     return CreateWindowExW(0, ApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                            GetSystemMetrics(SM_XVIRTUALSCREEN) - 100, GetSystemMetrics(SM_YVIRTUALSCREEN) - 100, 0, 0, nullptr, nullptr,

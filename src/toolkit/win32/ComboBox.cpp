@@ -1,4 +1,5 @@
 #include "toolkit/win32/ComboBox.h"
+#include "toolkit/win32/WindowClass.h"
 
 #include "toolkit/win32/Application.h"
 
@@ -37,16 +38,8 @@ LRESULT CALLBACK ListMessages(HWND handle, UINT message, WPARAM wParam, LPARAM l
 
 const wchar_t* ListClass()
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = ListMessages;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = ListClassName;
-        return RegisterClassExW(&windowClass);
-    }();
-    return registered ? ListClassName : nullptr;
+    static const wchar_t* const registered = RegisterWindowClass({.Name = ListClassName, .Procedure = ListMessages});
+    return registered;
 }
 
 // A character a key types into a list's search: printable, not a control character.

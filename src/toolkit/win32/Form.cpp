@@ -1,4 +1,5 @@
 #include "toolkit/win32/Form.h"
+#include "toolkit/win32/WindowClass.h"
 
 #include "platform/stream/win32/WideNames.h"
 #include "toolkit/win32/Application.h"
@@ -30,18 +31,9 @@ LRESULT CALLBACK FormProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM 
 
 const wchar_t* RegisteredClass()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = FormProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = FormClass;
-        return RegisterClassExW(&windowClass);
-    }();
-    return atom ? FormClass : nullptr;
+    static const wchar_t* const registered =
+        RegisterWindowClass({.Name = FormClass, .Procedure = FormProcedure, .Style = CS_DBLCLKS, .FaceBackground = true});
+    return registered;
 }
 
 int SystemColour(TColor colour)

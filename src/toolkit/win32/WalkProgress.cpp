@@ -1,4 +1,5 @@
 #include "toolkit/win32/WalkProgress.h"
+#include "toolkit/win32/WindowClass.h"
 
 #include "toolkit/win32/Application.h"
 
@@ -68,16 +69,8 @@ void TWalkProgress::Serve()
 
 void TWalkProgress::ShowBox()
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = BoxProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = BoxClass;
-        return RegisterClassExW(&windowClass);
-    }();
+    static const wchar_t* const registered =
+        RegisterWindowClass({.Name = BoxClass, .Procedure = BoxProcedure, .FaceBackground = true});
     if (!registered)
         return;
     const UINT dpi = owner_ ? GetDpiForWindow(owner_) : 96;
